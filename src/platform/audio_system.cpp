@@ -1,0 +1,1 @@
+#include "platform/audio_system.h"

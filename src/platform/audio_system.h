@@ -1,0 +1,71 @@
+// The audio half of the stand-in platform layer: an MP3 stream decoded with
+// libmpg123, played through an SDL2 audio callback, looped, paused, seeked to
+// the exact sample and reporting a smooth millisecond position.
+//
+// Calls return result codes (0 is success); AudioResultText gives the text.
+// The interface is abstract so the music clock can be tested against a fake.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+enum AudioResult : int {
+    kAudioOk = 0,
+    kAudioErrNotInitialised = 1,
+    kAudioErrAlreadyInitialised = 2,
+    kAudioErrBadArgument = 3,
+    kAudioErrFileNotFound = 4,
+    kAudioErrFileRead = 5,
+    kAudioErrFormat = 6,
+    kAudioErrDecoder = 7,
+    kAudioErrSeek = 8,
+    kAudioErrOutput = 9,
+    kAudioErrNoMemory = 10,
+    kAudioErrInvalidHandle = 32,
+};
+
+// "No errors." for 0; "Unknown error." for codes outside the table.
+const char* AudioResultText(int result);
+
+class AudioSound {
+public:
+    virtual ~AudioSound() = default;
+    virtual int SetLoop(bool loop) = 0;
+};
+
+class AudioChannel {
+public:
+    virtual ~AudioChannel() = default;
+    virtual int GetPaused(bool* paused) = 0;
+    virtual int GetPosition(uint32_t* ms) = 0;  // playback position in ms
+    virtual int SetPosition(uint32_t ms) = 0;   // exact sample; also while paused
+    virtual int SetPaused(bool paused) = 0;
+};
+
+class AudioSystem {
+public:
+    virtual ~AudioSystem() = default;
+    virtual int Init(int maxChannels) = 0;
+    // Streams the file from disk (it is never loaded whole).
+    virtual int CreateStream(const char* path, AudioSound** sound) = 0;
+    // Playback starts at once from position 0 unless paused.
+    virtual int PlaySound(AudioSound* sound, bool paused, AudioChannel** channel) = 0;
+    // Once per frame.
+    virtual int Update() = 0;
+};
+
+enum class AudioOutputKind {
+    Device,     // the sound card through SDL; a silent real-time output when none opens
+    Silent,     // no device: a silent output that advances in real time
+    FixedStep,  // a virtual clock that advances exactly 1000 / fps ms per Update
+};
+
+struct AudioConfig {
+    AudioOutputKind output = AudioOutputKind::Device;
+    int fixedFps = 60;
+};
+
+int CreateAudioSystem(const AudioConfig& config, AudioSystem** system);
+
+}  // namespace platform

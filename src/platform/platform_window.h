@@ -1,0 +1,71 @@
+// The window half of the stand-in platform layer, on SDL2: video start-up, the
+// topmost borderless window, the exact display-mode switch and its restore,
+// the GL context, buffer swaps and the non-blocking event queue.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct PlatformWindow;  // an SDL window
+struct GlContext;       // an SDL GL context
+
+enum class WindowMode {
+    Fullscreen,  // switch the display to exactly width x height
+    Windowed,    // a plain window of width x height, no mode switch
+};
+
+// What the show asks of its GL pixel format.
+struct PixelFormatRequest {
+    int colourBits = 32;
+    int depthBits = 24;
+    bool doubleBuffer = true;
+};
+
+// The "window class": video start-up. False when the video system is missing.
+bool RegisterWindowClass();
+void UnregisterWindowClass();
+
+void ShowSystemCursor(bool show);
+
+// Sets the GL attributes that the window's visual and its context are chosen
+// by. Must run before CreatePopupWindow as well (X11 picks the visual there).
+bool RequestPixelFormat(const PixelFormatRequest& request);
+
+PlatformWindow* CreatePopupWindow(const char* caption, int width, int height);
+void DestroyWindow(PlatformWindow* window);
+
+// Switches the window's display to exactly width x height (no other size is
+// accepted). False when the display has no such mode.
+bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits);
+// Leaves fullscreen; the desktop's mode comes back.
+bool RestoreDisplayMode(PlatformWindow* window);
+
+bool GlLibraryLoaded();
+GlContext* CreateGlContext(PlatformWindow* window);
+bool MakeCurrent(PlatformWindow* window, GlContext* context);
+bool DeleteGlContext(GlContext* context);
+// True when the current context has at least the requested format.
+bool PixelFormatSatisfied(const PixelFormatRequest& request);
+
+void ShowAndFocus(PlatformWindow* window);
+void SwapBuffers(PlatformWindow* window);
+bool HasInputFocus(PlatformWindow* window);
+
+// The window's current drawable size in pixels.
+void DrawableSize(PlatformWindow* window, int* width, int* height);
+
+struct WindowEvent {
+    enum Type { kNone, kQuit, kClose, kSize, kOther } type = kNone;
+    int width = 0;
+    int height = 0;
+};
+// Takes one waiting event without blocking; false when none waits.
+bool PollWindowEvent(WindowEvent* event);
+// Puts a quit message on the queue (the loop leaves at the next check).
+void PostQuit();
+
+// True when an X display or Wayland compositor is reachable.
+bool DisplayAvailable();
+
+}  // namespace platform

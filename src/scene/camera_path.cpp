@@ -1,0 +1,1 @@
+#include "scene/camera_path.h"

@@ -1,0 +1,2 @@
+// CameraPath: the compiled-in table of camera records for the hall flight.
+#pragma once

@@ -1,0 +1,1 @@
+#include "shell/gl_window.h"

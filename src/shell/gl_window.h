@@ -1,0 +1,69 @@
+// GlWindow: the one window of the show and everything that goes with it: the
+// fullscreen popup, the display-mode switch, the GL context and the fixed GL
+// state all drawing starts from, the two projections, the 2D mode, frame
+// begin and end, a few textured quads, the warning box and the tear-down.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "input/input_manager.h"
+#include "platform/platform_window.h"
+#include "shell/frame_timer.h"
+
+class GlWindow {
+public:
+    GlWindow();
+    ~GlWindow();
+
+    bool Create(int width, int height, int bits, const char* caption, const char* className);
+    bool InitContext(int depthBits, int colourBits);
+    bool SetupPixelFormat(int depthBits, int colourBits);
+    bool InitGlState();
+    void SetupLight();
+    void SetupMaterial();
+    void SetDiffuse(float red, float green, float blue);
+    void ResetPerspective();
+    void SetViewportPerspective(float x, float y, float w, float h);
+    void Set2DMode(int mode);
+    void BeginFrame(bool clearColour);
+    void EndFrame();
+    void DrawQuad(GLuint texture, float x, float y, float w, float h);
+    void DrawQuad2D(GLuint texture, float x, float y, float w, float h);
+    void DrawQuad2DPartial(float shown, float full, GLuint texture, float x, float y, float w, float h);
+    static bool PointInRect(float x, float y, float w, float h, float px, float py);
+    bool LeftButtonDown() const;
+    void ShowMessage(const char* text);
+    void Destroy();
+
+    // Texture services; they use none of the window's state and live with the
+    // texture loaders (src/assets/texture_loader.cpp).
+    void SetSphereMap(int on);
+    void LoadBmpTexture(GLuint* textureOut, const char* fileName);
+    GLuint CreateRenderTexture();
+
+    // Where frames go: the swap, plus whatever the shell hooks in after each
+    // drawn frame and before the swap (frame capture reads the back buffer).
+    using FrameHook = void (*)(void* user);
+    void SetBeforeSwapHook(FrameHook hook, void* user);
+
+    platform::PlatformWindow* window = nullptr;
+    platform::GlContext* renderContext = nullptr;
+    FrameTimer timer;
+    char className[150] = {};
+    char caption[150] = {};
+    int32_t width = 1024;
+    int32_t height = 768;
+    InputManager input;
+    float diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    // How Create opens the window: the show's exact-mode fullscreen, a plain
+    // window, or fullscreen at the desktop's own resolution.
+    platform::WindowMode mode = platform::WindowMode::Fullscreen;
+
+private:
+    bool classRegistered_ = false;
+    FrameHook beforeSwap_ = nullptr;
+    void* beforeSwapUser_ = nullptr;
+};

@@ -1,0 +1,2 @@
+#include "shell/show.h"
+int ShowMain(int, char**) { return 0; }

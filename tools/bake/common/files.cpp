@@ -1,0 +1,64 @@
+#include "common/files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace bake {
+
+bool MakeDirs(const std::string& path) {
+    if (path.empty()) return true;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (partial.empty()) continue;
+        if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "zelvane-bake: cannot create %s: %s\n", partial.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteFile(const std::string& path, const void* data, size_t size) {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && !MakeDirs(path.substr(0, slash))) return false;
+    std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "zelvane-bake: cannot write %s: %s\n", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "zelvane-bake: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ByteWriter::U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void ByteWriter::I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+void ByteWriter::U16(uint16_t v) {
+    bytes.push_back(static_cast<uint8_t>(v));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
+}
+void ByteWriter::F32(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    U32(u);
+}
+void ByteWriter::Raw(const void* data, size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+}
+
+}  // namespace bake

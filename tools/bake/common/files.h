@@ -1,0 +1,33 @@
+// File helpers shared by the content groups.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bake {
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool MakeDirs(const std::string& path);
+
+// Writes the bytes to path through a temporary file and a rename, so a
+// half-written file never stands under the final name. Creates parent folders.
+bool WriteFile(const std::string& path, const void* data, size_t size);
+inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteFile(path, bytes.data(), bytes.size());
+}
+
+// Little-endian writer for the show's binary formats.
+class ByteWriter {
+public:
+    void I32(int32_t v);
+    void U32(uint32_t v);
+    void U16(uint16_t v);
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void F32(float v);
+    void Raw(const void* data, size_t size);
+    std::vector<uint8_t> bytes;
+};
+
+}  // namespace bake
