@@ -1,0 +1,39 @@
+// AuthoringOverlay: the hidden authors' tool. Right button with D held toggles
+// it; it prints the frame rate and times, draws the timeline slider and its
+// own cursor, and seeks the show in 1500 ms steps while playing.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "shell/show_state.h"
+
+class GlWindow;
+class BitmapFont;
+class MusicPlayer;
+class DanceScene;
+
+class AuthoringOverlay {
+public:
+    AuthoringOverlay(GlWindow& window, BitmapFont& font, ShowData& show, MusicPlayer& music,
+                     const DanceScene& dance);
+
+    void Draw();
+    void Update();
+    void DrawTimeline();
+    void DrawCursor(int w, int h);
+
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    GLuint sliderTexture = 0;      // "veri/arabirim/dugme"
+    GLuint cursorTexture = 0;      // "veri/arabirim/mouse.bmp"
+    GLuint cursorMaskTexture = 0;  // "veri/arabirim/mousem.bmp"
+
+private:
+    GlWindow& window_;
+    BitmapFont& font_;
+    ShowData& show_;
+    MusicPlayer& music_;
+    const DanceScene& dance_;
+};
