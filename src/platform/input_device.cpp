@@ -1,7 +1,7 @@
 #include "platform/input_device.h"
 
 namespace platform {
-InputDevices* SdlInputDevices() {
+InputDevices* SdlInputDevices(PlatformWindow*) {
     static InputDevices devices;
     return &devices;
 }

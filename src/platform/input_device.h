@@ -14,7 +14,9 @@ public:
     virtual ~InputDevices() = default;
 };
 
+struct PlatformWindow;
+
 // The devices of the real window (SDL keyboard, mouse and first joystick).
-InputDevices* SdlInputDevices();
+InputDevices* SdlInputDevices(PlatformWindow* window);
 
 }  // namespace platform
