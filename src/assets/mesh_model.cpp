@@ -1,8 +1,152 @@
-// (stub until the loaders land)
 #include "assets/mesh_model.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "assets/asset_file.h"
+
+namespace {
+
+const uint64_t kHeaderBytes = 20;
+const uint64_t kRecordBytes = 24;
+const uint64_t kVertexBytes = 44;  // 12 + 12 + 8 + 12
+const int kFloatsPerVertex = 11;
+
+}  // namespace
+
 MeshModel::MeshModel() = default;
-MeshModel::~MeshModel() = default;
-bool MeshModel::Load(const char*) { return false; }
-void MeshModel::Draw(float, float, float, float, float, float, float, float, float, float) const {}
-void MeshModel::DrawTinted(float, float, float, float, float, float, float, float, float, float, float) const {}
+
+MeshModel::~MeshModel() { Clear(); }
+
+void MeshModel::Clear() {
+    delete[] objects;
+    delete[] secondTable;
+    delete[] vertexData_;
+    objects = nullptr;
+    secondTable = nullptr;
+    vertexData_ = nullptr;
+    headerA = 0;
+    objectCount = 0;
+    headerB = 0;
+}
+
+bool MeshModel::Load(const char* path) {
+    Clear();
+    AssetFile file(path);
+    if (!file.IsOpen()) return false;
+    const uint64_t fileSize = file.Size();
+
+    uint8_t header[kHeaderBytes];
+    if (fileSize < kHeaderBytes || !file.Read(header, kHeaderBytes)) return false;
+    const int32_t count = ReadInt32(header + 4);
+    if (count < 0) return false;
+    const uint64_t n = uint64_t(count);
+    const uint64_t tableBytes = 2 * kRecordBytes * n;
+    if (tableBytes > fileSize - kHeaderBytes) return false;
+
+    std::unique_ptr<uint8_t[]> tables(new (std::nothrow) uint8_t[tableBytes ? tableBytes : 1]);
+    if (!tables || !file.Read(tables.get(), tableBytes)) return false;
+
+    // Every vertex count must be whole triangles and fit what is left of the file.
+    const uint64_t vertexRoom = (fileSize - kHeaderBytes - tableBytes) / kVertexBytes;
+    uint64_t totalVertices = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        const int32_t v = ReadInt32(tables.get() + i * kRecordBytes);
+        if (v < 0 || v % 3 != 0) return false;
+        totalVertices += uint64_t(v);
+        if (totalVertices > vertexRoom) return false;
+    }
+    if (kHeaderBytes + tableBytes + kVertexBytes * totalVertices != fileSize) return false;
+
+    std::unique_ptr<MeshObject[]> table(new (std::nothrow) MeshObject[n]);
+    std::unique_ptr<MeshObject[]> second(new (std::nothrow) MeshObject[n]);
+    const uint64_t floatCount = totalVertices * kFloatsPerVertex;
+    std::unique_ptr<float[]> data(new (std::nothrow) float[floatCount ? floatCount : 1]);
+    if (!table || !second || !data) return false;
+    if (!file.Read(data.get(), kVertexBytes * totalVertices)) return false;
+
+    // The four blocks follow each other; each object's run sits at the same
+    // vertex offset in every block.
+    float* positions = data.get();
+    float* normals = positions + 3 * totalVertices;
+    float* texCoords = normals + 3 * totalVertices;
+    float* extra = texCoords + 2 * totalVertices;
+    uint64_t first = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        MeshObject& object = table[i];
+        object.vertexCount = ReadInt32(tables.get() + i * kRecordBytes);
+        object.objectWord = ReadInt32(tables.get() + i * kRecordBytes + 4);
+        object.positions = positions + 3 * first;
+        object.normals = normals + 3 * first;
+        object.texCoords = texCoords + 2 * first;
+        object.extra = extra + 3 * first;
+        first += uint64_t(object.vertexCount);
+        second[i].vertexCount = ReadInt32(tables.get() + (n + i) * kRecordBytes);
+        second[i].objectWord = ReadInt32(tables.get() + (n + i) * kRecordBytes + 4);
+    }
+
+    headerA = ReadInt32(header);
+    headerB = ReadInt32(header + 8);
+    objectCount = count;
+    objects = table.release();
+    secondTable = second.release();
+    vertexData_ = data.release();
+    return true;
+}
+
+void MeshModel::Draw(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,
+                     float az) const {
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    glRotatef(angle, ax, ay, az);
+    glScalef(sx, sy, sz);
+    glBegin(GL_TRIANGLES);
+    for (int32_t i = 0; i < objectCount; ++i) {
+        const MeshObject& object = objects[i];
+        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
+            for (int32_t k = j; k < j + 3; ++k) {
+                glTexCoord2f(object.texCoords[2 * k], object.texCoords[2 * k + 1]);
+                glNormal3f(object.normals[3 * k], object.normals[3 * k + 1], object.normals[3 * k + 2]);
+                glVertex3f(object.positions[3 * k], object.positions[3 * k + 1], object.positions[3 * k + 2]);
+            }
+        }
+    }
+    glEnd();
+    glPopMatrix();
+}
+
+void MeshModel::DrawTinted(float phase, float x, float y, float z, float angle, float sx, float sy, float sz,
+                           float ax, float ay, float az) const {
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    glRotatef(angle, ax, ay, az);
+    glScalef(sx, sy, sz);
+    glBegin(GL_TRIANGLES);
+    for (int32_t i = 0; i < objectCount; ++i) {
+        const MeshObject& object = objects[i];
+        const float s = float(std::sin(double(phase)));
+        const float c = float(std::cos(double(phase)));
+        // Each corner of a triangle takes its own colour, with a floor.
+        const float tint[3][3] = {
+            {std::max(c, 0.4f), std::max(s, 0.4f), std::max(c, 0.4f)},
+            {std::max(c, 0.3f), std::max(s, 0.3f), std::max(s, 0.3f)},
+            {std::max(s, 0.3f), std::max(c, 0.3f), std::max(c, 0.3f)},
+        };
+        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
+            for (int32_t corner = 0; corner < 3; ++corner) {
+                const int32_t k = j + corner;
+                glColor3f(tint[corner][0], tint[corner][1], tint[corner][2]);
+                glTexCoord2f(object.texCoords[2 * k], object.texCoords[2 * k + 1]);
+                glNormal3f(object.normals[3 * k], object.normals[3 * k + 1], object.normals[3 * k + 2]);
+                glVertex3f(object.positions[3 * k], object.positions[3 * k + 1], object.positions[3 * k + 2]);
+            }
+        }
+        glColor3f(1.0f, 1.0f, 1.0f);
+    }
+    glEnd();
+    glPopMatrix();
+}

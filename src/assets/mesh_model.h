@@ -13,6 +13,12 @@ struct MeshObject {
     float* extra = nullptr;      // 3 per vertex
 };
 
+// A .bin file, all little-endian: a 20-byte header (word A, N, word B, two
+// unused slots), N 24-byte object records (V, object word, four unused
+// slots), N more records (the second table), then four vertex blocks over all
+// objects in order: positions (12 bytes a vertex), normals (12), texture
+// coordinates (8), extra vectors (12). Exactly 20 + 48 N + 44 (V1 + .. + VN)
+// bytes.
 class MeshModel {
 public:
     MeshModel();
@@ -20,6 +26,9 @@ public:
     MeshModel(const MeshModel&) = delete;
     MeshModel& operator=(const MeshModel&) = delete;
 
+    // True when the file was read. A file that is missing, of the wrong length
+    // for its counts, or holds a negative count or a vertex count that is not a
+    // multiple of 3 leaves the model empty (safe to draw) and gives false.
     bool Load(const char* path);
     void Draw(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,
               float az) const;
@@ -31,4 +40,10 @@ public:
     int32_t headerB = 0;
     MeshObject* objects = nullptr;
     MeshObject* secondTable = nullptr;
+
+private:
+    void Clear();
+    // Every object's arrays are runs of this one block, which holds the four
+    // vertex blocks exactly as the file lays them out.
+    float* vertexData_ = nullptr;
 };

@@ -1,11 +1,235 @@
-// (stub until the loaders land)
+// Texture loaders and the two small texture services of the window.
 #include "assets/texture_loader.h"
 
+#include <GL/glu.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// libjpeg's header needs size_t and FILE declared before it.
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "platform/bmp_reader.h"
 #include "shell/gl_window.h"
 
-bool LoadJpegTexture(GLuint*, const char*) { return false; }
-JpegImage* DecodeJpegFile(const char*) { return nullptr; }
-void FlipImageRows(int32_t, int32_t, uint8_t*) {}
-void GlWindow::SetSphereMap(int) {}
-void GlWindow::LoadBmpTexture(GLuint*, const char*) {}
-GLuint GlWindow::CreateRenderTexture() { return 0; }
+namespace {
+
+// The name buffer holds base names of up to 245 characters plus ".jpg".
+const size_t kNameBufferSize = 250;
+
+// Largest picture decoded: 64 Mi pixels (a damaged header of a few bytes can
+// otherwise ask for a 65500 x 65500 picture).
+const uint64_t kMaxJpegPixels = uint64_t(1) << 26;
+
+// libjpeg's error manager with a way back: a rejected file ends its own
+// decode, not the program. Messages name the file.
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    jmp_buf returnPoint;
+    const char* fileName;
+};
+
+void WriteJpegMessage(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    const JpegErrorManager* manager = reinterpret_cast<const JpegErrorManager*>(info->err);
+    std::fprintf(stderr, "%s: %s\n", manager->fileName, text);
+}
+
+[[noreturn]] void LeaveJpegDecode(j_common_ptr info) {
+    (*info->err->output_message)(info);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->returnPoint, 1);
+}
+
+// Turns the decoded samples into R, G, B bytes: grey is repeated, and CMYK
+// (stored inverted by Adobe writers, as libjpeg hands it back) is multiplied
+// out.
+void ExpandToRgb(const uint8_t* source, int components, bool invertedCmyk, uint8_t* target, size_t count) {
+    if (components == 1) {
+        for (size_t i = 0; i < count; ++i) {
+            target[3 * i] = target[3 * i + 1] = target[3 * i + 2] = source[i];
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        unsigned c = source[4 * i], m = source[4 * i + 1], y = source[4 * i + 2], k = source[4 * i + 3];
+        if (!invertedCmyk) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Inverted values: 255 - ink. R = (255 - C)(255 - K) / 255.
+        target[3 * i] = uint8_t((c * k + 127) / 255);
+        target[3 * i + 1] = uint8_t((m * k + 127) / 255);
+        target[3 * i + 2] = uint8_t((y * k + 127) / 255);
+    }
+}
+
+void FreeJpegImage(JpegImage* image) {
+    if (!image) return;
+    if (image->pixels) std::free(image->pixels);
+    std::free(image);
+}
+
+}  // namespace
+
+JpegImage* DecodeJpegFile(const char* baseName) {
+    if (!baseName) return nullptr;
+    const size_t length = std::strlen(baseName);
+    if (length + 5 > kNameBufferSize) return nullptr;  // does not fit the name buffer: nothing opened
+    char fileName[kNameBufferSize] = {};
+    std::memcpy(fileName, baseName, length);
+    std::memcpy(fileName + length, ".jpg", 4);
+
+    FILE* file = std::fopen(fileName, "rb");
+    if (!file) return nullptr;
+
+    jpeg_decompress_struct info;
+    JpegErrorManager error;
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = LeaveJpegDecode;
+    error.base.output_message = WriteJpegMessage;
+    error.fileName = fileName;
+
+    // What the error path releases lives outside the jump.
+    uint8_t* volatile samples = nullptr;
+    JSAMPROW* volatile rows = nullptr;
+    if (setjmp(error.returnPoint)) {
+        std::free(rows);
+        std::free(samples);
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        return nullptr;
+    }
+
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    const uint64_t pixelCount = uint64_t(info.image_width) * info.image_height;
+    if (pixelCount == 0 || pixelCount > kMaxJpegPixels) {
+        std::fprintf(stderr, "%s: picture too large (%u x %u)\n", fileName, unsigned(info.image_width),
+                     unsigned(info.image_height));
+        std::longjmp(error.returnPoint, 1);
+    }
+    jpeg_start_decompress(&info);
+
+    const int components = info.output_components;
+    if (components != 1 && components != 3 && components != 4) {
+        std::fprintf(stderr, "%s: unsupported colour layout (%d components)\n", fileName, components);
+        std::longjmp(error.returnPoint, 1);
+    }
+    const size_t rowBytes = size_t(components) * info.output_width;
+    samples = static_cast<uint8_t*>(std::malloc(rowBytes * info.output_height));
+    rows = static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * info.output_height));
+    if (!samples || !rows) {
+        std::fprintf(stderr, "%s: out of memory\n", fileName);
+        std::longjmp(error.returnPoint, 1);
+    }
+    for (JDIMENSION i = 0; i < info.output_height; ++i) rows[i] = samples + size_t(i) * rowBytes;
+    while (info.output_scanline < info.output_height) {
+        jpeg_read_scanlines(&info, rows + info.output_scanline, info.output_height - info.output_scanline);
+    }
+    std::free(rows);
+    rows = nullptr;
+    jpeg_finish_decompress(&info);
+
+    const int32_t width = int32_t(info.output_width);
+    const int32_t height = int32_t(info.output_height);
+    const bool invertedCmyk = info.saw_Adobe_marker;
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+
+    // From here on nothing jumps.
+    uint8_t* pixels = samples;
+    if (components != 3) {
+        pixels = static_cast<uint8_t*>(std::malloc(size_t(pixelCount) * 3));
+        if (pixels) ExpandToRgb(samples, components, invertedCmyk, pixels, size_t(pixelCount));
+        std::free(samples);
+    }
+    JpegImage* image = static_cast<JpegImage*>(std::malloc(sizeof(JpegImage)));
+    if (!pixels || !image) {
+        std::fprintf(stderr, "%s: out of memory\n", fileName);
+        std::free(pixels);
+        std::free(image);
+        return nullptr;
+    }
+    image->components = 3;  // grey and CMYK pictures arrive as RGB
+    image->pixels = pixels;
+    image->width = width;
+    image->height = height;
+    return image;
+}
+
+void FlipImageRows(int32_t width, int32_t height, uint8_t* pixels) {
+    if (!pixels || width <= 0 || height <= 1) return;
+    const size_t rowBytes = size_t(width) * 3;
+    uint8_t* copy = static_cast<uint8_t*>(std::malloc(rowBytes * size_t(height)));
+    if (!copy) return;
+    std::memcpy(copy, pixels, rowBytes * size_t(height));
+    for (int32_t i = 0; i < height; ++i) {
+        std::memcpy(pixels + size_t(height - 1 - i) * rowBytes, copy + size_t(i) * rowBytes, rowBytes);
+    }
+    std::free(copy);
+}
+
+bool LoadJpegTexture(GLuint* textureOut, const char* baseName) {
+    if (!baseName || !textureOut) return false;
+    JpegImage* image = DecodeJpegFile(baseName);
+    if (!image) return false;
+    FlipImageRows(image->width, image->height, image->pixels);
+
+    glGenTextures(1, textureOut);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, *textureOut);
+    const GLenum format = image->components == 4 ? GL_RGBA : GL_RGB;
+    gluBuild2DMipmaps(GL_TEXTURE_2D, image->components, image->width, image->height, format, GL_UNSIGNED_BYTE,
+                      image->pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    FreeJpegImage(image);
+    return true;
+}
+
+void GlWindow::LoadBmpTexture(GLuint* textureOut, const char* fileName) {
+    if (!textureOut) return;
+    RgbImage* image = ReadBmpImage(fileName);
+    if (!image) return;
+    glGenTextures(1, textureOut);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, *textureOut);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE, image->pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    FreeRgbImage(image);
+}
+
+GLuint GlWindow::CreateRenderTexture() {
+    const size_t size = 512 * 512 * 4;
+    void* zeros = std::calloc(size, 1);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, 512, 512, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    std::free(zeros);
+    return texture;
+}
+
+void GlWindow::SetSphereMap(int on) {
+    if (on == 1) {
+        glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    } else {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+}

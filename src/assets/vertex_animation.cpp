@@ -1,8 +1,135 @@
-// (stub until the loaders land)
 #include "assets/vertex_animation.h"
 
+#include <GL/gl.h>
+
+#include <memory>
+#include <new>
+
+#include "assets/asset_file.h"
+
+namespace {
+
+const uint64_t kHeaderBytes = 8;
+const uint64_t kFrameRecordBytes = 8;
+const uint64_t kObjectRecordBytes = 12;
+const uint64_t kVertexBytes = 24;  // position and normal
+
+}  // namespace
+
 VertexAnimation::VertexAnimation() = default;
-VertexAnimation::~VertexAnimation() = default;
-bool VertexAnimation::Load(const char*) { return false; }
-void VertexAnimation::DrawFrame(int, float, float, float, float, float, float, float, float, float, float) const {}
-void VertexAnimation::Play(int, float, float, float, float, float, float, float, float, float, float) {}
+
+VertexAnimation::~VertexAnimation() { Clear(); }
+
+void VertexAnimation::Clear() {
+    delete[] frames;
+    delete[] objects_;
+    delete[] vertexData_;
+    frames = nullptr;
+    objects_ = nullptr;
+    vertexData_ = nullptr;
+    frameCount = 0;
+    currentFrame = 0;
+}
+
+bool VertexAnimation::Load(const char* path) {
+    Clear();
+    AssetFile file(path);
+    if (!file.IsOpen()) return false;
+    const uint64_t fileSize = file.Size();
+
+    uint8_t header[kHeaderBytes];
+    if (fileSize < kHeaderBytes || !file.Read(header, kHeaderBytes)) return false;
+    const int32_t count = ReadInt32(header);
+    if (count < 0) return false;
+    const uint64_t frameTotal = uint64_t(count);
+    const uint64_t frameBytes = kFrameRecordBytes * frameTotal;
+    if (frameBytes > fileSize - kHeaderBytes) return false;
+    uint64_t left = fileSize - kHeaderBytes - frameBytes;
+
+    std::unique_ptr<uint8_t[]> frameRecords(new (std::nothrow) uint8_t[frameBytes ? frameBytes : 1]);
+    if (!frameRecords || !file.Read(frameRecords.get(), frameBytes)) return false;
+    uint64_t objectTotal = 0;
+    for (uint64_t f = 0; f < frameTotal; ++f) {
+        const int32_t o = ReadInt32(frameRecords.get() + f * kFrameRecordBytes);
+        if (o < 0) return false;
+        objectTotal += uint64_t(o);
+        if (objectTotal > left / kObjectRecordBytes) return false;
+    }
+    const uint64_t objectBytes = kObjectRecordBytes * objectTotal;
+    left -= objectBytes;
+
+    std::unique_ptr<uint8_t[]> objectRecords(new (std::nothrow) uint8_t[objectBytes ? objectBytes : 1]);
+    if (!objectRecords || !file.Read(objectRecords.get(), objectBytes)) return false;
+    uint64_t vertexTotal = 0;
+    for (uint64_t i = 0; i < objectTotal; ++i) {
+        const int32_t v = ReadInt32(objectRecords.get() + i * kObjectRecordBytes);
+        if (v < 0 || v % 3 != 0) return false;
+        vertexTotal += uint64_t(v);
+        if (vertexTotal > left / kVertexBytes) return false;
+    }
+    if (kVertexBytes * vertexTotal != left) return false;
+
+    std::unique_ptr<AnimationFrame[]> frameTable(new (std::nothrow) AnimationFrame[frameTotal]);
+    std::unique_ptr<AnimationObject[]> objectTable(new (std::nothrow) AnimationObject[objectTotal]);
+    const uint64_t floatCount = 6 * vertexTotal;
+    std::unique_ptr<float[]> data(new (std::nothrow) float[floatCount ? floatCount : 1]);
+    if (!frameTable || !objectTable || !data) return false;
+    if (!file.Read(data.get(), kVertexBytes * vertexTotal)) return false;
+
+    // Positions of every frame and object, then their normals: each object's
+    // run sits at the same vertex offset in both blocks.
+    float* positions = data.get();
+    float* normals = positions + 3 * vertexTotal;
+    uint64_t object = 0;
+    uint64_t first = 0;
+    for (uint64_t f = 0; f < frameTotal; ++f) {
+        AnimationFrame& frame = frameTable[f];
+        frame.objectCount = ReadInt32(frameRecords.get() + f * kFrameRecordBytes);
+        frame.objects = objectTable.get() + object;
+        for (int32_t o = 0; o < frame.objectCount; ++o, ++object) {
+            AnimationObject& target = objectTable[object];
+            target.vertexCount = ReadInt32(objectRecords.get() + object * kObjectRecordBytes);
+            target.positions = positions + 3 * first;
+            target.normals = normals + 3 * first;
+            first += uint64_t(target.vertexCount);
+        }
+    }
+
+    frameCount = count;
+    frames = frameTable.release();
+    objects_ = objectTable.release();
+    vertexData_ = data.release();
+    currentFrame = 0;
+    return true;
+}
+
+void VertexAnimation::DrawFrame(int frame, float x, float y, float z, float angle, float sx, float sy, float sz,
+                                float ax, float ay, float az) const {
+    if (frame < 0 || frame > frameCount - 1) return;
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    glRotatef(angle, ax, ay, az);
+    glScalef(sx, sy, sz);
+    glBegin(GL_TRIANGLES);
+    const AnimationFrame& shown = frames[frame];
+    for (int32_t o = 0; o < shown.objectCount; ++o) {
+        const AnimationObject& object = shown.objects[o];
+        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
+            for (int32_t k = j; k < j + 3; ++k) {
+                glNormal3f(object.normals[3 * k], object.normals[3 * k + 1], object.normals[3 * k + 2]);
+                glVertex3f(object.positions[3 * k], object.positions[3 * k + 1], object.positions[3 * k + 2]);
+            }
+        }
+    }
+    glEnd();
+    glPopMatrix();
+}
+
+void VertexAnimation::Play(int frame, float x, float y, float z, float angle, float sx, float sy, float sz, float ax,
+                           float ay, float az) {
+    currentFrame = frame;
+    if (currentFrame <= 0) currentFrame = 0;
+    // The last stored frame is never shown from here: the limit is F - 2.
+    if (currentFrame >= frameCount - 2) currentFrame = frameCount - 2;
+    DrawFrame(currentFrame, x, y, z, angle, sx, sy, sz, ax, ay, az);
+}

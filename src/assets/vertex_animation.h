@@ -15,6 +15,11 @@ struct AnimationFrame {
     AnimationObject* objects = nullptr;
 };
 
+// An .abin file, all little-endian: an 8-byte header (F, an unused slot), F
+// 8-byte frame records (O, an unused slot), then every frame's 12-byte object
+// records (V, two unused slots), then all positions and then all normals (12
+// bytes a vertex each), frames and objects in order. Exactly 8 + 8 F + 12 (sum
+// of O) + 24 (sum of V) bytes.
 class VertexAnimation {
 public:
     VertexAnimation();
@@ -22,6 +27,8 @@ public:
     VertexAnimation(const VertexAnimation&) = delete;
     VertexAnimation& operator=(const VertexAnimation&) = delete;
 
+    // True when the file was read; a missing or damaged file leaves the
+    // animation empty (every draw draws nothing) and gives false.
     bool Load(const char* path);
     void DrawFrame(int frame, float x, float y, float z, float angle, float sx, float sy, float sz, float ax,
                    float ay, float az) const;
@@ -31,4 +38,12 @@ public:
     int32_t frameCount = 0;
     AnimationFrame* frames = nullptr;
     int32_t currentFrame = 0;
+
+private:
+    void Clear();
+    // The frames' object records and every object's arrays live in these
+    // blocks; the vertex block holds all positions, then all normals, as the
+    // file lays them out.
+    AnimationObject* objects_ = nullptr;
+    float* vertexData_ = nullptr;
 };

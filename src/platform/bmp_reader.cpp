@@ -1,8 +1,179 @@
+// ReadBmpImage: checks the file and its headers against the file's real
+// length, then lets SDL2's BMP loader decode the pixels (every bit depth,
+// palettes, bit-field masks, RLE4/RLE8, top-down rows) and converts the result
+// to packed 24-bit R, G, B rows, bottom row first.
 #include "platform/bmp_reader.h"
 
-#include <cstdlib>
+#include <SDL.h>
+#include <sys/stat.h>
 
-RgbImage* ReadBmpImage(const char*) { return nullptr; }
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+
+namespace {
+
+const char kOpenFailed[] = "Failed to open DIB file %s.\n";
+const char kUnknownFormat[] = "Unknown DIB file format.";
+const char kOutOfMemory[] = "Out of memory.";
+const char kConversionError[] = "Image file conversion error.";
+
+// The largest picture the reader accepts: no side above 16384 pixels (no GL
+// texture can be larger) and at most 64 Mi pixels in all. A run-length coded
+// file of a few bytes can otherwise ask for gigabytes.
+const int64_t kMaxSide = 16384;
+const int64_t kMaxPixels = int64_t(1) << 26;
+
+const uint32_t kBiRgb = 0;
+const uint32_t kBiRle8 = 1;
+const uint32_t kBiRle4 = 2;
+const uint32_t kBiBitfields = 3;
+
+void Report(const char* text) { platform::ShowWarningBox("Error", text, nullptr); }
+
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
+
+// Reads a whole regular file. False when it can't be opened or read, or is
+// empty.
+bool ReadWholeFile(const char* fileName, std::string& out) {
+    if (!fileName) return false;
+    FILE* file = std::fopen(fileName, "rb");
+    if (!file) return false;
+    struct stat info;
+    bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    if (ok) {
+        out.resize(size_t(info.st_size));
+        ok = std::fread(&out[0], 1, out.size(), file) == out.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+enum class Verdict { Ok, UnknownFormat, OutOfMemory, ConversionError };
+
+// The checks that come before decoding: the header size first, then that the
+// file really holds the header, the colour table and (uncompressed) every
+// pixel row it promises.
+Verdict CheckHeaders(const uint8_t* data, size_t size) {
+    const size_t kFileHeader = 14;
+    if (size < kFileHeader + 4) return Verdict::ConversionError;
+    const uint32_t headerSize = U32(data + kFileHeader);
+    if (headerSize != 40 && headerSize != 12) return Verdict::UnknownFormat;
+    if (data[0] != 'B' || data[1] != 'M') return Verdict::ConversionError;
+    if (size < kFileHeader + headerSize) return Verdict::ConversionError;
+
+    const uint8_t* info = data + kFileHeader;
+    const bool core = headerSize == 12;
+    const int64_t width = core ? U16(info + 4) : S32(info + 4);
+    int64_t height = core ? U16(info + 6) : S32(info + 8);
+    const uint16_t bits = core ? U16(info + 10) : U16(info + 14);
+    const uint32_t compression = core ? kBiRgb : U32(info + 16);
+    const uint32_t coloursUsed = core ? 0 : U32(info + 32);
+    if (height < 0) height = -height;
+    if (width <= 0 || height <= 0) return Verdict::ConversionError;
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return Verdict::OutOfMemory;
+
+    switch (bits) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return Verdict::ConversionError;
+    }
+    const bool rle = compression == kBiRle8 || compression == kBiRle4;
+    if (compression == kBiRle8 && bits != 8) return Verdict::ConversionError;
+    if (compression == kBiRle4 && bits != 4) return Verdict::ConversionError;
+    if (compression == kBiBitfields && bits != 16 && bits != 32) return Verdict::ConversionError;
+    if (compression > kBiBitfields) return Verdict::ConversionError;
+    if (rle && S32(info + 8) < 0) return Verdict::ConversionError;  // coded files are bottom-up
+
+    uint64_t tableEnd = kFileHeader + headerSize;
+    if (compression == kBiBitfields) tableEnd += 12;  // the three masks
+    if (bits <= 8) {
+        uint64_t entries = uint64_t(1) << bits;
+        if (coloursUsed != 0 && coloursUsed < entries) entries = coloursUsed;
+        tableEnd += entries * (core ? 3 : 4);
+    }
+    if (tableEnd > size) return Verdict::ConversionError;
+
+    const uint32_t offset = U32(data + 10);
+    const uint64_t pixelStart = offset != 0 ? offset : tableEnd;
+    if (pixelStart >= size) return Verdict::ConversionError;
+    if (!rle) {
+        const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
+        if (pixelStart + stride * uint64_t(height) > size) return Verdict::ConversionError;
+    }
+    return Verdict::Ok;
+}
+
+}  // namespace
+
+RgbImage* ReadBmpImage(const char* fileName) {
+    std::string bytes;
+    if (!ReadWholeFile(fileName, bytes)) {
+        std::string name = fileName ? fileName : "(null)";
+        std::vector<char> text(sizeof kOpenFailed + name.size());
+        std::snprintf(text.data(), text.size(), kOpenFailed, name.c_str());
+        Report(text.data());
+        return nullptr;
+    }
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    Verdict verdict = bytes.size() > size_t(INT32_MAX) ? Verdict::ConversionError : CheckHeaders(data, bytes.size());
+    switch (verdict) {
+    case Verdict::Ok: break;
+    case Verdict::UnknownFormat: Report(kUnknownFormat); return nullptr;
+    case Verdict::OutOfMemory: Report(kOutOfMemory); return nullptr;
+    case Verdict::ConversionError: Report(kConversionError); return nullptr;
+    }
+
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+    SDL_Surface* rgb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    if (decoded) SDL_FreeSurface(decoded);
+    if (!rgb) {
+        Report(std::strcmp(SDL_GetError(), "Out of memory") == 0 ? kOutOfMemory : kConversionError);
+        return nullptr;
+    }
+
+    const int width = rgb->w;
+    const int height = rgb->h;
+    const size_t rowBytes = size_t(width) * 3;
+    RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
+    uint8_t* pixels = static_cast<uint8_t*>(std::malloc(rowBytes * size_t(height)));
+    if (!image || !pixels) {
+        std::free(pixels);
+        std::free(image);
+        SDL_FreeSurface(rgb);
+        Report(kOutOfMemory);
+        return nullptr;
+    }
+    // The surface's rows run from the top; ours start at the bottom.
+    bool locked = SDL_MUSTLOCK(rgb) ? SDL_LockSurface(rgb) == 0 : true;
+    if (locked) {
+        const uint8_t* source = static_cast<const uint8_t*>(rgb->pixels);
+        for (int row = 0; row < height; ++row) {
+            std::memcpy(pixels + size_t(row) * rowBytes, source + size_t(height - 1 - row) * size_t(rgb->pitch),
+                        rowBytes);
+        }
+        if (SDL_MUSTLOCK(rgb)) SDL_UnlockSurface(rgb);
+    }
+    SDL_FreeSurface(rgb);
+    if (!locked) {
+        std::free(pixels);
+        std::free(image);
+        Report(kConversionError);
+        return nullptr;
+    }
+    image->width = width;
+    image->height = height;
+    image->pixels = pixels;
+    return image;
+}
 
 void FreeRgbImage(RgbImage* image) {
     if (!image) return;

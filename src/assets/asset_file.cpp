@@ -1,0 +1,27 @@
+#include "assets/asset_file.h"
+
+#include <sys/stat.h>
+
+AssetFile::AssetFile(const char* path) {
+    if (!path) return;
+    file_ = std::fopen(path, "rb");
+    if (!file_) return;
+    struct stat info;
+    if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        std::fclose(file_);
+        file_ = nullptr;
+        return;
+    }
+    size_ = uint64_t(info.st_size);
+}
+
+AssetFile::~AssetFile() {
+    if (file_) std::fclose(file_);
+}
+
+bool AssetFile::Read(void* target, uint64_t bytes) {
+    if (!file_) return false;
+    if (bytes == 0) return true;
+    if (bytes > size_) return false;
+    return std::fread(target, 1, size_t(bytes), file_) == size_t(bytes);
+}

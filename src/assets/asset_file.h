@@ -1,0 +1,41 @@
+// AssetFile: a model or animation file opened for a few large reads, with its
+// real length known up front so every count can be checked before anything
+// is allocated.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+// The formats store little-endian IEEE floats, read straight into arrays.
+static_assert(std::numeric_limits<float>::is_iec559, "asset files hold IEEE floats");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "asset files are little-endian; this reader copies them as they are"
+#endif
+
+class AssetFile {
+public:
+    explicit AssetFile(const char* path);
+    ~AssetFile();
+    AssetFile(const AssetFile&) = delete;
+    AssetFile& operator=(const AssetFile&) = delete;
+
+    // False when the path is null, can't be opened or is not a regular file.
+    bool IsOpen() const { return file_ != nullptr; }
+    // The file's length in bytes.
+    uint64_t Size() const { return size_; }
+    // Reads exactly `bytes` bytes, or returns false.
+    bool Read(void* target, uint64_t bytes);
+
+private:
+    FILE* file_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+inline int32_t ReadInt32(const uint8_t* p) {
+    uint32_t value = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    int32_t result;
+    std::memcpy(&result, &value, sizeof result);
+    return result;
+}
