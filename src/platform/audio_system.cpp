@@ -1,1 +1,455 @@
 #include "platform/audio_system.h"
+
+#include <SDL.h>
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+namespace {
+
+const char* const kResultTexts[] = {
+    "No errors.",                                         // 0
+    "The audio system has not been initialised.",         // 1
+    "The audio system is already initialised.",           // 2
+    "An invalid argument was passed.",                    // 3
+    "The sound file could not be found.",                 // 4
+    "The sound file could not be read.",                  // 5
+    "The sound file is not an MPEG audio stream.",        // 6
+    "The MPEG audio decoder failed.",                     // 7
+    "Seeking in the stream failed.",                      // 8
+    "The audio output could not be opened.",              // 9
+    "Out of memory.",                                     // 10
+    "Unused result code 11.",                             // 11
+    "Unused result code 12.",                             // 12
+    "Unused result code 13.",                             // 13
+    "Unused result code 14.",                             // 14
+    "Unused result code 15.",                             // 15
+    "Unused result code 16.",                             // 16
+    "Unused result code 17.",                             // 17
+    "Unused result code 18.",                             // 18
+    "Unused result code 19.",                             // 19
+    "Unused result code 20.",                             // 20
+    "Unused result code 21.",                             // 21
+    "Unused result code 22.",                             // 22
+    "Unused result code 23.",                             // 23
+    "Unused result code 24.",                             // 24
+    "Unused result code 25.",                             // 25
+    "Unused result code 26.",                             // 26
+    "Unused result code 27.",                             // 27
+    "Unused result code 28.",                             // 28
+    "Unused result code 29.",                             // 29
+    "Unused result code 30.",                             // 30
+    "Unused result code 31.",                             // 31
+    "An invalid object handle was used. ",                // 32
+};
+constexpr int kResultCount = static_cast<int>(sizeof kResultTexts / sizeof kResultTexts[0]);
+
+// ---------------------------------------------------------------------------
+// The decoder: one MP3 file, 16-bit samples at the file's own rate and
+// channel count, exact sample positions (full frame index, gapless).
+
+class Mp3Decoder {
+public:
+    ~Mp3Decoder() {
+        if (handle_) {
+            mpg123_close(handle_);
+            mpg123_delete(handle_);
+        }
+    }
+
+    int Open(const char* path) {
+        if (!path) return kAudioErrBadArgument;
+        FILE* probe = std::fopen(path, "rb");
+        if (!probe) return kAudioErrFileNotFound;
+        std::fclose(probe);
+
+        static const bool initialised = mpg123_init() == MPG123_OK;
+        if (!initialised) return kAudioErrDecoder;
+        int error = MPG123_OK;
+        handle_ = mpg123_new(nullptr, &error);
+        if (!handle_) return kAudioErrDecoder;
+        mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+        mpg123_format_none(handle_);
+        const long* rates = nullptr;
+        size_t rateCount = 0;
+        mpg123_rates(&rates, &rateCount);
+        for (size_t i = 0; i < rateCount; ++i) {
+            mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        }
+        if (mpg123_open(handle_, path) != MPG123_OK) return kAudioErrFileRead;
+        int encoding = 0;
+        if (mpg123_getformat(handle_, &rate_, &channels_, &encoding) != MPG123_OK || rate_ <= 0 ||
+            channels_ < 1 || channels_ > 2) {
+            return kAudioErrFormat;
+        }
+        // Keep that one format for the whole stream.
+        mpg123_format_none(handle_);
+        mpg123_format(handle_, rate_, channels_, encoding);
+        // A full frame index: exact length and sample-exact seeks (reads the
+        // frame headers only; the file is still streamed when played).
+        if (mpg123_scan(handle_) != MPG123_OK) return kAudioErrFormat;
+        const off_t length = mpg123_length(handle_);
+        if (length <= 0) return kAudioErrFormat;
+        length_ = static_cast<int64_t>(length);
+        return kAudioOk;
+    }
+
+    long rate() const { return rate_; }
+    int channels() const { return channels_; }
+    int64_t length() const { return length_; }
+
+    bool Seek(int64_t sample) {
+        next_ = std::clamp<int64_t>(sample, 0, length_);
+        return mpg123_seek(handle_, static_cast<off_t>(next_), SEEK_SET) >= 0;
+    }
+
+    // Decodes frames into out (interleaved), looping at the end when asked;
+    // past the end of an unlooped stream, or on a decoder error, silence.
+    void Read(int16_t* out, int frames, bool loop) {
+        const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(channels_);
+        uint8_t* dst = reinterpret_cast<uint8_t*>(out);
+        size_t want = frameBytes * static_cast<size_t>(frames);
+        int restarts = 0;
+        while (want > 0) {
+            size_t done = 0;
+            const int result = mpg123_read(handle_, dst, want, &done);
+            dst += done;
+            want -= done;
+            next_ += static_cast<int64_t>(done / frameBytes);
+            if (result == MPG123_OK || result == MPG123_NEW_FORMAT) {
+                if (done == 0 && result == MPG123_OK && ++restarts > 4) break;
+                continue;
+            }
+            if (result == MPG123_DONE && loop && restarts++ < 4) {
+                Seek(0);
+                continue;
+            }
+            break;
+        }
+        if (want > 0) std::memset(dst, 0, want);
+    }
+
+private:
+    mpg123_handle* handle_ = nullptr;
+    long rate_ = 0;
+    int channels_ = 0;
+    int64_t length_ = 0;
+    int64_t next_ = 0;
+};
+
+class Mp3Sound : public AudioSound {
+public:
+    int SetLoop(bool loop) override {
+        loop_ = loop;
+        return kAudioOk;
+    }
+    Mp3Decoder decoder;
+    bool loop_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// The channel: playback state of one sound on one output.
+//
+// Positions are kept in samples of the track. An "epoch" starts at every
+// play, seek and resume: it has a base position and counts what the output
+// has consumed since, so positions never drift and seeks land exactly.
+
+class OutputChannel : public AudioChannel {
+public:
+    OutputChannel(Mp3Sound* sound, const AudioConfig& config) : sound_(sound), config_(config) {}
+    ~OutputChannel() override {
+        if (device_) SDL_CloseAudioDevice(device_);
+    }
+
+    // Opens the output; a device that cannot be opened gives a silent
+    // output that still advances in real time.
+    void Start(bool paused) {
+        kind_ = config_.output;
+        if (kind_ == AudioOutputKind::Device && !OpenDevice()) kind_ = AudioOutputKind::Silent;
+        paused_ = paused;
+        BeginEpoch(0);
+        if (device_) SDL_PauseAudioDevice(device_, 0);
+    }
+
+    int GetPaused(bool* paused) override {
+        if (!paused) return kAudioErrBadArgument;
+        Lock lock(device_);
+        *paused = paused_;
+        return kAudioOk;
+    }
+
+    int GetPosition(uint32_t* ms) override {
+        if (!ms) return kAudioErrBadArgument;
+        Lock lock(device_);
+        *ms = PositionMsLocked();
+        return kAudioOk;
+    }
+
+    int SetPosition(uint32_t ms) override {
+        Lock lock(device_);
+        BeginEpochMs(ms);
+        return kAudioOk;
+    }
+
+    int SetPaused(bool paused) override {
+        Lock lock(device_);
+        if (paused == paused_) return kAudioOk;
+        if (paused) {
+            // Freeze where the listener is; what the device already holds is
+            // decoded again from there on resume.
+            if (kind_ == AudioOutputKind::FixedStep) {
+                frozenMs_ = PositionMsLocked();
+            } else {
+                frozenSample_ = CurrentSampleLocked();
+                frozenMs_ = static_cast<uint32_t>(frozenSample_ * 1000 / sound_->decoder.rate());
+            }
+            paused_ = true;
+        } else {
+            paused_ = false;
+            if (kind_ == AudioOutputKind::FixedStep) {
+                BeginEpochMs(frozenMs_);
+            } else {
+                BeginEpoch(frozenSample_);
+            }
+        }
+        return kAudioOk;
+    }
+
+    void Update() {
+        if (kind_ != AudioOutputKind::FixedStep || paused_) return;
+        // The first frame after a start or a seek shows that very moment.
+        if (holdNextStep_) {
+            holdNextStep_ = false;
+            return;
+        }
+        ++steps_;
+    }
+
+private:
+    // Locks the audio callback out while the channel's state changes.
+    struct Lock {
+        explicit Lock(SDL_AudioDeviceID device) : device_(device) {
+            if (device_) SDL_LockAudioDevice(device_);
+        }
+        ~Lock() {
+            if (device_) SDL_UnlockAudioDevice(device_);
+        }
+        SDL_AudioDeviceID device_;
+    };
+
+    bool OpenDevice() {
+        if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "zelvane: no audio device (%s); the music plays silently\n", SDL_GetError());
+            return false;
+        }
+        SDL_AudioSpec want;
+        SDL_zero(want);
+        want.freq = static_cast<int>(sound_->decoder.rate());
+        want.format = AUDIO_S16SYS;
+        want.channels = static_cast<Uint8>(sound_->decoder.channels());
+        want.samples = want.freq > 32000 ? 1024 : 512;
+        want.callback = &OutputChannel::Callback;
+        want.userdata = this;
+        SDL_AudioSpec have;
+        // SDL converts to whatever the device wants; positions stay in the
+        // track's own samples.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!device_) {
+            std::fprintf(stderr, "zelvane: no audio device (%s); the music plays silently\n", SDL_GetError());
+            return false;
+        }
+        bufferFrames_ = have.samples;
+        return true;
+    }
+
+    static void SDLCALL Callback(void* user, Uint8* stream, int bytes) {
+        static_cast<OutputChannel*>(user)->Fill(stream, bytes);
+    }
+
+    // Runs on SDL's audio thread with the device lock held.
+    void Fill(Uint8* stream, int bytes) {
+        const int frameBytes = static_cast<int>(sizeof(int16_t)) * sound_->decoder.channels();
+        const int frames = bytes / frameBytes;
+        if (paused_) {
+            std::memset(stream, 0, static_cast<size_t>(bytes));
+            return;
+        }
+        sound_->decoder.Read(reinterpret_cast<int16_t*>(stream), frames, sound_->loop_);
+        callbackCounter_ = CounterNow();
+        callbackStart_ = consumed_;
+        callbackFrames_ = frames;
+        consumed_ += frames;
+        if (!sound_->loop_ && epochBase_ + consumed_ >= sound_->decoder.length()) {
+            consumed_ = sound_->decoder.length() - epochBase_;
+        }
+    }
+
+    void BeginEpoch(int64_t sample) {
+        const int64_t length = sound_->decoder.length();
+        epochBase_ = length > 0 ? ((sample % length) + length) % length : 0;
+        consumed_ = 0;
+        callbackStart_ = 0;
+        callbackFrames_ = 0;
+        callbackCounter_ = CounterNow();
+        lastReported_ = 0;
+        epochCounter_ = callbackCounter_;
+        steps_ = 0;
+        holdNextStep_ = true;
+        epochMs_ = static_cast<uint32_t>(epochBase_ * 1000 / sound_->decoder.rate());
+        if (kind_ == AudioOutputKind::Device) sound_->decoder.Seek(epochBase_);
+        if (paused_) {
+            frozenSample_ = epochBase_;
+            frozenMs_ = epochMs_;
+        }
+    }
+
+    // The first sample at or after ms, so that reading the position back
+    // gives ms again.
+    void BeginEpochMs(uint32_t ms) {
+        const int64_t rate = sound_->decoder.rate();
+        BeginEpoch((static_cast<int64_t>(ms) * rate + 999) / 1000);
+        if (kind_ == AudioOutputKind::FixedStep) {
+            const uint32_t lengthMs = LengthMs();
+            epochMs_ = lengthMs ? ms % lengthMs : 0;
+            if (paused_) frozenMs_ = epochMs_;
+        }
+    }
+
+    uint32_t LengthMs() const {
+        return static_cast<uint32_t>(sound_->decoder.length() * 1000 / sound_->decoder.rate());
+    }
+
+    // Samples played since the epoch began, as the listener hears them.
+    int64_t PlayedLocked() {
+        const int64_t rate = sound_->decoder.rate();
+        const int64_t elapsed = CounterNow() - (kind_ == AudioOutputKind::Device ? callbackCounter_ : epochCounter_);
+        const int64_t elapsedSamples =
+            elapsed > 0 ? static_cast<int64_t>(static_cast<double>(elapsed) * rate / CounterFrequency()) : 0;
+        int64_t played;
+        if (kind_ == AudioOutputKind::Device) {
+            // The device holds about one buffer ahead of the listener. Between
+            // callbacks the position runs on with the counter, but never past
+            // what has been handed to the device.
+            const int64_t latency = bufferFrames_;
+            played = callbackStart_ - latency + elapsedSamples;
+            played = std::min(played, callbackStart_ + callbackFrames_ - latency);
+        } else {
+            played = elapsedSamples;
+        }
+        played = std::max<int64_t>(played, 0);
+        played = std::max(played, lastReported_);  // monotonic within an epoch
+        lastReported_ = played;
+        return played;
+    }
+
+    int64_t CurrentSampleLocked() {
+        if (paused_) return frozenSample_;
+        const int64_t length = sound_->decoder.length();
+        int64_t sample = epochBase_ + PlayedLocked();
+        if (sound_->loop_) return sample % length;
+        return std::min(sample, length);
+    }
+
+    uint32_t PositionMsLocked() {
+        if (paused_) return frozenMs_;
+        if (kind_ == AudioOutputKind::FixedStep) {
+            const uint64_t fps = static_cast<uint64_t>(std::max(1, config_.fixedFps));
+            uint64_t ms = epochMs_ + static_cast<uint64_t>(steps_) * 1000 / fps;
+            const uint32_t lengthMs = LengthMs();
+            if (lengthMs) ms = sound_->loop_ ? ms % lengthMs : std::min<uint64_t>(ms, lengthMs);
+            return static_cast<uint32_t>(ms);
+        }
+        return static_cast<uint32_t>(CurrentSampleLocked() * 1000 / sound_->decoder.rate());
+    }
+
+    Mp3Sound* sound_;
+    AudioConfig config_;
+    AudioOutputKind kind_ = AudioOutputKind::Silent;
+    SDL_AudioDeviceID device_ = 0;
+    int bufferFrames_ = 0;
+
+    bool paused_ = false;
+    int64_t frozenSample_ = 0;
+    uint32_t frozenMs_ = 0;
+
+    int64_t epochBase_ = 0;       // track sample where the epoch began
+    uint32_t epochMs_ = 0;        // the same in ms (fixed-step output)
+    int64_t epochCounter_ = 0;    // counter when the epoch began (silent output)
+    int64_t consumed_ = 0;        // samples handed to the device in this epoch
+    int64_t callbackStart_ = 0;   // consumed_ before the last callback
+    int64_t callbackFrames_ = 0;  // samples handed in the last callback
+    int64_t callbackCounter_ = 0;
+    int64_t lastReported_ = 0;
+    int64_t steps_ = 0;  // fixed-step frames since the epoch began
+    bool holdNextStep_ = true;
+};
+
+class Mp3AudioSystem : public AudioSystem {
+public:
+    explicit Mp3AudioSystem(const AudioConfig& config) : config_(config) {}
+
+    int Init(int maxChannels) override {
+        if (initialised_) return kAudioErrAlreadyInitialised;
+        if (maxChannels < 1) return kAudioErrBadArgument;
+        initialised_ = true;
+        return kAudioOk;
+    }
+
+    int CreateStream(const char* path, AudioSound** sound) override {
+        if (!sound) return kAudioErrBadArgument;
+        *sound = nullptr;
+        if (!initialised_) return kAudioErrNotInitialised;
+        std::unique_ptr<Mp3Sound> created(new Mp3Sound);
+        const int result = created->decoder.Open(path);
+        if (result != kAudioOk) return result;
+        sound_ = std::move(created);
+        *sound = sound_.get();
+        return kAudioOk;
+    }
+
+    int PlaySound(AudioSound* sound, bool paused, AudioChannel** channel) override {
+        if (!channel) return kAudioErrBadArgument;
+        *channel = nullptr;
+        if (!initialised_) return kAudioErrNotInitialised;
+        if (!sound || sound != sound_.get()) return kAudioErrInvalidHandle;
+        channel_.reset();
+        channel_.reset(new OutputChannel(sound_.get(), config_));
+        channel_->Start(paused);
+        *channel = channel_.get();
+        return kAudioOk;
+    }
+
+    int Update() override {
+        if (!initialised_) return kAudioErrNotInitialised;
+        if (channel_) channel_->Update();
+        return kAudioOk;
+    }
+
+private:
+    AudioConfig config_;
+    bool initialised_ = false;
+    std::unique_ptr<Mp3Sound> sound_;
+    std::unique_ptr<OutputChannel> channel_;
+};
+
+}  // namespace
+
+const char* AudioResultText(int result) {
+    if (result < 0 || result >= kResultCount) return "Unknown error.";
+    return kResultTexts[result];
+}
+
+int CreateAudioSystem(const AudioConfig& config, AudioSystem** system) {
+    if (!system) return kAudioErrBadArgument;
+    *system = new (std::nothrow) Mp3AudioSystem(config);
+    return *system ? kAudioOk : kAudioErrNoMemory;
+}
+
+}  // namespace platform

@@ -1,1 +1,164 @@
+#include <string>
 #include "platform/platform_window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/message_box.h"
+
+namespace platform {
+
+SDL_Window* SdlWindowOf(PlatformWindow* window) { return reinterpret_cast<SDL_Window*>(window); }
+
+namespace {
+
+PlatformWindow* Wrap(SDL_Window* window) { return reinterpret_cast<PlatformWindow*>(window); }
+
+}  // namespace
+
+bool RegisterWindowClass() {
+    // A fullscreen show keeps its mode when another window takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The show runs as fast as the swap allows; the driver's default interval.
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void UnregisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+void ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+bool RequestPixelFormat(const PixelFormatRequest& request) {
+    const int channel = request.colourBits >= 32 ? 8 : request.colourBits / 3;
+    const int alpha = request.colourBits >= 32 ? 8 : 0;
+    int failures = 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, alpha) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depthBits) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request.doubleBuffer ? 1 : 0) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) != 0;
+    return failures == 0;
+}
+
+PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, bool popup) {
+    std::string title = Cp1254ToUtf8(caption);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+    const int x = popup ? 0 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = popup ? 0 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    return Wrap(SDL_CreateWindow(title.c_str(), x, y, width, height, flags));
+}
+
+void DestroyWindow(PlatformWindow* window) {
+    if (window) SDL_DestroyWindow(SdlWindowOf(window));
+}
+
+bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits) {
+    SDL_Window* w = SdlWindowOf(window);
+    const int display = SDL_GetWindowDisplayIndex(w);
+    if (display < 0) return false;
+    const int count = SDL_GetNumDisplayModes(display);
+    const int bytes = (bits + 7) / 8;
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+        if (mode.w != width || mode.h != height) continue;
+        if (static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) != bytes) continue;
+        mode.refresh_rate = 0;  // the driver's choice
+        if (SDL_SetWindowDisplayMode(w, &mode) != 0) return false;
+        return SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0;
+    }
+    return false;
+}
+
+bool RestoreDisplayMode(PlatformWindow* window) {
+    if (!window) return true;
+    return SDL_SetWindowFullscreen(SdlWindowOf(window), 0) == 0;
+}
+
+bool GlLibraryLoaded() {
+    // Creating an OpenGL window loads the driver; loading again only counts up.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
+    SDL_GL_UnloadLibrary();
+    return true;
+}
+
+GlContext* CreateGlContext(PlatformWindow* window) {
+    return reinterpret_cast<GlContext*>(SDL_GL_CreateContext(SdlWindowOf(window)));
+}
+
+bool MakeCurrent(PlatformWindow* window, GlContext* context) {
+    return SDL_GL_MakeCurrent(SdlWindowOf(window), reinterpret_cast<SDL_GLContext>(context)) == 0;
+}
+
+bool DeleteGlContext(GlContext* context) {
+    if (!context) return false;
+    SDL_GL_DeleteContext(reinterpret_cast<SDL_GLContext>(context));
+    return true;
+}
+
+bool PixelFormatSatisfied(const PixelFormatRequest& request) {
+    int red = 0, green = 0, blue = 0, depth = 0, doubleBuffer = 0;
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    const int channel = request.colourBits >= 32 ? 8 : request.colourBits / 3;
+    return red >= channel && green >= channel && blue >= channel && depth >= request.depthBits &&
+           (doubleBuffer != 0) == request.doubleBuffer;
+}
+
+void ShowAndFocus(PlatformWindow* window) {
+    SDL_Window* w = SdlWindowOf(window);
+    SDL_ShowWindow(w);
+    SDL_RaiseWindow(w);
+    SDL_SetWindowInputFocus(w);
+}
+
+void SwapBuffers(PlatformWindow* window) { SDL_GL_SwapWindow(SdlWindowOf(window)); }
+
+bool HasInputFocus(PlatformWindow* window) {
+    return window && (SDL_GetWindowFlags(SdlWindowOf(window)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void DrawableSize(PlatformWindow* window, int* width, int* height) {
+    SDL_GL_GetDrawableSize(SdlWindowOf(window), width, height);
+}
+
+bool PollWindowEvent(WindowEvent* event) {
+    SDL_Event e;
+    if (!SDL_PollEvent(&e)) return false;
+    event->type = WindowEvent::kOther;
+    event->width = event->height = 0;
+    if (e.type == SDL_QUIT) {
+        event->type = WindowEvent::kQuit;
+    } else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            event->type = WindowEvent::kClose;
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            event->type = WindowEvent::kSize;
+            event->width = e.window.data1;
+            event->height = e.window.data2;
+        }
+    }
+    return true;
+}
+
+void PostQuit() {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace platform

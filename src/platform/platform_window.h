@@ -32,7 +32,9 @@ void ShowSystemCursor(bool show);
 // by. Must run before CreatePopupWindow as well (X11 picks the visual there).
 bool RequestPixelFormat(const PixelFormatRequest& request);
 
-PlatformWindow* CreatePopupWindow(const char* caption, int width, int height);
+// A topmost borderless popup at (0, 0); with popup false, a plain decorated
+// window (the windowed mode).
+PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, bool popup = true);
 void DestroyWindow(PlatformWindow* window);
 
 // Switches the window's display to exactly width x height (no other size is

@@ -1,1 +1,323 @@
 #include "shell/gl_window.h"
+
+#include <GL/glu.h>
+
+#include <cstring>
+
+#include "platform/input_device.h"
+#include "platform/message_box.h"
+#include "platform/platform_window.h"
+
+namespace {
+
+// The letterboxed band the 3D picture fills: 100 rows above and below.
+constexpr GLint kBandX = 0;
+constexpr GLint kBandY = 100;
+constexpr GLsizei kBandWidth = 1024;
+constexpr GLsizei kBandHeight = 568;
+
+void CopyName(char (&dst)[150], const char* src) {
+    std::strncpy(dst, src, sizeof dst - 1);
+    dst[sizeof dst - 1] = '\0';
+}
+
+// The pixel format the show asks for, built once and kept.
+const platform::PixelFormatRequest& PixelFormat(int depthBits, int colourBits) {
+    static platform::PixelFormatRequest request = [&] {
+        platform::PixelFormatRequest r;
+        r.colourBits = colourBits;
+        r.depthBits = depthBits;
+        r.doubleBuffer = true;
+        return r;
+    }();
+    return request;
+}
+
+}  // namespace
+
+GlWindow::GlWindow() {
+    // The timer reset itself on construction; the input manager has no devices yet.
+}
+
+GlWindow::~GlWindow() = default;
+
+bool GlWindow::Create(int w, int h, int bits, const char* captionText, const char* classNameText) {
+    if (!classNameText) {
+        ShowMessage("Pencere sinifi girilmemis.");
+        return false;
+    }
+    CopyName(className, classNameText);
+    if (!captionText) {
+        ShowMessage("Pencere adi girilmemis.");
+        return false;
+    }
+    CopyName(caption, captionText);
+    width = w;
+    height = h;
+
+    if (!platform::RegisterWindowClass()) {
+        ShowMessage("Pencere Kayit edilemedi.");
+        return false;
+    }
+    classRegistered_ = true;
+    platform::ShowSystemCursor(false);
+
+    // X picks the window's visual when the window is made, so the pixel
+    // format is asked for before that as well as when the context is made.
+    platform::RequestPixelFormat(PixelFormat(24, bits));
+    window = platform::CreatePopupWindow(caption, width, height, mode == platform::WindowMode::Fullscreen);
+    if (!window) {
+        ShowMessage("Pencere olu\xFEturulamadi.");
+        return false;
+    }
+
+    if (mode == platform::WindowMode::Fullscreen && !platform::SwitchDisplayMode(window, width, height, bits)) {
+        platform::ShowWarningBox("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
+        return false;
+    }
+
+    if (!InitContext(24, bits)) {
+        ShowMessage("Giris degerleri girilemedi.");
+        return false;
+    }
+
+    input.Create(platform::SdlInputDevices(window));
+    input.SetMouseBounds(0, 0, width - 10, height - 5);
+
+    platform::ShowAndFocus(window);
+    return true;
+}
+
+bool GlWindow::InitContext(int depthBits, int colourBits) {
+    if (!SetupPixelFormat(depthBits, colourBits)) return false;
+    return InitGlState();
+}
+
+bool GlWindow::SetupPixelFormat(int depthBits, int colourBits) {
+    const platform::PixelFormatRequest& request = PixelFormat(depthBits, colourBits);
+    if (!window) {
+        ShowMessage("OpenGL hatasi Opengl Context aygiti olusuturulamadi.");
+        return false;
+    }
+    if (!platform::GlLibraryLoaded()) {
+        ShowMessage("Suitable PikselFormat bulunamadi!");
+        return false;
+    }
+    if (!platform::RequestPixelFormat(request)) {
+        ShowMessage("PikselFormat ayarlanamadi!");
+        return false;
+    }
+    renderContext = platform::CreateGlContext(window);
+    if (!renderContext) {
+        ShowMessage("OpenGL rendering context olusturulamadi!");
+        return false;
+    }
+    if (!platform::MakeCurrent(window, renderContext)) {
+        ShowMessage("OpenGL rendering context aktif hale getirilemedi.");
+        return false;
+    }
+    if (!platform::PixelFormatSatisfied(request)) {
+        ShowMessage("PikselFormat ayarlanamadi!");
+        return false;
+    }
+    return true;
+}
+
+bool GlWindow::InitGlState() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glShadeModel(GL_SMOOTH);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_NORMALIZE);
+    glLineWidth(2.0f);
+    SetupLight();
+    SetupMaterial();
+    glFrontFace(GL_CW);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glReadBuffer(GL_BACK);
+    glDrawBuffer(GL_BACK);
+    ResetPerspective();
+    return true;
+}
+
+void GlWindow::SetupLight() {
+    diffuse[0] = 0.8f;
+    diffuse[1] = 0.8f;
+    diffuse[2] = 0.8f;
+    diffuse[3] = 1.0f;
+    const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
+    const GLfloat position[] = {0.0f, 25.0f, 0.0f, 1.0f};
+    const GLfloat specular[] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat spotDirection[] = {0.0f, -1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0.0f);
+    glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180.0f);
+    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
+    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.0f);
+    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.0f);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+}
+
+void GlWindow::SetupMaterial() {
+    const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
+    const GLfloat specular[] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat emission[] = {0.1f, 0.1f, 0.1f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 32.0f);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void GlWindow::SetDiffuse(float red, float green, float blue) {
+    diffuse[0] = red;
+    diffuse[1] = green;
+    diffuse[2] = blue;
+    diffuse[3] = 1.0f;
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+}
+
+void GlWindow::ResetPerspective() {
+    if (height == 0) height = 1;
+    glViewport(kBandX, kBandY, kBandWidth, kBandHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 10.0, 5000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GlWindow::SetViewportPerspective(float x, float y, float w, float h) {
+    if (height == 0) height = 1;
+    glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 10.0, 2500.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GlWindow::Set2DMode(int mode2d) {
+    if (mode2d == 1) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glEnable(GL_TEXTURE_2D);
+        glOrtho(0.0, width, 0.0, height, -10.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        glViewport(0, 0, width, height);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_LIGHTING);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    } else if (mode2d == 0) {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        glViewport(0, 0, width, height);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    }
+}
+
+void GlWindow::BeginFrame(bool clearColour) {
+    input.Update();
+    glClear(clearColour ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+}
+
+void GlWindow::EndFrame() {
+    glFlush();
+    glFinish();
+    if (beforeSwap_) beforeSwap_(beforeSwapUser_);
+    if (window) platform::SwapBuffers(window);
+    timer.Tick();
+}
+
+void GlWindow::SetBeforeSwapHook(FrameHook hook, void* user) {
+    beforeSwap_ = hook;
+    beforeSwapUser_ = user;
+}
+
+void GlWindow::DrawQuad(GLuint texture, float x, float y, float w, float h) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPushMatrix();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(x, y, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(x + w, y, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(x + w, y + h, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(x, y + h, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+void GlWindow::DrawQuad2D(GLuint texture, float x, float y, float w, float h) {
+    DrawQuad2DPartial(1.0f, 1.0f, texture, x, y, w, h);
+}
+
+void GlWindow::DrawQuad2DPartial(float shown, float full, GLuint texture, float x, float y, float w, float h) {
+    const float a = 1.0f - (full - shown) / full;
+    const float top = static_cast<float>(height) - y;
+    const float bottom = static_cast<float>(height) - (y + h);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPushMatrix();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, a);
+    glVertex3f(x, top, 0.0f);
+    glTexCoord2f(1.0f, a);
+    glVertex3f(x + w, top, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(x + w, bottom, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(x, bottom, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+bool GlWindow::PointInRect(float x, float y, float w, float h, float px, float py) {
+    return x < px && px < x + w && y < py && py < y + h;
+}
+
+bool GlWindow::LeftButtonDown() const { return input.KeyState(256) != 0; }
+
+void GlWindow::ShowMessage(const char* text) { platform::ShowWarningBox(caption, text, window); }
+
+void GlWindow::Destroy() {
+    platform::RestoreDisplayMode(window);
+    platform::ShowSystemCursor(true);
+    if (renderContext) {
+        if (!platform::MakeCurrent(window, nullptr)) ShowMessage("DC ve RC kaldirilamadi!");
+        if (!platform::DeleteGlContext(renderContext)) ShowMessage("RC context kaldirilamadi!");
+        renderContext = nullptr;
+    }
+    if (window) {
+        platform::DestroyWindow(window);
+        window = nullptr;
+    }
+    if (classRegistered_) {
+        platform::UnregisterWindowClass();
+        classRegistered_ = false;
+    }
+}

@@ -1,1 +1,76 @@
-#include "shell/show.h"
+#include "shell/music_player.h"
+
+#include <cstdio>
+
+#include "platform/message_box.h"
+#include "platform/platform_window.h"
+#include "shell/gl_window.h"
+
+namespace {
+
+constexpr uint16_t kSpaceKey = 32;
+constexpr uint16_t kKeyPressed = 2;
+
+// A time in ms truncated toward zero to whole milliseconds (never negative).
+uint32_t WholeMs(float ms) { return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u; }
+
+}  // namespace
+
+MusicPlayer::MusicPlayer(GlWindow& window, ShowData& show, const platform::AudioConfig& config,
+                         platform::AudioSystem* audio)
+    : system(audio), window_(window), show_(show), config_(config), ownsSystem_(audio == nullptr) {}
+
+MusicPlayer::~MusicPlayer() {
+    if (ownsSystem_) delete system;
+}
+
+void MusicPlayer::CheckResult(int result) {
+    if (result == 0) return;
+    std::snprintf(message, sizeof message, "FMOD Hata! (%d) %s\n", result, platform::AudioResultText(result));
+    platform::ShowWarningBox("Hata", message, window_.window);
+}
+
+void MusicPlayer::Start(const char* path) {
+    // Every step runs, whatever the one before it gave; each reports its own
+    // failure, and the show goes on silent without a channel.
+    if (ownsSystem_ && !system) {
+        lastResult = platform::CreateAudioSystem(config_, &system);
+        CheckResult(lastResult);
+    }
+    lastResult = system ? system->Init(32) : platform::kAudioErrInvalidHandle;
+    CheckResult(lastResult);
+    lastResult = system ? system->CreateStream(path, &sound) : platform::kAudioErrInvalidHandle;
+    CheckResult(lastResult);
+    lastResult = sound ? sound->SetLoop(true) : platform::kAudioErrInvalidHandle;
+    CheckResult(lastResult);
+    lastResult = system ? system->PlaySound(sound, false, &channel) : platform::kAudioErrInvalidHandle;
+    CheckResult(lastResult);
+}
+
+void MusicPlayer::Update() {
+    if (system) system->Update();
+    if (show_.showState != Playing) return;
+
+    if (channel) {
+        lastResult = channel->GetPaused(&paused);
+        if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
+        lastResult = channel->GetPosition(&positionMs);
+        if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
+    }
+
+    EditTime& edit = show_.edit;
+    if (show_.overlayVisible && window_.input.KeyState(kSpaceKey) == kKeyPressed && channel) {
+        if (paused) {
+            // Resume where the edit time says.
+            channel->SetPosition(WholeMs(edit.editTime));
+            channel->SetPaused(false);
+        } else {
+            // Freeze the show where it is.
+            edit.editTime = static_cast<float>(positionMs);
+            channel->SetPosition(WholeMs(edit.editTime));
+            channel->SetPaused(true);
+        }
+    }
+
+    edit.showClock = paused ? edit.editTime : static_cast<float>(positionMs);
+}

@@ -11,10 +11,10 @@ class GlWindow;
 
 class MusicPlayer {
 public:
-    // The audio system is created by Start through the factory the config
-    // names; tests hand in their own system instead.
-    MusicPlayer(GlWindow& window, ShowData& show, const platform::AudioConfig& config);
-    MusicPlayer(GlWindow& window, ShowData& show, platform::AudioSystem* system);
+    // Start creates the audio system the config names, unless one is handed
+    // in (tests hand in a fake; the player does not own it).
+    MusicPlayer(GlWindow& window, ShowData& show, const platform::AudioConfig& config,
+                platform::AudioSystem* audio = nullptr);
     ~MusicPlayer();
 
     void Start(const char* path = "veri/muzikler/funk_me.mp3");

@@ -1,1 +1,123 @@
-#include "shell/show.h"
+#include "shell/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A time in ms: a non-negative decimal number.
+bool ParseMs(const char* text, float* out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0.0 || value > 1.0e9) return false;
+    *out = static_cast<float>(value);
+    return true;
+}
+
+bool ParseInt(const char* text, int low, int high, int* out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: zelvane [options]\n"
+           "Plays the show Zelvane 06 fullscreen with its music, from the folder that holds veri/.\n"
+           "\n"
+           "  --help              this text\n"
+           "  --version           the program's version\n"
+           "  --data DIR          change into DIR (the folder that holds veri/) first\n"
+           "  --windowed          a 1024 x 768 window, no display-mode switch\n"
+           "  --no-dialogs        messages go to stderr only (also ZELVANE_NO_DIALOGS=1)\n"
+           "  --start MS          start the show at MS milliseconds\n"
+           "  --to MS             quit after the first frame at or after MS\n"
+           "  --fixed-fps N       a virtual clock of exactly 1000/N ms per frame (silent)\n"
+           "  --shot MS=FILE.png  save the first frame at or after MS (repeatable; the\n"
+           "                      program quits after the last shot unless --to is given)\n"
+           "  --frames DIR        save every show frame as DIR/frame_NNNNNN.png\n"
+           "\n"
+           "Keys: Escape quits; the right mouse button with D held shows the authoring\n"
+           "overlay; there Space pauses and resumes and the timeline seeks.\n";
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error) {
+    Options parsed;
+    auto fail = [&](const std::string& message) {
+        *error = message;
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string name = arg;
+        const char* value = nullptr;
+        bool inlineValue = false;
+        const size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = argv[i] + eq + 1;
+            inlineValue = true;
+        }
+        auto takesValue = [&]() -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        auto noValue = [&]() { return !inlineValue; };
+
+        if (name == "--help" || name == "-h") {
+            if (!noValue()) return fail(name + " takes no value");
+            parsed.help = true;
+        } else if (name == "--version") {
+            if (!noValue()) return fail(name + " takes no value");
+            parsed.version = true;
+        } else if (name == "--windowed") {
+            if (!noValue()) return fail(name + " takes no value");
+            parsed.windowed = true;
+        } else if (name == "--no-dialogs") {
+            if (!noValue()) return fail(name + " takes no value");
+            parsed.noDialogs = true;
+        } else if (name == "--data") {
+            if (!takesValue() || !*value) return fail("--data needs a folder");
+            parsed.dataDir = value;
+        } else if (name == "--start") {
+            if (!takesValue() || !ParseMs(value, &parsed.startMs))
+                return fail("--start needs a time in milliseconds, e.g. --start 50000");
+            parsed.hasStart = true;
+        } else if (name == "--to") {
+            if (!takesValue() || !ParseMs(value, &parsed.toMs))
+                return fail("--to needs a time in milliseconds, e.g. --to 60000");
+            parsed.hasTo = true;
+        } else if (name == "--fixed-fps") {
+            if (!takesValue() || !ParseInt(value, 1, 1000, &parsed.fixedFps))
+                return fail("--fixed-fps needs a whole number of frames per second from 1 to 1000");
+        } else if (name == "--shot") {
+            if (!takesValue()) return fail("--shot needs MS=FILE.png");
+            const char* sep = std::strchr(value, '=');
+            Shot shot;
+            if (!sep) return fail("--shot needs MS=FILE.png, e.g. --shot 30000=frame.png");
+            const std::string ms(value, sep);
+            if (!ParseMs(ms.c_str(), &shot.ms) || !sep[1])
+                return fail("--shot needs MS=FILE.png, e.g. --shot 30000=frame.png");
+            shot.file = sep + 1;
+            parsed.shots.push_back(shot);
+        } else if (name == "--frames") {
+            if (!takesValue() || !*value) return fail("--frames needs a folder");
+            parsed.framesDir = value;
+        } else {
+            return fail("unknown option '" + arg + "' (see --help)");
+        }
+    }
+    *options = parsed;
+    return true;
+}

@@ -1,2 +1,257 @@
 #include "shell/show.h"
-int ShowMain(int, char**) { return 0; }
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "assets/texture_loader.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr uint16_t kEscapeKey = 27;
+constexpr float kShowEnd = 143000.0f;
+constexpr float kFullBar = 528.0f;
+
+platform::AudioConfig AudioConfigFor(const Options& options) {
+    platform::AudioConfig config;
+    if (options.fixedFps > 0) {
+        config.output = platform::AudioOutputKind::FixedStep;
+        config.fixedFps = options.fixedFps;
+    }
+    return config;
+}
+
+}  // namespace
+
+SceneChoice ChooseScene(float t) {
+    if (t <= 15000.0f) return SceneChoice::Intro;
+    if (t >= 15000.0f && t <= 50000.0f) return SceneChoice::Stage;
+    if (t >= 50000.0f && t <= 150000.0f) return SceneChoice::Dance;
+    return SceneChoice::None;
+}
+
+Show::Show(const Options& options, platform::AudioSystem* audio)
+    : music(window, data, AudioConfigFor(options), audio),
+      overlay(window, font, data, music, dance),
+      options_(options) {
+    window.mode = options.windowed ? platform::WindowMode::Windowed : platform::WindowMode::Fullscreen;
+    window.SetBeforeSwapHook(&Show::BeforeSwap, this);
+}
+
+bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
+    if (!window.Create(width, height, bits, caption, className)) {
+        window.ShowMessage("Pencere Olusturulamadi!");
+        return false;
+    }
+    if (!options_.shots.empty() || !options_.framesDir.empty()) capture_.Resize(window.width, window.height);
+
+    LoadJpegTexture(&loadedTexture, "veri/resim/loaded");
+    LoadJpegTexture(&noloadTexture, "veri/resim/noload");
+    LoadingScreen(0.0f);
+
+    font.Build(window.height);
+    window.LoadBmpTexture(&font.fontTexture, "veri/arabirim/font.bmp");
+
+    data.edit.editTime = 0.0f;
+    data.edit.timelineLength = 150000.0f;
+    data.edit.showClock = 0.0f;
+
+    LoadingScreen(100.0f);
+    intro.Load(window);
+    LoadingScreen(300.0f);
+    stage.Load(window);
+    LoadingScreen(520.0f);
+    dance.Load(window);
+
+    window.LoadBmpTexture(&overlay.cursorTexture, "veri/arabirim/mouse.bmp");
+    window.LoadBmpTexture(&overlay.cursorMaskTexture, "veri/arabirim/mousem.bmp");
+    LoadJpegTexture(&overlay.sliderTexture, "veri/arabirim/dugme");
+
+    music.Start();
+    if (options_.hasStart && music.channel) {
+        music.channel->SetPosition(static_cast<uint32_t>(options_.startMs));
+    }
+
+    data.showState = Playing;
+    data.knobX = 0.0f;
+    data.overlayVisible = false;
+    window.timer.Tick();
+    return true;
+}
+
+void Show::LoadingScreen(float progress) {
+    const float w = static_cast<float>(window.width);
+    const float h = static_cast<float>(window.height);
+    window.BeginFrame(true);
+    window.Set2DMode(1);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    // A 528-row band whose bottom edge lies 100 rows above the window's
+    // bottom; the lit picture rises from the band's bottom edge.
+    window.DrawQuad2DPartial(kFullBar, kFullBar, noloadTexture, 0.0f, h - 628.0f, w, kFullBar);
+    window.DrawQuad2DPartial(progress, kFullBar, loadedTexture, 0.0f, h - 100.0f - progress, w, progress);
+    window.Set2DMode(0);
+    window.EndFrame();
+}
+
+void Show::RenderScene() {
+    const float t = data.edit.showClock;
+    lastScene_ = ChooseScene(t);
+    switch (lastScene_) {
+        case SceneChoice::Intro:
+            intro.Render(window, t, stage.uzay2Texture);
+            break;
+        case SceneChoice::Stage:
+            stage.Render(window, t, intro.noteModel, intro.backgroundTexture, dance.yansiTexture);
+            break;
+        case SceneChoice::Dance:
+            dance.Render(window, t, intro.logoModel, stage.uzayTexture, stage.uzay2Texture);
+            break;
+        case SceneChoice::None:
+            break;
+    }
+}
+
+void Show::RunFrame() {
+    // Escape as the previous poll saw it: this frame still runs and is shown.
+    if (window.input.KeyState(kEscapeKey) != 0) PostQuit();
+
+    window.BeginFrame(true);
+    music.Update();
+
+    switch (data.showState) {
+        case Playing:
+            window.ResetPerspective();
+            break;
+        case Closing:
+            window.SetViewportPerspective(0.0f, 0.0f, static_cast<float>(window.width),
+                                          static_cast<float>(window.height));
+            break;
+        default:
+            break;
+    }
+
+    lastScene_ = SceneChoice::None;
+    switch (data.showState) {
+        case Playing:
+            RenderScene();
+            if (data.edit.showClock >= kShowEnd) data.showState = Ending;
+            break;
+        case Ending:
+            data.showState = Closing;
+            break;
+        case Closing:
+            PostQuit();
+            break;
+        default:
+            break;
+    }
+
+    overlay.Draw();
+
+    inShowFrame_ = true;
+    window.EndFrame();
+    inShowFrame_ = false;
+    AfterFrame();
+}
+
+void Show::BeforeSwap(void* self) {
+    Show& show = *static_cast<Show*>(self);
+    if (!show.inShowFrame_) return;
+    const float t = show.data.edit.showClock;
+    bool read = false;
+    for (Shot& shot : show.options_.shots) {
+        if (shot.taken || !(t >= shot.ms)) continue;
+        if (!read) show.capture_.Read();
+        read = true;
+        show.capture_.WritePng(shot.file);
+        shot.taken = true;
+    }
+    if (!show.options_.framesDir.empty()) {
+        if (!read) show.capture_.Read();
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", show.frameIndex_);
+        show.capture_.WritePng(show.options_.framesDir + name);
+    }
+    ++show.frameIndex_;
+}
+
+void Show::AfterFrame() {
+    if (options_.hasTo && data.edit.showClock >= options_.toMs) PostQuit();
+    if (!options_.hasTo && !options_.shots.empty()) {
+        bool allTaken = true;
+        for (const Shot& shot : options_.shots) allTaken = allTaken && shot.taken;
+        if (allTaken) PostQuit();
+    }
+}
+
+void Show::PostQuit() {
+    if (quitPosted_) return;
+    quitPosted_ = true;
+    platform::PostQuit();
+}
+
+void Show::HandleWindowEvent(const platform::WindowEvent& event) {
+    switch (event.type) {
+        case platform::WindowEvent::kClose:
+            PostQuit();
+            break;
+        case platform::WindowEvent::kSize:
+            window.ResetPerspective();
+            break;
+        default:
+            break;
+    }
+}
+
+void Show::Run() {
+    for (;;) {
+        platform::WindowEvent event;
+        if (platform::PollWindowEvent(&event)) {
+            if (event.type == platform::WindowEvent::kQuit) break;
+            HandleWindowEvent(event);
+            continue;
+        }
+        // The quit message could not be queued: leave all the same.
+        if (quitPosted_) break;
+        RunFrame();
+    }
+}
+
+int ShowMain(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "zelvane: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zelvane 0.6.0\n");
+        return 0;
+    }
+    if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
+        std::fprintf(stderr, "zelvane: cannot use data folder %s: %s\n", options.dataDir.c_str(), std::strerror(errno));
+        return 2;
+    }
+    if (options.noDialogs) platform::SetDialogsEnabled(false);
+
+    // One of each global, on the heap: the input tables are large.
+    std::unique_ptr<Show> show(new Show(options));
+    if (!show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel")) {
+        show->window.ShowMessage("Program acilamadi!");
+        return 0;
+    }
+    show->Run();
+    show->window.Destroy();
+    return 0;
+}

@@ -1,0 +1,32 @@
+// The command line. Options add to the show and never change what plain
+// `zelvane` does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Shot {
+    float ms = 0.0f;
+    std::string file;
+    bool taken = false;
+};
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::string dataDir;
+    bool windowed = false;
+    bool noDialogs = false;
+    bool hasStart = false;
+    float startMs = 0.0f;
+    bool hasTo = false;
+    float toMs = 0.0f;
+    int fixedFps = 0;  // 0: the music's own clock
+    std::vector<Shot> shots;
+    std::string framesDir;
+};
+
+// False with a one-line message in *error for an unknown option or a bad value.
+bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);
+
+const char* UsageText();
