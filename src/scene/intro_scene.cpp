@@ -1,5 +1,137 @@
-// (stub until the scene lands)
+// IntroScene: background, gliding logo, tumbling model, particle streams and
+// the circling overlay, drawn in that order every frame.
 #include "scene/intro_scene.h"
 
-bool IntroScene::Load(GlWindow&) { return true; }
-void IntroScene::Render(GlWindow&, float, GLuint) {}
+#include <cmath>
+
+#include "assets/texture_loader.h"
+#include "shell/gl_window.h"
+
+bool IntroScene::Load(GlWindow& window) {
+    logoWindow.Set(0.0f, 5000.0f);
+    modelWindow.Set(5000.0f, 10000.0f);
+    particleWindow.Set(9800.0f, 2500.0f);
+
+    window.LoadBmpTexture(&particleTexture, "veri/resim/yuvarlak.bmp");
+    window.LoadBmpTexture(&logoTexture, "veri/resim/quorvel.bmp");
+    window.LoadBmpTexture(&skinTexture, "veri/resim/robot.bmp");
+    LoadJpegTexture(&backgroundTexture, "veri/resim/arka");
+
+    noteModel.Load("veri/model/nota.bin");
+    logoModel.Load("veri/model/logo.bin");
+    return true;
+}
+
+namespace {
+
+// The state every foreground block starts from: textured, filled on both
+// faces, thin lines, the given colour.
+void BeginBlock(bool depthTest, float grey) {
+    glPushMatrix();
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(grey, grey, grey);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glLineWidth(1.0f);
+}
+
+}  // namespace
+
+void IntroScene::Render(GlWindow& window, float t, GLuint spaceTexture) {
+    // 1. Background: lit, depth-tested, in the current colour.
+    window.SetDiffuse(0.8f, 0.8f, 0.8f);
+    glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+    DrawSquare(2000.0f, 0.0f, 0.0f, -2000.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+
+    // 2. The logo pair glides toward the viewer and down, added onto the picture.
+    if (logoWindow.Contains(t)) {
+        BeginBlock(false, 0.8f);
+        glBindTexture(GL_TEXTURE_2D, logoTexture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        const float y = 300.0f - 0.1f * t;
+        const float z = 0.1f * t - 750.0f;
+        DrawSquare(40.0f, 0.0f, y, z, 0.0f, 1.0f, 0.0f, 0.0f);
+        DrawSquare(41.0f, 0.0f, y, z, 0.0f, 1.0f, 0.0f, 0.0f);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glPopMatrix();
+    }
+
+    // 3. The logo model tumbles about x (a turn every 5400 ms), flies in and
+    // down to rest at (0, 25, -375), and after 13000 ms moves on from
+    // (0, 0, -350).
+    if (modelWindow.Contains(t)) {
+        BeginBlock(true, 0.8f);
+        glBindTexture(GL_TEXTURE_2D, skinTexture);
+        const float s = modelWindow.start;
+        float y;
+        float z;
+        if (t <= 13000.0f) {
+            const float d = t - s;
+            y = 400.0f - 0.1f * d;
+            if (y < 25.0f) y = 25.0f;
+            z = 0.1f * d - 750.0f;
+            if (z > -375.0f) z = -375.0f;
+        } else {
+            const float d = t - (s + 4000.0f);
+            y = 400.0f - 0.1f * d;
+            z = 0.1f * d - 750.0f;
+        }
+        logoModel.Draw(0.0f, y, z, t * 0.06666667f, 0.6f, 0.6f, 0.6f, 1.0f, 0.0f, 0.0f);
+        glEnable(GL_DEPTH_TEST);
+        glPopMatrix();
+    }
+
+    // 4. Two streams of particles, one more every 5 ms, each flying at
+    // 0.2 units per ms and dropped once it passes z = 10.
+    if (particleWindow.Contains(t)) {
+        BeginBlock(false, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, particleTexture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        liveParticles = particleWindow.StepIndex(t, 5);
+        const float e = t - particleWindow.start;
+        // 1000 i and 500 i are whole numbers of radians: they scatter the
+        // particles irregularly along each stream.
+        for (int i = 0; i < liveParticles; ++i) {
+            const float z = 0.2f * e - 500.0f + 5.0f * static_cast<float>(i);
+            if (z >= 10.0f) continue;
+            const float size = 12.0f + 0.01f * (505.0f + z);
+            const float a = 1000.0f * static_cast<float>(i);
+            DrawSquare(size, 15.0f * std::sin(a) - 5.0f, 15.0f * std::sin(a), z,
+                       0.1f * t + 45.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
+        }
+        for (int i = 0; i < liveParticles; ++i) {
+            const float z = 0.2f * e - 500.0f + 5.0f * static_cast<float>(i);
+            if (z >= 10.0f) continue;
+            const float size = 12.0f + 0.01f * (505.0f + z);
+            const float a = 1000.0f * static_cast<float>(i);
+            const float b = 500.0f * static_cast<float>(i);
+            DrawSquare(size, 15.0f * std::cos(a) + 5.0f, 15.0f * std::cos(b), z,
+                       0.1f * t + 30.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
+        }
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glPopMatrix();
+    }
+
+    // 5. The circling sphere-mapped overlay, unlit, over everything (fresh
+    // depth), tinted by whatever colour the last block left.
+    glViewport(0, 100, 1024, 568);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glBindTexture(GL_TEXTURE_2D, spaceTexture);
+    window.SetSphereMap(1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const float a = t * 0.0016666667f;
+    DrawSquare(2000.0f, 100.0f * std::sin(a) - 400.0f, 400.0f * std::cos(a), -1950.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    window.SetSphereMap(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+}

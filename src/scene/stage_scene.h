@@ -1,4 +1,14 @@
-// StageScene: the show from 15000 to 50000 ms.
+// StageScene: the show from just above 15000 to 50000 ms. Layers drawn one
+// over another, each after a depth clear: a red-lit backdrop with a platform
+// rising into place (15 .. 24 s), then a white-lit stage with a loudspeaker, a
+// spiral of monitors, circling notes, three portrait monitors and scrolling
+// credits (24 s on); over them two backdrop squares, a spinning model, a
+// second model (16 .. 22 s) and two bursts of squares.
+//
+// Up to 27000 ms the picture is drawn into the 512 x 512 lower-left corner of
+// the back buffer, copied into a texture and shown on three approaching
+// monitors and two insets; after that it is drawn straight into the
+// letterboxed view and the camera sways.
 #pragma once
 
 #include <GL/gl.h>
@@ -10,10 +20,41 @@ class GlWindow;
 
 class StageScene {
 public:
+    // Loads the models and pictures, sets the two windows and makes the
+    // screen-copy texture; always true.
     bool Load(GlWindow& window);
+    // Draws the frame at show time t (ms). noteModel and backgroundTexture are
+    // the intro scene's, reflectionTexture the dance scene's.
     void Render(GlWindow& window, float t, const MeshModel& noteModel, GLuint backgroundTexture,
                 GLuint reflectionTexture);
+    // Three monitors side by side (centre, left -150, right +150) showing the
+    // portraits, with the base model under the centre one.
+    void DrawMonitorTrio(GlWindow& window, float x, float y, float z, float angle, float sx, float sy, float sz,
+                         float ax, float ay, float az, GLuint environmentTexture);
+    // A burst of additive squares flying at the viewer, one more every 5 ms
+    // after startTime.
+    void DrawSquareStream(GLuint texture, float t, float startTime);
 
-    GLuint uzayTexture = 0;
-    GLuint uzay2Texture = 0;
+    GLuint maviTexture = 0;        // "veri/resim/mavi"
+    MeshModel platformModel;       // "veri/model/platform.bin"
+    MeshModel hoparlorModel;       // "veri/model/hoparlor.bin"
+    TimeWindow firstWindow;        // 15000 .. 24000 ms
+    TimeWindow secondWindow;       // 24000 .. 52000 ms
+    MeshModel monitorModel;        // "veri/model/monitor.bin"
+    MeshModel camModel;            // "veri/model/cam.bin": a monitor's screen
+    GLuint portraitCentre = 0;     // "veri/resim/pemrus1"
+    GLuint portraitRight = 0;      // "veri/resim/sulmerak"
+    GLuint portraitLeft = 0;       // "veri/resim/tarvond"
+    MeshModel sallaModel;          // "veri/model/salla.bin"
+    GLuint uzayTexture = 0;        // "veri/resim/uzay", also lent to the dance scene
+    MeshModel yerModel;            // "veri/model/yer.bin"
+    GLuint rengarenkTexture = 0;   // "veri/resim/rengarenk"
+    MeshModel sorModel;            // "veri/model/sor.bin"
+    GLuint uzay2Texture = 0;       // "veri/resim/uzay2", also lent to the other scenes
+    GLuint creditTexture = 0;      // "veri/resim/credit"
+    GLuint screenCopyTexture = 0;  // 512 x 512, refilled from the back buffer up to 27000 ms
+
+    // The platform's vertical bob; only updated once the platform has risen,
+    // so during the first 500 ms of the rise it keeps its last value.
+    float platformBob = 0.0f;
 };
