@@ -1,8 +1,335 @@
 #include "platform/input_device.h"
 
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
 namespace platform {
-InputDevices* SdlInputDevices(PlatformWindow*) {
-    static InputDevices devices;
-    return &devices;
+
+uint8_t ScanCodeOfSdlScancode(int sdl) {
+    // Letters: SDL numbers them alphabetically from SDL_SCANCODE_A.
+    static const uint8_t kLetters[26] = {
+        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A..M
+        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N..Z
+    };
+    if (sdl >= SDL_SCANCODE_A && sdl <= SDL_SCANCODE_Z) return kLetters[sdl - SDL_SCANCODE_A];
+    // 1..9, 0 sit in a row at 0x02..0x0B in both numberings.
+    if (sdl >= SDL_SCANCODE_1 && sdl <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (sdl - SDL_SCANCODE_1));
+    // F1..F10 are consecutive in both.
+    if (sdl >= SDL_SCANCODE_F1 && sdl <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (sdl - SDL_SCANCODE_F1));
+    switch (sdl) {
+    case SDL_SCANCODE_RETURN: return 0x1C;
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_BACKSLASH: return 0x2B;
+    case SDL_SCANCODE_NONUSHASH: return 0x2B;  // the same key position on ISO boards
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: return 0x35;
+    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+    case SDL_SCANCODE_F11: return 0x57;
+    case SDL_SCANCODE_F12: return 0x58;
+    case SDL_SCANCODE_F13: return 0x64;
+    case SDL_SCANCODE_F14: return 0x65;
+    case SDL_SCANCODE_F15: return 0x66;
+    case SDL_SCANCODE_PRINTSCREEN: return 0xB7;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
+    case SDL_SCANCODE_PAUSE: return 0xC5;
+    case SDL_SCANCODE_INSERT: return 0xD2;
+    case SDL_SCANCODE_HOME: return 0xC7;
+    case SDL_SCANCODE_PAGEUP: return 0xC9;
+    case SDL_SCANCODE_DELETE: return 0xD3;
+    case SDL_SCANCODE_END: return 0xCF;
+    case SDL_SCANCODE_PAGEDOWN: return 0xD1;
+    case SDL_SCANCODE_RIGHT: return 0xCD;
+    case SDL_SCANCODE_LEFT: return 0xCB;
+    case SDL_SCANCODE_DOWN: return 0xD0;
+    case SDL_SCANCODE_UP: return 0xC8;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
+    case SDL_SCANCODE_KP_DIVIDE: return 0xB5;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_KP_ENTER: return 0x9C;
+    case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_KP_EQUALS: return 0x8D;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
+    case SDL_SCANCODE_APPLICATION: return 0xDD;
+    case SDL_SCANCODE_POWER: return 0xDE;
+    case SDL_SCANCODE_MUTE: return 0xA0;
+    case SDL_SCANCODE_VOLUMEUP: return 0xB0;
+    case SDL_SCANCODE_VOLUMEDOWN: return 0xAE;
+    case SDL_SCANCODE_INTERNATIONAL1: return 0x73;
+    case SDL_SCANCODE_INTERNATIONAL3: return 0x7D;
+    case SDL_SCANCODE_LCTRL: return 0x1D;
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_LALT: return 0x38;
+    case SDL_SCANCODE_LGUI: return 0xDB;
+    case SDL_SCANCODE_RCTRL: return 0x9D;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_RALT: return 0xB8;
+    case SDL_SCANCODE_RGUI: return 0xDC;
+    default: return 0;
+    }
 }
+
+namespace {
+
+constexpr int kKinds = 3;
+int Index(InputDeviceKind kind) { return static_cast<int>(kind); }
+
+// Keyboard, mouse and the first joystick of one SDL window.
+//
+// The mouse runs in SDL's relative mode while acquired: its reads are the
+// device's own counts (no pointer acceleration, no stop at the screen edge),
+// the pointer stays inside the window and the system cursor is hidden.
+// Buttons and keys are SDL's state after the last event pump: a press and
+// release between two reads is not seen.
+class SdlDeviceSet final : public InputDevices {
+public:
+    explicit SdlDeviceSet(SDL_Window* window) : window_(window) {}
+
+    int32_t Open() override {
+        if (open_) return kInputOk;
+        if (!window_) return kInputFail;
+        SDL_AddEventWatch(&SdlDeviceSet::Watch, this);
+        open_ = true;
+        return kInputOk;
+    }
+
+    int32_t CreateDevice(InputDeviceKind kind) override {
+        if (!open_) return kInputFail;
+        const int i = Index(kind);
+        if (created_[i]) return kInputOk;
+        if (kind == InputDeviceKind::Joystick) {
+            if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return kInputDeviceNotFound;
+            for (int n = 0; n < SDL_NumJoysticks() && !joystick_; ++n) joystick_ = SDL_JoystickOpen(n);
+            if (!joystick_) {
+                SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+                return kInputDeviceNotFound;
+            }
+        }
+        created_[i] = true;
+        return kInputOk;
+    }
+
+    int32_t Acquire(InputDeviceKind kind) override {
+        const int i = Index(kind);
+        if (!created_[i]) return kInputFail;
+        if (!Focused()) return kInputAccessDenied;
+        if (acquired_[i]) return kInputFalse;
+        acquired_[i] = true;
+        if (kind == InputDeviceKind::Mouse) {
+            // Counts from before the acquire are not this device's to report.
+            if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) relativeMode_ = false;
+            else relativeMode_ = true;
+            SDL_GetRelativeMouseState(nullptr, nullptr);
+            wheel_ = 0.0f;
+        }
+        return kInputOk;
+    }
+
+    int32_t Unacquire(InputDeviceKind kind) override {
+        const int i = Index(kind);
+        if (!created_[i]) return kInputFail;
+        if (!acquired_[i]) return kInputFalse;
+        acquired_[i] = false;
+        if (kind == InputDeviceKind::Mouse) LeaveRelativeMode();
+        return kInputOk;
+    }
+
+    void Release(InputDeviceKind kind) override {
+        const int i = Index(kind);
+        if (!created_[i]) return;
+        if (kind == InputDeviceKind::Mouse) LeaveRelativeMode();
+        acquired_[i] = false;
+        created_[i] = false;
+        if (kind == InputDeviceKind::Joystick && joystick_) {
+            SDL_JoystickClose(joystick_);
+            joystick_ = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        }
+    }
+
+    void Close() override {
+        for (int i = 0; i < kKinds; ++i) Release(static_cast<InputDeviceKind>(i));
+        if (open_) SDL_DelEventWatch(&SdlDeviceSet::Watch, this);
+        open_ = false;
+    }
+
+    int32_t SetJoystickRange(int axis, int32_t minimum, int32_t maximum) override {
+        if (!joystick_ || axis < 0 || axis > 1) return kInputFail;
+        rangeMin_[axis] = minimum;
+        rangeMax_[axis] = maximum;
+        return kInputOk;
+    }
+
+    int32_t SetJoystickDeadZone(int axis, int32_t tenThousandths) override {
+        if (!joystick_ || axis < 0 || axis > 1 || tenThousandths < 0 || tenThousandths > 10000) return kInputFail;
+        deadZone_[axis] = tenThousandths;
+        return kInputOk;
+    }
+
+    uint8_t JoystickSubtype() override {
+        if (!joystick_) return 0;
+        return static_cast<uint8_t>(SDL_JoystickGetType(joystick_));
+    }
+
+    int32_t ReadKeyboard(uint8_t keys[256]) override {
+        const int32_t result = ReadCheck(InputDeviceKind::Keyboard);
+        if (result != kInputOk) return result;
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        std::memset(keys, 0, 256);
+        for (int sdl = 0; sdl < count; ++sdl) {
+            if (!state[sdl]) continue;
+            const uint8_t scan = ScanCodeOfSdlScancode(sdl);
+            if (scan) keys[scan] = 0x80;
+        }
+        return kInputOk;
+    }
+
+    int32_t ReadMouse(MouseReading* reading) override {
+        const int32_t result = ReadCheck(InputDeviceKind::Mouse);
+        if (result != kInputOk) return result;
+        int dx = 0, dy = 0;
+        const Uint32 buttons = SDL_GetRelativeMouseState(&dx, &dy);
+        reading->x = dx;
+        reading->y = dy;
+        // Whole 1/120 notches; a smooth wheel's remainder waits for the next read.
+        const float whole = std::trunc(wheel_);
+        reading->z = static_cast<int32_t>(whole);
+        wheel_ -= whole;
+        reading->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
+        reading->buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
+        reading->buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
+        reading->buttons[3] = (buttons & SDL_BUTTON_X1MASK) ? 0x80 : 0;
+        return kInputOk;
+    }
+
+    int32_t ReadJoystick(JoystickReading* reading) override {
+        if (joystick_) SDL_JoystickUpdate();  // the poll
+        const int32_t result = ReadCheck(InputDeviceKind::Joystick);
+        if (result != kInputOk) return result;
+        reading->x = Axis(0, SDL_JoystickGetAxis(joystick_, 0));
+        reading->y = Axis(1, SDL_JoystickGetAxis(joystick_, 1));
+        const int buttons = SDL_JoystickNumButtons(joystick_);
+        for (int b = 0; b < 32; ++b)
+            reading->buttons[b] = (b < buttons && SDL_JoystickGetButton(joystick_, b)) ? 0x80 : 0;
+        return kInputOk;
+    }
+
+    void PointerPosition(int32_t* x, int32_t* y) override {
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
+        *x = gx - wx;
+        *y = gy - wy;
+    }
+
+    uint32_t Milliseconds() override { return SDL_GetTicks(); }
+
+private:
+    bool Focused() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+    // A device is taken away when the window loses the focus, as foreground
+    // devices are: the first read after that says so, later ones say the
+    // device is not acquired, until an acquire succeeds again.
+    int32_t ReadCheck(InputDeviceKind kind) {
+        const int i = Index(kind);
+        if (!created_[i]) return kInputFail;
+        if (acquired_[i] && !Focused()) TakeAway();
+        if (lost_[i]) {
+            lost_[i] = false;
+            return kInputLost;
+        }
+        return acquired_[i] ? kInputOk : kInputNotAcquired;
+    }
+
+    void TakeAway() {
+        for (int i = 0; i < kKinds; ++i) {
+            if (!acquired_[i]) continue;
+            acquired_[i] = false;
+            lost_[i] = true;
+        }
+        LeaveRelativeMode();
+    }
+
+    void LeaveRelativeMode() {
+        if (!relativeMode_) return;
+        relativeMode_ = false;
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+    }
+
+    int32_t Axis(int axis, Sint16 raw) const {
+        const double unit = raw < 0 ? raw / 32768.0 : raw / 32767.0;
+        const double dead = deadZone_[axis] / 10000.0;
+        const double size = std::fabs(unit);
+        const double live = size <= dead ? 0.0 : (size - dead) / (1.0 - dead);
+        const double centre = (static_cast<double>(rangeMin_[axis]) + rangeMax_[axis]) / 2.0;
+        const double half = (static_cast<double>(rangeMax_[axis]) - rangeMin_[axis]) / 2.0;
+        return static_cast<int32_t>(std::lround(centre + (unit < 0 ? -live : live) * half));
+    }
+
+    static int SDLCALL Watch(void* user, SDL_Event* event) {
+        auto* self = static_cast<SdlDeviceSet*>(user);
+        if (!self->window_) return 0;
+        const Uint32 id = SDL_GetWindowID(self->window_);
+        if (event->type == SDL_MOUSEWHEEL && event->wheel.windowID == id && event->wheel.which != SDL_TOUCH_MOUSEID) {
+            if (!self->acquired_[Index(InputDeviceKind::Mouse)]) return 0;
+            float notches = event->wheel.preciseY;
+            if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            self->wheel_ += notches * 120.0f;
+        } else if (event->type == SDL_WINDOWEVENT && event->window.windowID == id &&
+                   event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            self->TakeAway();
+        }
+        return 0;
+    }
+
+    SDL_Window* window_ = nullptr;
+    bool open_ = false;
+    bool created_[kKinds] = {};
+    bool acquired_[kKinds] = {};
+    bool lost_[kKinds] = {};
+    bool relativeMode_ = false;
+    float wheel_ = 0.0f;
+    SDL_Joystick* joystick_ = nullptr;
+    int32_t rangeMin_[2] = {-32768, -32768};
+    int32_t rangeMax_[2] = {32767, 32767};
+    int32_t deadZone_[2] = {0, 0};
+};
+
+}  // namespace
+
+InputDevices* SdlInputDevices(PlatformWindow* window) {
+    // A PlatformWindow is the SDL window itself (see platform_window.cpp).
+    // Made once and never destroyed: the input manager that uses it is a
+    // static object whose destructor may run after any function-local static.
+    static SdlDeviceSet* devices = nullptr;
+    SDL_Window* sdl = reinterpret_cast<SDL_Window*>(window);
+    if (!devices) devices = new SdlDeviceSet(sdl);
+    return devices;
+}
+
 }  // namespace platform
