@@ -1,0 +1,158 @@
+// DecodeJpegFile on pictures written by ImageMagick: colour, greyscale, CMYK
+// and progressive files come out as RGB rows, top row first; damaged files are
+// one failed picture with a message naming the file, never the end of the
+// program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "asset_fixtures.h"
+#include "assets/texture_loader.h"
+
+using namespace fixtures;
+
+namespace {
+
+bool HaveConvert() { return std::system("convert -version > /dev/null 2>&1") == 0; }
+
+// A 16 x 16 picture: red, green on the top half; blue, white below.
+std::string WriteQuadrants(const ScratchDir& dir, const std::string& base, const std::string& options) {
+    const std::string command = "convert -size 8x8 xc:red xc:lime +append \\( -size 8x8 xc:blue xc:white +append \\) "
+                                "-append -quality 95 " + options + " '" + dir.File(base) + ".jpg' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return dir.File(base);
+}
+
+struct Colour {
+    int r, g, b;
+};
+
+Colour At(const JpegImage* image, int x, int yFromTop) {
+    const uint8_t* p = image->pixels + (size_t(yFromTop) * image->width + x) * 3;
+    return {p[0], p[1], p[2]};
+}
+
+void ExpectNear(Colour got, Colour want, int tolerance, const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+void FreeImage(JpegImage* image) {
+    if (!image) return;
+    std::free(image->pixels);
+    std::free(image);
+}
+
+struct Kind {
+    const char* name;
+    const char* options;
+    bool grey;
+};
+
+TEST(JpegDecode, EveryKindComesOutAsRgbTopRowFirst) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+    ScratchDir dir;
+    const Kind kinds[] = {
+        {"baseline colour", "", false},
+        {"progressive colour", "-interlace JPEG", false},
+        {"greyscale", "-colorspace Gray -type Grayscale", true},
+        {"progressive greyscale", "-colorspace Gray -type Grayscale -interlace JPEG", true},
+        {"CMYK", "-colorspace CMYK", false},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        JpegImage* image = DecodeJpegFile(WriteQuadrants(dir, "q", kind.options).c_str());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width, 16);
+        EXPECT_EQ(image->height, 16);
+        EXPECT_EQ(image->components, 3);
+        if (kind.grey) {
+            // Red, green, blue and white in ImageMagick's grey (Rec. 709 luma).
+            ExpectNear(At(image, 4, 4), {54, 54, 54}, 12, "red");
+            ExpectNear(At(image, 12, 4), {182, 182, 182}, 12, "green");
+            ExpectNear(At(image, 4, 12), {18, 18, 18}, 12, "blue");
+            ExpectNear(At(image, 12, 12), {255, 255, 255}, 6, "white");
+        } else {
+            ExpectNear(At(image, 4, 4), {255, 0, 0}, 24, "red");
+            ExpectNear(At(image, 12, 4), {0, 255, 0}, 24, "green");
+            ExpectNear(At(image, 4, 12), {0, 0, 255}, 24, "blue");
+            ExpectNear(At(image, 12, 12), {255, 255, 255}, 24, "white");
+        }
+        FreeImage(image);
+    }
+}
+
+TEST(JpegDecode, FlipPutsTheBottomRowFirst) {
+    uint8_t pixels[2 * 3 * 3];
+    for (int i = 0; i < 18; ++i) pixels[i] = uint8_t(i / 6);  // rows 0, 1, 2
+    FlipImageRows(2, 3, pixels);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(pixels[i], 2 - i / 6);
+}
+
+TEST(JpegDecode, NamesGetJpgAppendedOnce) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+    ScratchDir dir;
+    WriteQuadrants(dir, "picture.jpg", "");  // the file on disk is picture.jpg.jpg
+    JpegImage* image = DecodeJpegFile(dir.File("picture.jpg").c_str());
+    EXPECT_NE(image, nullptr);
+    FreeImage(image);
+    EXPECT_EQ(DecodeJpegFile(dir.File("picture").c_str()), nullptr);
+    EXPECT_EQ(DecodeJpegFile(nullptr), nullptr);
+}
+
+TEST(JpegDecode, BaseNamesLongerThan245CharactersAreRefused) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+    ScratchDir dir;
+    const std::string prefix = dir.Path() + "/";
+    const std::string fits = prefix + std::string(245 - prefix.size(), 'a');
+    const std::string tooLong = prefix + std::string(246 - prefix.size(), 'b');
+    ASSERT_EQ(fits.size(), 245u);
+    WriteQuadrants(dir, fits.substr(prefix.size()), "");
+    WriteQuadrants(dir, tooLong.substr(prefix.size()), "");
+    JpegImage* image = DecodeJpegFile(fits.c_str());
+    EXPECT_NE(image, nullptr);
+    FreeImage(image);
+    EXPECT_EQ(DecodeJpegFile(tooLong.c_str()), nullptr);
+}
+
+TEST(JpegDecode, RejectedDataIsOneFailedPictureWithTheFileNamed) {
+    ScratchDir dir;
+    const std::string base = dir.File("bad");
+    dir.Write("bad.jpg", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    testing::internal::CaptureStderr();
+    JpegImage* image = DecodeJpegFile(base.c_str());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(image, nullptr);
+    EXPECT_NE(errors.find(base + ".jpg: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Not a JPEG file"), std::string::npos) << errors;
+}
+
+TEST(JpegDecode, AFileThatEndsEarlyWarnsOnceAndStillDecodes) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+    ScratchDir dir;
+    const std::string base = WriteQuadrants(dir, "cut", "");
+    FILE* in = std::fopen((base + ".jpg").c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<uint8_t> bytes(4096);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    // Cut a few bytes into the scan data.
+    size_t scan = 0;
+    while (scan + 3 < bytes.size() && !(bytes[scan] == 0xff && bytes[scan + 1] == 0xda)) ++scan;
+    ASSERT_LT(scan + 3, bytes.size());
+    bytes.resize(scan + 2 + (size_t(bytes[scan + 2]) << 8 | bytes[scan + 3]) + 6);
+    dir.Write("cut.jpg", bytes);
+    testing::internal::CaptureStderr();
+    JpegImage* image = DecodeJpegFile(base.c_str());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 16);
+    EXPECT_NE(errors.find("Premature end of JPEG file"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;  // one line
+    FreeImage(image);
+}
+
+}  // namespace
