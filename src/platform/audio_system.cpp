@@ -76,6 +76,12 @@ public:
         handle_ = mpg123_new(nullptr, &error);
         if (!handle_) return kAudioErrDecoder;
         mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+        mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.0);
+        // After a seek, decode enough frames ahead to refill the layer-3 bit
+        // reservoir (it reaches back up to 511 bytes: at low rates that is
+        // twenty or more small VBR frames), so the first sample out is the
+        // one a straight decode gives.
+        mpg123_param(handle_, MPG123_PREFRAMES, 32, 0.0);
         mpg123_format_none(handle_);
         const long* rates = nullptr;
         size_t rateCount = 0;
@@ -444,6 +450,27 @@ private:
 const char* AudioResultText(int result) {
     if (result < 0 || result >= kResultCount) return "Unknown error.";
     return kResultTexts[result];
+}
+
+int ProbeStream(const char* path, StreamInfo* info) {
+    if (!info) return kAudioErrBadArgument;
+    Mp3Decoder decoder;
+    const int result = decoder.Open(path);
+    if (result != kAudioOk) return result;
+    info->rate = decoder.rate();
+    info->channels = decoder.channels();
+    info->lengthSamples = decoder.length();
+    return kAudioOk;
+}
+
+int DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out) {
+    if (!out || frames < 0) return kAudioErrBadArgument;
+    Mp3Decoder decoder;
+    const int result = decoder.Open(path);
+    if (result != kAudioOk) return result;
+    if (!decoder.Seek(firstSample)) return kAudioErrSeek;
+    decoder.Read(out, frames, false);
+    return kAudioOk;
 }
 
 int CreateAudioSystem(const AudioConfig& config, AudioSystem** system) {

@@ -68,4 +68,16 @@ struct AudioConfig {
 
 int CreateAudioSystem(const AudioConfig& config, AudioSystem** system);
 
+// What the decoder makes of a file: its rate, channels and exact length.
+struct StreamInfo {
+    long rate = 0;
+    int channels = 0;
+    int64_t lengthSamples = 0;  // per channel, encoder delay and padding removed
+};
+int ProbeStream(const char* path, StreamInfo* info);
+
+// Decodes `frames` sample frames starting exactly at firstSample (interleaved
+// 16-bit), through the same seek the player uses.
+int DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out);
+
 }  // namespace platform
