@@ -1,0 +1,178 @@
+// Sprites and surfaces: the round particle, the burst tile, the column glow,
+// the colourful pattern and the robot's metal plating.
+#include <algorithm>
+#include <cmath>
+
+#include "pictures/pictures.h"
+
+namespace pictures {
+
+namespace {
+const float kTau = 6.2831853f;
+}
+
+// White-hot centre, a blue halo, black from the inscribed circle outwards.
+Image RoundParticle() {
+    const int N = 64;
+    Image img(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float dx = (float(x) + 0.5f - 32.0f) / 31.0f, dy = (float(y) + 0.5f - 32.0f) / 31.0f;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float fade = Smooth(1.0f, 0.55f, r);
+            float core = std::exp(-r * r * 22.0f);
+            float halo = std::exp(-r * r * 4.0f) * fade;
+            Rgb c = Hex(0x3C78FF) * (halo * 0.8f) + Hex(0x9CE8FF) * (std::exp(-r * r * 9.0f) * 0.55f * fade) +
+                    Grey(core * 1.2f);
+            img.At(x, y) = c * fade;
+        }
+    CrushBlacks(img, 2.0f);
+    return img;
+}
+
+// A glowing blue square: a bright rim, a softer inside, black at the edges.
+Image BlueTile() {
+    const int N = 128;
+    Image img(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float dx = std::fabs((float(x) + 0.5f - 64.0f) / 63.0f), dy = std::fabs((float(y) + 0.5f - 64.0f) / 63.0f);
+            // Rounded-square distance.
+            float d = std::pow(std::pow(dx, 8.0f) + std::pow(dy, 8.0f), 0.125f);
+            float fade = Smooth(1.0f, 0.8f, d);
+            float rim = std::exp(-std::pow((d - 0.68f) / 0.06f, 2.0f));
+            float glow = std::exp(-std::pow((d - 0.68f) / 0.2f, 2.0f));
+            float inner = Smooth(0.7f, 0.2f, d);
+            float sheen = 0.5f + 0.5f * std::sin((dx - dy) * 6.0f);
+            Rgb c = Hex(0x1040FF) * (glow * 0.8f) + Hex(0x70E0FF) * (rim * 0.9f) + Grey(rim * rim * 0.5f) +
+                    Hex(0x0A2A90) * (inner * (0.45f + 0.2f * sheen));
+            img.At(x, y) = c * fade;
+        }
+    CrushBlacks(img, 2.0f);
+    return img;
+}
+
+// A soft square of white light; the columns tint it yellow and red.
+Image SquareGlow() {
+    const int N = 64;
+    Image img(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float dx = std::fabs((float(x) + 0.5f - 32.0f) / 31.0f), dy = std::fabs((float(y) + 0.5f - 32.0f) / 31.0f);
+            float d = std::pow(std::pow(dx, 4.0f) + std::pow(dy, 4.0f), 0.25f);
+            float v = std::pow(Smooth(1.0f, 0.15f, d), 1.6f) * 0.85f + std::exp(-d * d * 14.0f) * 0.4f;
+            img.At(x, y) = Grey(v);
+        }
+    CrushBlacks(img, 2.0f);
+    return img;
+}
+
+// A disco plasma in saturated, bright colours (it is also multiplied over
+// the picture, so no channel drops far), with a soft halftone of light dots.
+// It tiles.
+Image Colourful() {
+    const int N = 512;
+    Image img(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float u = (float(x) + 0.5f) / N, v = (float(y) + 0.5f) / N;
+            float p = std::sin(kTau * (u * 2.0f)) + std::sin(kTau * (v * 3.0f + 0.25f * std::sin(kTau * u))) +
+                      std::sin(kTau * (u + v) * 2.0f) + std::sin(kTau * (3.0f * u - v)) * 0.7f +
+                      std::sin(kTau * 2.0f * u) * std::sin(kTau * 2.0f * v) * 1.3f;
+            float hue = p * 0.14f + 0.9f;
+            Rgb c = Hue(hue);
+            // Saturated but never black: a floor of a quarter on each channel.
+            c = Mix(Grey(1.0f), c, 0.74f);
+            // Halftone dots along the diagonals, sized by the plasma.
+            float gu = u * 32.0f, gv = v * 32.0f;
+            float ru = (gu + gv) * 0.5f, rv = (gu - gv) * 0.5f;
+            float fu = Fract(ru) - 0.5f, fv = Fract(rv) - 0.5f;
+            float dotR = 0.18f + 0.12f * std::sin(p * 1.7f);
+            float dot = Smooth(dotR + 0.06f, dotR - 0.02f, std::sqrt(fu * fu + fv * fv));
+            c = Mix(c, Mix(c, Grey(1.0f), 0.55f), dot);
+            // Thin darker seams between the colour fields.
+            float seam = std::exp(-std::pow(std::sin(p * 3.0f) / 0.12f, 2.0f));
+            c = c * (1.0f - 0.18f * seam);
+            img.At(x, y) = c;
+        }
+    return img;
+}
+
+// Riveted steel plates with seams, vents and a hazard strip; tiles.
+Image RobotPlating() {
+    const int N = 256;
+    struct Panel {
+        float x0, y0, x1, y1;
+        int kind;  // 0 plain, 1 vents, 2 hazard stripes, 3 darker
+    };
+    const Panel panels[] = {
+        {0, 0, 128, 128, 0},   {128, 0, 256, 64, 3},    {128, 64, 256, 128, 1}, {0, 128, 96, 256, 3},
+        {96, 128, 256, 192, 0}, {96, 192, 176, 256, 1}, {176, 192, 256, 256, 2},
+    };
+    Mask height(N, N);
+    Image albedo(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            for (int i = 0; i < int(sizeof panels / sizeof panels[0]); ++i) {
+                const Panel& p = panels[i];
+                if (px < p.x0 || px >= p.x1 || py < p.y0 || py >= p.y1) continue;
+                float edge = std::min(std::min(px - p.x0, p.x1 - px), std::min(py - p.y0, p.y1 - py));
+                float h = Smooth(1.5f, 6.0f, edge);
+                float brushed = Fbm(px / 40.0f + float(i) * 3.0f, py / 1.5f, 600 + uint32_t(i), 3, 0);
+                float tone = (p.kind == 3 ? 0.42f : 0.6f) + 0.12f * (brushed - 0.5f) + 0.04f * float(i % 3);
+                Rgb a = Rgb{tone * 0.92f, tone * 0.97f, tone * 1.08f};
+                if (p.kind == 1) {
+                    // Vent slots: recessed horizontal bars.
+                    float sy = Fract((py - p.y0 - 8.0f) / 12.0f);
+                    bool inBand = px > p.x0 + 14 && px < p.x1 - 14 && py > p.y0 + 8 && py < p.y1 - 8;
+                    if (inBand) {
+                        float slot = Smooth(0.25f, 0.35f, sy) * Smooth(0.8f, 0.7f, sy);
+                        h -= slot * 0.8f;
+                        a = a * (1.0f - slot * 0.75f);
+                    }
+                }
+                if (p.kind == 2) {
+                    float stripe = Fract((px + py) / 22.0f);
+                    bool inside = edge > 7.0f;
+                    if (inside) a = stripe < 0.5f ? Hex(0xE8B418) : Hex(0x141210);
+                }
+                // Rivets: corners and every 32 pixels along the edges.
+                for (float rx = p.x0 + 9; rx < p.x1 - 4; rx += 32) {
+                    for (float ry : {p.y0 + 9, p.y1 - 9}) {
+                        float d = std::sqrt((px - rx) * (px - rx) + (py - ry) * (py - ry));
+                        if (d < 3.6f) h = std::max(h, 1.0f + std::sqrt(1.0f - (d / 3.6f) * (d / 3.6f)) * 0.9f);
+                    }
+                }
+                // Grime in the panel corners and along the seams.
+                float grime = Fbm(px / 18.0f, py / 18.0f, 700, 4, N / 18 + 1);
+                a = a * (1.0f - 0.35f * Smooth(12.0f, 2.0f, edge) * grime - 0.15f * Smooth(0.55f, 0.8f, grime));
+                height.At(x, y) = h;
+                albedo.At(x, y) = a;
+            }
+        }
+    Image img(N, N);
+    const float lx = -0.5f, ly = -0.6f, lz = 0.62f;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            int xl = (x + N - 1) % N, xr = (x + 1) % N, yu = (y + N - 1) % N, yd = (y + 1) % N;
+            float gx = (height.At(xr, y) - height.At(xl, y)) * 2.0f;
+            float gy = (height.At(x, yd) - height.At(x, yu)) * 2.0f;
+            float nx = -gx, ny = -gy, nz = 1.0f;
+            float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+            nx /= len;
+            ny /= len;
+            nz /= len;
+            float diff = std::max(0.0f, nx * lx + ny * ly + nz * lz);
+            float hx = lx, hy = ly, hz = lz + 1.0f;
+            float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+            float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 30.0f);
+            float seamShadow = Smooth(0.0f, 0.6f, height.At(x, y));
+            Rgb c = albedo.At(x, y) * (0.35f + 0.85f * diff) * (0.35f + 0.65f * seamShadow) +
+                    Hex(0xDDEBFF) * (spec * 0.55f);
+            img.At(x, y) = c;
+        }
+    return img;
+}
+
+}  // namespace pictures
