@@ -1,0 +1,431 @@
+// What the loaders and drawing operations hand to GL, through the recording
+// stand-in: emission order, colours, the Play clamp, the font's lists, clamps
+// and y test, and the texture state each loader leaves behind.
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "asset_fixtures.h"
+#include "assets/bitmap_font.h"
+#include "assets/mesh_model.h"
+#include "assets/texture_loader.h"
+#include "assets/vertex_animation.h"
+#include "platform/message_box.h"
+#include "shell/gl_window.h"
+#include "support/gl_recorder.h"
+
+using namespace fixtures;
+
+namespace {
+
+using CallList = std::vector<std::pair<std::string, std::vector<double>>>;
+
+// The recorded calls from `first` on, as (name, arguments).
+CallList CallsFrom(size_t first = 0) {
+    CallList out;
+    for (size_t i = first; i < glrec::Calls().size(); ++i) out.push_back({glrec::Calls()[i].name, glrec::Calls()[i].args});
+    return out;
+}
+
+const CallList kPlacement = {
+    {"glPushMatrix", {}},
+    {"glTranslatef", {1, 2, 3}},
+    {"glRotatef", {45, 0, 1, 0}},
+    {"glScalef", {4, 5, 6}},
+    {"glBegin", {GL_TRIANGLES}},
+};
+
+CallList Placed(const CallList& inside) {
+    CallList all = kPlacement;
+    all.insert(all.end(), inside.begin(), inside.end());
+    all.push_back({"glEnd", {}});
+    all.push_back({"glPopMatrix", {}});
+    return all;
+}
+
+void AppendMeshVertex(CallList& calls, const MeshObjectData& o, int k) {
+    calls.push_back({"glTexCoord2f", {o.texCoords[2 * k], o.texCoords[2 * k + 1]}});
+    calls.push_back({"glNormal3f", {o.normals[3 * k], o.normals[3 * k + 1], o.normals[3 * k + 2]}});
+    calls.push_back({"glVertex3f", {o.positions[3 * k], o.positions[3 * k + 1], o.positions[3 * k + 2]}});
+}
+
+TEST(MeshDrawCalls, EveryVertexAsTexCoordNormalPositionInOneList) {
+    ScratchDir dir;
+    const std::vector<MeshObjectData> objects = {NumberedObject(0, 6), NumberedObject(1, 0), NumberedObject(2, 3)};
+    MeshModel model;
+    ASSERT_TRUE(model.Load(dir.Write("m.bin", MeshFile(objects)).c_str()));
+    glrec::Reset();
+    glColor3f(0.2f, 0.3f, 0.4f);
+    glrec::ClearLog();
+    model.Draw(1, 2, 3, 45, 4, 5, 6, 0, 1, 0);
+    CallList inside;
+    for (const MeshObjectData& o : objects)
+        for (int k = 0; k < o.VertexCount(); ++k) AppendMeshVertex(inside, o, k);
+    EXPECT_EQ(CallsFrom(), Placed(inside)) << glrec::Dump();
+    EXPECT_EQ(glrec::Current().color, (std::array<float, 4>{0.2f, 0.3f, 0.4f, 1.0f})) << "Draw sets no colour";
+}
+
+TEST(MeshDrawCalls, EmptyAndFailedModelsStillPushAndPop) {
+    ScratchDir dir;
+    MeshModel empty;
+    ASSERT_TRUE(empty.Load(dir.Write("e.bin", MeshFile({})).c_str()));
+    MeshModel failed;
+    EXPECT_FALSE(failed.Load(dir.File("missing.bin").c_str()));
+    for (const MeshModel* model : {&empty, &failed}) {
+        glrec::Reset();
+        model->Draw(1, 2, 3, 45, 4, 5, 6, 0, 1, 0);
+        EXPECT_EQ(CallsFrom(), Placed({}));
+        glrec::Reset();
+        model->DrawTinted(0.0f, 1, 2, 3, 45, 4, 5, 6, 0, 1, 0);
+        EXPECT_EQ(CallsFrom(), Placed({}));
+    }
+}
+
+TEST(MeshDrawCalls, TintedColoursAtPhaseZeroAndPi) {
+    ScratchDir dir;
+    const std::vector<MeshObjectData> objects = {NumberedObject(0, 6), NumberedObject(1, 3)};
+    MeshModel model;
+    ASSERT_TRUE(model.Load(dir.Write("m.bin", MeshFile(objects)).c_str()));
+    const struct {
+        float phase;
+        std::array<float, 3> corners[3];
+    } cases[] = {
+        {0.0f, {{1.0f, 0.4f, 1.0f}, {1.0f, 0.3f, 0.3f}, {0.3f, 1.0f, 1.0f}}},
+        {3.14159265f, {{0.4f, 0.4f, 0.4f}, {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phase);
+        glrec::Reset();
+        glColor3f(0.5f, 0.5f, 0.5f);
+        glrec::ClearLog();
+        model.DrawTinted(c.phase, 1, 2, 3, 45, 4, 5, 6, 0, 1, 0);
+        CallList inside;
+        for (const MeshObjectData& o : objects) {
+            for (int k = 0; k < o.VertexCount(); ++k) {
+                const auto& rgb = c.corners[k % 3];
+                inside.push_back({"glColor3f", {rgb[0], rgb[1], rgb[2]}});
+                AppendMeshVertex(inside, o, k);
+            }
+            inside.push_back({"glColor3f", {1, 1, 1}});  // after each object
+        }
+        EXPECT_EQ(CallsFrom(), Placed(inside)) << glrec::Dump();
+        EXPECT_EQ(glrec::Current().color, (std::array<float, 4>{1, 1, 1, 1}));
+    }
+}
+
+class AnimationDrawCalls : public ::testing::Test {
+protected:
+    // F frames of one triangle each; frame f's first position x is f * 10000.
+    void LoadFrames(int f) {
+        std::vector<AnimFrameData> frames;
+        for (int i = 0; i < f; ++i) frames.push_back({NumberedAnimObject(i, 0, 3)});
+        ASSERT_TRUE(animation.Load(dir.Write("a.abin", AnimationFile(frames)).c_str()));
+        ASSERT_EQ(animation.frameCount, f);
+    }
+    // The frame the last draw showed, or -1 for no draw at all.
+    int DrawnFrame() {
+        auto triangles = glrec::PrimitivesOf(GL_TRIANGLES);
+        if (triangles.empty()) {
+            EXPECT_TRUE(glrec::Calls().empty()) << glrec::Dump();
+            return -1;
+        }
+        EXPECT_EQ(triangles.size(), 1u);
+        return int(std::lround(triangles[0]->vertices[0].position[0] / 10000.0f));
+    }
+    ScratchDir dir;
+    VertexAnimation animation;
+};
+
+TEST_F(AnimationDrawCalls, FrameEmitsNormalThenPosition) {
+    std::vector<AnimFrameData> frames = {{NumberedAnimObject(0, 0, 3)}, {}, {NumberedAnimObject(2, 0, 3), NumberedAnimObject(2, 1, 6)}};
+    ASSERT_TRUE(animation.Load(dir.Write("a.abin", AnimationFile(frames)).c_str()));
+    glrec::Reset();
+    animation.DrawFrame(2, 1, 2, 3, 45, 4, 5, 6, 0, 1, 0);
+    CallList inside;
+    for (const AnimObjectData& o : frames[2]) {
+        for (int k = 0; k < o.VertexCount(); ++k) {
+            inside.push_back({"glNormal3f", {o.normals[3 * k], o.normals[3 * k + 1], o.normals[3 * k + 2]}});
+            inside.push_back({"glVertex3f", {o.positions[3 * k], o.positions[3 * k + 1], o.positions[3 * k + 2]}});
+        }
+    }
+    EXPECT_EQ(CallsFrom(), Placed(inside)) << glrec::Dump();
+    glrec::Reset();
+    animation.DrawFrame(1, 1, 2, 3, 45, 4, 5, 6, 0, 1, 0);
+    EXPECT_EQ(CallsFrom(), Placed({})) << "a frame with no objects";
+    for (int outside : {-1, 3, 1 << 30}) {
+        glrec::Reset();
+        animation.DrawFrame(outside, 1, 2, 3, 45, 4, 5, 6, 0, 1, 0);
+        EXPECT_TRUE(glrec::Calls().empty()) << outside;
+    }
+}
+
+TEST_F(AnimationDrawCalls, PlayClampsToTheFrameBeforeTheLast) {
+    const struct {
+        int frames, requested, current, drawn;
+    } table[] = {
+        {10, -5, 0, 0}, {10, 0, 0, 0}, {10, 3, 3, 3}, {10, 8, 8, 8}, {10, 9, 8, 8}, {10, 12, 8, 8},
+        {2, -1, 0, 0},  {2, 1, 0, 0},  {2, 5, 0, 0},  {1, 0, -1, -1}, {1, 4, -1, -1},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << "F " << row.frames << ", k " << row.requested);
+        LoadFrames(row.frames);
+        glrec::Reset();
+        animation.Play(row.requested, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1);
+        EXPECT_EQ(animation.currentFrame, row.current);
+        EXPECT_EQ(DrawnFrame(), row.drawn);
+    }
+    VertexAnimation empty;
+    glrec::Reset();
+    empty.Play(3, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1);
+    EXPECT_EQ(empty.currentFrame, -2);
+    EXPECT_TRUE(glrec::Calls().empty());
+}
+
+TEST_F(AnimationDrawCalls, LastFrameDrawsThroughDrawFrame) {
+    LoadFrames(10);
+    glrec::Reset();
+    animation.DrawFrame(9, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1);
+    EXPECT_EQ(DrawnFrame(), 9);
+}
+
+TEST(FontCalls, BuildCompilesOneQuadPerCodeThenMovesNineUnits) {
+    glrec::Reset();
+    BitmapFont font;
+    font.Build(768);
+    EXPECT_EQ(font.screenHeight, 768);
+    ASSERT_EQ(glrec::Count("glNewList"), 256u);
+    for (int k : {0, 0x41, 0x9f, 255}) {
+        SCOPED_TRACE(k);
+        const size_t start = glrec::Find("glNewList")[size_t(k)];
+        const double s0 = (k % 16) * 0.0625, tTop = 1.0 - (k / 16) * 0.0625;
+        const CallList want = {
+            {"glNewList", {double(font.listBase + GLuint(k)), GL_COMPILE}},
+            {"glBegin", {GL_QUADS}},
+            {"glTexCoord2f", {s0, tTop - 0.0625}}, {"glVertex2i", {0, 0}},
+            {"glTexCoord2f", {s0 + 0.0625, tTop - 0.0625}}, {"glVertex2i", {16, 0}},
+            {"glTexCoord2f", {s0 + 0.0625, tTop}}, {"glVertex2i", {16, 16}},
+            {"glTexCoord2f", {s0, tTop}}, {"glVertex2i", {0, 16}},
+            {"glEnd", {}},
+            {"glTranslated", {9, 0, 0}},
+            {"glEndList", {}},
+        };
+        CallList got = CallsFrom(start);
+        got.resize(want.size());
+        EXPECT_EQ(got, want);
+    }
+}
+
+class FontPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        glrec::Reset();
+        font.Build(768);
+        font.fontTexture = 42;
+        glrec::ClearLog();
+    }
+    // The scale Print chose, or nothing when it drew nothing.
+    std::vector<double> Scale() {
+        size_t i = glrec::Next("glScalef");
+        return i < glrec::Calls().size() ? glrec::Calls()[i].args : std::vector<double>{};
+    }
+    std::vector<double> ListCodes() {
+        size_t i = glrec::Next("glCallLists");
+        if (i >= glrec::Calls().size()) return {};
+        std::vector<double> args = glrec::Calls()[i].args;
+        return std::vector<double>(args.begin() + 2, args.end());
+    }
+    BitmapFont font;
+};
+
+TEST_F(FontPrint, DrawsWhiteBlendedTextAtTheTurnedY) {
+    font.Print(0, 11, 30.0f, 767.0f, 3, 0.0f, "Ab");
+    const CallList want = {
+        {"glBindTexture", {GL_TEXTURE_2D, 42}},
+        {"glColor4ub", {255, 255, 255, 255}},
+        {"glEnable", {GL_BLEND}},
+        {"glBlendFunc", {GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR}},
+        {"glPolygonMode", {GL_FRONT_AND_BACK, GL_FILL}},
+        {"glPushMatrix", {}},
+        {"glLoadIdentity", {}},
+        {"glTranslatef", {30, 1, 0}},
+        {"glScalef", {1, 1, 1}},
+        {"glListBase", {double(font.listBase)}},
+        {"glCallLists", {2, GL_UNSIGNED_BYTE, 'A', 'b'}},
+        {"glPopMatrix", {}},
+        {"glDisable", {GL_BLEND}},
+    };
+    EXPECT_EQ(CallsFrom(), want) << glrec::Dump();
+}
+
+TEST_F(FontPrint, NothingAtOrBelowTheBottomEdgeOrForNoText) {
+    font.Print(0, 11, 30.0f, 768.0f, 3, 0.0f, "Ab");
+    font.Print(0, 11, 30.0f, 1000.0f, 3, 0.0f, "Ab");
+    font.Print(0, 11, 30.0f, std::nanf(""), 3, 0.0f, "Ab");
+    EXPECT_TRUE(glrec::Calls().empty()) << glrec::Dump();
+    font.Print(0, 11, 30.0f, 10.0f, 3, 0.0f, nullptr);
+    EXPECT_EQ(glrec::Count("glCallLists"), 0u);
+    font.Print(0, 11, 30.0f, 10.0f, 3, 0.0f, "");
+    EXPECT_EQ(ListCodes(), std::vector<double>{});
+}
+
+TEST_F(FontPrint, StylesAndSizeClamps) {
+    const struct {
+        int style;
+        float size;
+        std::vector<double> scale;
+    } table[] = {
+        {0, 2.0f, {1.7f, 1.7f, 1.7f}},  {0, -1.0f, {0.4f, 0.4f, 0.4f}}, {0, 0.5f, {1.4f, 1.4f, 1.4f}},
+        {1, 0.0f, {1.8f, 1.8f, 1.8f}},  {1, 0.9f, {1.0f, 1.0f, 1.0f}},  {1, -0.7f, {2.3f, 2.3f, 2.3f}},
+        {4, 0.0f, {1.0f, 0.5f, 0.5f}},  {4, 5.0f, {1.0f, 1.3f, 1.3f}},  {3, 0.7f, {1, 1, 1}},
+        {2, -3.0f, {1, 1, 1}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << "style " << row.style << ", size " << row.size);
+        glrec::ClearLog();
+        font.Print(0, 11, 0.0f, 100.0f, row.style, row.size, "x");
+        const std::vector<double> scale = Scale();
+        ASSERT_EQ(scale.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(scale[size_t(i)], row.scale[size_t(i)], 1e-6);
+    }
+}
+
+TEST_F(FontPrint, SetOneBlanksThreeCharactersAndStartsThreeStepsLeft) {
+    font.Print(1, 11, 100.0f, 68.0f, 3, 0.0f, "abcde");
+    EXPECT_EQ(ListCodes(), (std::vector<double>{' ', ' ', ' ', 'd', 'e'}));
+    EXPECT_EQ(glrec::Calls()[glrec::Next("glTranslatef")].args, (std::vector<double>{73, 700, 0}));
+}
+
+TEST_F(FontPrint, LongTextsPrintTheirFirst123Characters) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += char('a' + i % 26);
+    font.Print(0, 11, 0.0f, 100.0f, 3, 0.0f, text.c_str());
+    std::vector<double> codes = ListCodes();
+    ASSERT_EQ(codes.size(), 123u);
+    for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], double(uint8_t(text[i])));
+}
+
+TEST_F(FontPrint, HighCodesAreUnsignedAndOtherSelectorsBindTheSecondTexture) {
+    font.Print(0, 7, 0.0f, 100.0f, 3, 0.0f, "\xfe\x80");
+    EXPECT_EQ(glrec::Calls()[0].args, (std::vector<double>{GL_TEXTURE_2D, 0}));
+    EXPECT_EQ(ListCodes(), (std::vector<double>{254, 128}));
+}
+
+// Texture loaders, state they leave and what a failure leaves alone.
+class TextureCalls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetMessageSink(&TextureCalls::Take, this);
+        glrec::Reset();
+    }
+    void TearDown() override { platform::SetMessageSink(nullptr, nullptr); }
+    static void Take(void* user, const char*, const char* text) {
+        static_cast<TextureCalls*>(user)->messages.push_back(text);
+    }
+    // A 5 x 2 24-bit BMP.
+    std::string WriteBmp() {
+        Bytes b;
+        const int rowBytes = 16;
+        b.U8('B').U8('M').I32(54 + 2 * rowBytes).I32(0).I32(54);
+        b.I32(40).I32(5).I32(2).U16(1).U16(24).I32(0).I32(2 * rowBytes).I32(0).I32(0).I32(0).I32(0);
+        for (int i = 0; i < 2 * rowBytes; ++i) b.U8(uint8_t(i));
+        return dir.Write("p.bmp", b.data);
+    }
+    ScratchDir dir;
+    GlWindow window;
+    std::vector<std::string> messages;
+};
+
+TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
+    GLuint texture = 77;
+    window.LoadBmpTexture(&texture, WriteBmp().c_str());
+    EXPECT_EQ(texture, 1u);
+    const CallList want = {
+        {"glGenTextures", {1}},
+        {"glPixelStorei", {GL_UNPACK_ALIGNMENT, 1}},
+        {"glBindTexture", {GL_TEXTURE_2D, 1}},
+        {"glTexImage2D", {GL_TEXTURE_2D, 0, 3, 5, 2, 0, GL_RGB, GL_UNSIGNED_BYTE}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR}},
+    };
+    EXPECT_EQ(CallsFrom(), want);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TextureCalls, MissingBmpShowsOneMessageAndLeavesTheVariable) {
+    GLuint texture = 77;
+    window.LoadBmpTexture(&texture, dir.File("gone.bmp").c_str());
+    EXPECT_EQ(texture, 77u);
+    EXPECT_TRUE(glrec::Calls().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Failed to open DIB file " + dir.File("gone.bmp") + ".\n");
+}
+
+TEST_F(TextureCalls, JpegBuildsMipmapsWithTrilinearFilteringAndModulate) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    ASSERT_EQ(std::system(("convert -size 12x5 xc:orange '" + dir.File("j.jpg") + "'").c_str()), 0);
+    GLuint texture = 77;
+    EXPECT_TRUE(LoadJpegTexture(&texture, dir.File("j").c_str()));
+    EXPECT_EQ(texture, 1u);
+    const CallList want = {
+        {"glGenTextures", {1}},
+        {"glPixelStorei", {GL_UNPACK_ALIGNMENT, 1}},
+        {"glBindTexture", {GL_TEXTURE_2D, 1}},
+        {"gluBuild2DMipmaps", {GL_TEXTURE_2D, 3, 12, 5, GL_RGB, GL_UNSIGNED_BYTE}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}},
+        {"glTexEnvf", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE}},
+    };
+    EXPECT_EQ(CallsFrom(), want);
+}
+
+TEST_F(TextureCalls, FailedJpegLoadsMakeNoTextureAndShowNothing) {
+    dir.Write("broken.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0});
+    GLuint texture = 77;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadJpegTexture(&texture, nullptr));
+    EXPECT_FALSE(LoadJpegTexture(&texture, dir.File("missing").c_str()));
+    EXPECT_FALSE(LoadJpegTexture(&texture, dir.File("broken").c_str()));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(texture, 77u);
+    EXPECT_TRUE(glrec::Calls().empty()) << glrec::Dump();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TextureCalls, RenderTextureIsABlank512Square) {
+    const GLuint texture = window.CreateRenderTexture();
+    EXPECT_EQ(texture, 1u);
+    const CallList want = {
+        {"glGenTextures", {1}},
+        {"glBindTexture", {GL_TEXTURE_2D, 1}},
+        {"glTexImage2D", {GL_TEXTURE_2D, 0, 4, 512, 512, 0, GL_RGBA, GL_UNSIGNED_BYTE}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}},
+    };
+    EXPECT_EQ(CallsFrom(), want);
+    EXPECT_EQ(window.CreateRenderTexture(), 2u) << "every call makes a new texture";
+}
+
+TEST_F(TextureCalls, SphereMapOnlyForOne) {
+    window.SetSphereMap(1);
+    const CallList on = {
+        {"glTexGenf", {GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP}},
+        {"glTexGenf", {GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP}},
+        {"glEnable", {GL_TEXTURE_GEN_S}},
+        {"glEnable", {GL_TEXTURE_GEN_T}},
+    };
+    EXPECT_EQ(CallsFrom(), on);
+    EXPECT_TRUE(glrec::Current().SphereMap());
+    for (int value : {2, 0, -1}) {
+        glrec::ClearLog();
+        window.SetSphereMap(value);
+        const CallList off = {{"glDisable", {GL_TEXTURE_GEN_S}}, {"glDisable", {GL_TEXTURE_GEN_T}}};
+        EXPECT_EQ(CallsFrom(), off) << value;
+        EXPECT_EQ(glrec::Current().texGenModeS, GLenum(GL_SPHERE_MAP)) << "the mode stays";
+    }
+}
+
+}  // namespace
