@@ -1,5 +1,7 @@
 #include "support/gl_test_context.h"
 
+#include <cstddef>
+
 TestGlContext::TestGlContext(int width, int height) : width_(width), height_(height) {
     if (!platform::DisplayAvailable() || !platform::RegisterWindowClass()) return;
     platform::PixelFormatRequest request;
