@@ -1,0 +1,119 @@
+// Read-back render tests on real GL (Xvfb in CI): what only pixels show.
+#include <gtest/gtest.h>
+
+#include "scene/intro_scene.h"
+#include "scene/stage_scene.h"
+#include "shell/gl_window.h"
+#include "support/gl_test_context.h"
+
+namespace {
+
+GLuint SolidTexture(uint8_t r, uint8_t g, uint8_t b) {
+    uint8_t pixels[4 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
+}
+
+class SceneRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ctx.ok()) GTEST_SKIP() << "no X display / GL context available";
+        window.InitGlState();
+    }
+
+    // What the main loop does before a scene: clear, base state, projection.
+    void BeginFrame() {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glViewport(0, 0, 1024, 768);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        window.ResetPerspective();
+    }
+
+    static bool Black(const TestGlContext::Rgb& p) { return p.r < 8 && p.g < 8 && p.b < 8; }
+
+    void ExpectBandsBlack(const char* what) {
+        for (int x = 0; x < 1024; x += 37)
+            for (int y : {0, 50, 99, 668, 700, 767}) {
+                auto p = ctx.Pixel(x, y);
+                EXPECT_TRUE(Black(p)) << what << " at " << x << "," << y << ": " << p.r << " " << p.g << " " << p.b;
+            }
+    }
+
+    TestGlContext ctx;
+    GlWindow window;
+};
+
+TEST_F(SceneRenderTest, IntroKeepsTheLetterboxBandsBlack) {
+    IntroScene intro;
+    intro.logoWindow.Set(0.0f, 5000.0f);
+    intro.modelWindow.Set(5000.0f, 10000.0f);
+    intro.particleWindow.Set(9800.0f, 2500.0f);
+    GLuint white = SolidTexture(255, 255, 255);
+    intro.backgroundTexture = intro.logoTexture = intro.particleTexture = intro.skinTexture = white;
+    for (float t : {0.0f, 11000.0f}) {
+        BeginFrame();
+        intro.Render(window, t, white);
+        auto centre = ctx.Pixel(512, 384);
+        EXPECT_GT(centre.r, 100) << "the picture itself is drawn at " << t;
+        ExpectBandsBlack("intro");
+    }
+}
+
+TEST_F(SceneRenderTest, StageCompositeClearsTheCornerAndShowsTheCopyOnTheInsets) {
+    StageScene stage;
+    stage.firstWindow.Set(15000.0f, 9000.0f);
+    stage.secondWindow.Set(24000.0f, 28000.0f);
+    GLuint red = SolidTexture(255, 0, 0);
+    GLuint black = SolidTexture(0, 0, 0);
+    GLuint grey = SolidTexture(60, 60, 60);
+    stage.rengarenkTexture = red;  // covers the corner picture from 16000 to 22000 ms
+    stage.uzay2Texture = black;    // the additive overlays add nothing
+    stage.uzayTexture = grey;
+    stage.maviTexture = grey;
+    stage.creditTexture = grey;
+    stage.portraitCentre = stage.portraitLeft = stage.portraitRight = grey;
+    stage.screenCopyTexture = window.CreateRenderTexture();
+    MeshModel note;
+
+    BeginFrame();
+    stage.Render(window, 19000.0f, note, grey, grey);
+    // The corner was drawn red below the band, then the whole window cleared.
+    ExpectBandsBlack("stage composite");
+    // The insets (lower left, upper right) show the red copy, lit twice.
+    for (auto p : {ctx.Pixel(150, 768 - 250), ctx.Pixel(900, 250)}) {
+        EXPECT_GT(p.r, 50);
+        EXPECT_LT(p.g, 16);
+        EXPECT_LT(p.b, 16);
+    }
+    auto between = ctx.Pixel(600, 384);
+    EXPECT_TRUE(Black(between)) << between.r << " " << between.g << " " << between.b;
+}
+
+TEST_F(SceneRenderTest, StageDirectViewFillsTheBandOnly) {
+    StageScene stage;
+    stage.firstWindow.Set(15000.0f, 9000.0f);
+    stage.secondWindow.Set(24000.0f, 28000.0f);
+    GLuint white = SolidTexture(255, 255, 255);
+    stage.rengarenkTexture = stage.uzay2Texture = stage.uzayTexture = stage.creditTexture = white;
+    stage.screenCopyTexture = window.CreateRenderTexture();
+    MeshModel note;
+    BeginFrame();
+    stage.Render(window, 30000.0f, note, white, white);
+    ExpectBandsBlack("stage direct");
+    auto centre = ctx.Pixel(512, 384);
+    EXPECT_GT(centre.r + centre.g + centre.b, 300);
+}
+
+}  // namespace
