@@ -1,10 +1,113 @@
-// (stub until the overlay lands)
 #include "shell/authoring_overlay.h"
+
+#include <cstdio>
+
+#include "assets/bitmap_font.h"
+#include "scene/dance_scene.h"
+#include "shell/gl_window.h"
+#include "shell/music_player.h"
+
+namespace {
+
+constexpr uint16_t kMouseRight = 257;
+constexpr uint16_t kKeyD = 100;
+
+// Texts: set 0, the font texture, unscaled.
+constexpr int kFontSet = 0;
+constexpr int kFontTexture = 11;
+constexpr int kUnscaled = 3;
+
+constexpr float kTimelineEnd = 150000.0f;
+constexpr float kSeconds = 0.001f;              // ms to s
+constexpr float kMinutes = 1.6666667e-05f;      // ms to min
+constexpr float kTimelineShare = 6.6666666e-06f;  // 1 / 150000
+
+// The slider: a 900-pixel bar from x 50; the knob moves 9 pixels per 1500 ms.
+constexpr float kBarX = 50.0f;
+constexpr int kStepPixels = 9;
+constexpr int kStepMs = 1500;
+
+}  // namespace
 
 AuthoringOverlay::AuthoringOverlay(GlWindow& window, BitmapFont& font, ShowData& show, MusicPlayer& music,
                                    const DanceScene& dance)
     : window_(window), font_(font), show_(show), music_(music), dance_(dance) {}
-void AuthoringOverlay::Draw() {}
-void AuthoringOverlay::Update() {}
-void AuthoringOverlay::DrawTimeline() {}
-void AuthoringOverlay::DrawCursor(int, int) {}
+
+void AuthoringOverlay::Draw() {
+    window_.Set2DMode(1);
+    char line[192];
+    if (show_.overlayVisible) {
+        // The seconds and minutes are formed in double from the float time and
+        // the float factors: 150000 ms shows as 150 s and 3 min (2.50000003;
+        // a float product would round to exactly 2.5 and print 2).
+        const double total = show_.edit.timelineLength;
+        std::snprintf(line, sizeof line, "FPS: %f ,Toplam Sure ms: %0.f sn : %0.f dk: %0.f %d",
+                      static_cast<double>(window_.timer.fps), total, total * kSeconds, total * kMinutes,
+                      dance_.loopCount);
+        font_.Print(kFontSet, kFontTexture, 50.0f, 50.0f, kUnscaled, 0.0f, line);
+        const double edit = show_.edit.editTime;
+        std::snprintf(line, sizeof line, "Edit Sure ms: %0.f sn : %0.f dk: %0.f", edit, edit * kSeconds,
+                      edit * kMinutes);
+        font_.Print(kFontSet, kFontTexture, 50.0f, 720.0f, kUnscaled, 0.0f, line);
+    }
+    Update();
+    if (show_.overlayVisible) {
+        std::snprintf(line, sizeof line, "%0.f", static_cast<double>(show_.edit.showClock));
+        font_.Print(kFontSet, kFontTexture, show_.knobX + 4.0f, 750.0f, kUnscaled, 0.0f, line);
+    }
+    window_.Set2DMode(0);
+}
+
+void AuthoringOverlay::Update() {
+    // The timeline uses the cursor read in the previous frame.
+    if (show_.overlayVisible) DrawTimeline();
+
+    float& edit = show_.edit.editTime;
+    if (edit <= 0.0f) edit = 0.0f;
+    else if (edit >= kTimelineEnd) edit = kTimelineEnd;
+
+    const InputManager& input = window_.input;
+    if (input.KeyState(kMouseRight) == InputManager::KeyPressed && input.KeyState(kKeyD) != InputManager::KeyIdle)
+        show_.overlayVisible = !show_.overlayVisible;
+
+    input.MousePosition(&mouseX, &mouseY);
+    if (show_.overlayVisible) DrawCursor(30, 40);
+}
+
+void AuthoringOverlay::DrawTimeline() {
+    glColor3f(0.4f, 0.4f, 0.4f);
+    window_.DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
+
+    glColor3f(0.7f, 0.7f, 0.7f);
+    const float t = music_.paused ? show_.edit.editTime : static_cast<float>(music_.positionMs);
+    const float remaining = (kTimelineEnd - t) * kTimelineShare * 100.0f;  // percent still ahead
+    show_.knobX = (100.0f - remaining) * 9.0f + kBarX;
+    window_.DrawQuad2D(sliderTexture, show_.knobX, 730.0f, 80.0f, 20.0f);
+
+    // Click or drag on the slider: pause there, at the 1500 ms step at or
+    // left of the cursor.
+    if (GlWindow::PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
+        window_.LeftButtonDown() && show_.showState == Playing) {
+        platform::AudioChannel* channel = music_.channel;
+        if (channel) channel->SetPaused(true);
+        show_.edit.editTime = static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs);
+        if (channel) channel->SetPosition(static_cast<uint32_t>(show_.edit.editTime));
+    }
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    font_.Print(kFontSet, kFontTexture, 15.0f, 745.0f, kUnscaled, 0.0f, "0 ms");
+    font_.Print(kFontSet, kFontTexture, 955.0f, 745.0f, kUnscaled, 0.0f, "150000 ms");
+}
+
+void AuthoringOverlay::DrawCursor(int w, int h) {
+    glColor3f(1.0f, 1.0f, 1.0f);
+    window_.input.MousePosition(&mouseX, &mouseY);
+    const float x = static_cast<float>(mouseX);
+    const float y = static_cast<float>(mouseY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);  // the picture times the mask
+    window_.DrawQuad2D(cursorMaskTexture, x, y, static_cast<float>(w), static_cast<float>(h));
+    glBlendFunc(GL_ONE, GL_ONE);  // plus the cursor's colours
+    window_.DrawQuad2D(cursorTexture, x, y, static_cast<float>(w), static_cast<float>(h));
+    glDisable(GL_BLEND);
+}

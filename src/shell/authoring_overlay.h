@@ -19,9 +19,14 @@ public:
     AuthoringOverlay(GlWindow& window, BitmapFont& font, ShowData& show, MusicPlayer& music,
                      const DanceScene& dance);
 
+    // Once per frame, after the scene: texts, the toggle, slider and cursor.
     void Draw();
+    // The toggle, the clamp of the edit time, the cursor read; draws the
+    // timeline and the cursor while shown.
     void Update();
+    // The bar, the knob at the show time, the seek under the left button.
     void DrawTimeline();
+    // The cursor: the mask multiplies the picture, the colour adds to it.
     void DrawCursor(int w, int h);
 
     int32_t mouseX = 0;

@@ -1,0 +1,322 @@
+// The authoring overlay over the recording GL stand-in: the toggle chord, the
+// slider's seek targets and knob, the clamp of the edit time, the texts and
+// the two cursor passes. Input comes from scripted device polls.
+#include "shell/authoring_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "assets/bitmap_font.h"
+#include "input/fake_input_devices.h"
+#include "scene/dance_scene.h"
+#include "shell/gl_window.h"
+#include "shell/music_player.h"
+#include "support/gl_recorder.h"
+
+namespace {
+
+constexpr uint8_t kScanD = 0x20;
+constexpr GLuint kFontTexture = 5;
+constexpr GLuint kSliderTexture = 7;
+constexpr GLuint kCursorTexture = 8;
+constexpr GLuint kMaskTexture = 9;
+
+class FakeChannel : public platform::AudioChannel {
+public:
+    int GetPaused(bool* out) override {
+        *out = paused;
+        return 0;
+    }
+    int GetPosition(uint32_t* ms) override {
+        *ms = position;
+        return 0;
+    }
+    int SetPosition(uint32_t ms) override {
+        calls.push_back("position " + std::to_string(ms));
+        position = ms;
+        return 0;
+    }
+    int SetPaused(bool p) override {
+        calls.push_back(p ? "pause" : "resume");
+        paused = p;
+        return 0;
+    }
+    bool paused = false;
+    uint32_t position = 0;
+    std::vector<std::string> calls;
+};
+
+class OverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        glrec::Reset();
+        ASSERT_EQ(window.input.Create(&devices), 0);
+        window.input.SetMouseBounds(0, 0, window.width - 10, window.height - 5);
+        font.Build(window.height);
+        font.fontTexture = kFontTexture;
+        overlay.sliderTexture = kSliderTexture;
+        overlay.cursorTexture = kCursorTexture;
+        overlay.cursorMaskTexture = kMaskTexture;
+        show.edit.timelineLength = 150000.0f;
+        music.channel = &channel;
+    }
+
+    // One frame as the shell runs it: poll, then the overlay.
+    void Frame() {
+        window.input.Update();
+        glrec::ClearLog();
+        overlay.Draw();
+    }
+
+    void SetKeys(bool d, bool right, bool left = false) {
+        devices.keys[kScanD] = d ? 0x80 : 0;
+        devices.mouse.buttons[1] = right ? 0x80 : 0;
+        devices.mouse.buttons[0] = left ? 0x80 : 0;
+    }
+
+    void Show() {
+        show.overlayVisible = true;
+    }
+
+    void MoveCursorTo(int32_t x, int32_t y) {
+        window.input.cursorX = x;
+        window.input.cursorY = y;
+    }
+
+    // The texts printed in the last frame, in order.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (size_t i : glrec::Find("glCallLists")) {
+            const auto& args = glrec::Calls()[i].args;
+            std::string text;
+            for (size_t k = 2; k < args.size(); ++k) text += static_cast<char>(args[k]);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    std::vector<const glrec::Primitive*> QuadsWith(GLuint texture) const {
+        std::vector<const glrec::Primitive*> quads;
+        for (const glrec::Primitive* p : glrec::PrimitivesOf(GL_QUADS))
+            if (p->state.texture2D == texture) quads.push_back(p);
+        return quads;
+    }
+
+    FakeInputDevices devices;  // outlives the window's input manager
+    GlWindow window;
+    ShowData show;
+    BitmapFont font;
+    DanceScene dance;
+    FakeChannel channel;
+    MusicPlayer music{window, show, platform::AudioConfig{}, nullptr};
+    AuthoringOverlay overlay{window, font, show, music, dance};
+};
+
+TEST_F(OverlayTest, ToggleNeedsTheRightButtonsPressFrameWithDDown) {
+    struct Step {
+        bool d, right, visibleAfter;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"D held, right pressed, both held, pressed again",
+         {{true, false, false}, {true, true, true}, {true, true, true}, {true, false, true}, {true, true, false}}},
+        {"right alone", {{false, true, false}, {false, true, false}, {false, false, false}}},
+        {"D pressed in the same frame as the right button", {{true, true, true}}},
+        {"right held, then D", {{false, true, false}, {true, true, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show.overlayVisible = false;
+        SetKeys(false, false);
+        Frame();
+        Frame();
+        for (const Step& s : c.steps) {
+            SetKeys(s.d, s.right);
+            Frame();
+            EXPECT_EQ(show.overlayVisible, s.visibleAfter);
+        }
+    }
+}
+
+TEST_F(OverlayTest, SliderSeeksToTheStepAtOrLeftOfTheCursor) {
+    struct Case {
+        int x, y;
+        float target;  // < 0: outside the click area, no seek
+    };
+    const Case cases[] = {
+        {58, 740, 0.0f},      {59, 740, 1500.0f},  {949, 740, 148500.0f}, {51, 681, 0.0f},
+        {500, 769, 75000.0f}, {50, 740, -1.0f},    {950, 740, -1.0f},     {500, 680, -1.0f},
+        {500, 770, -1.0f},    {20, 740, -1.0f},    {500, 100, -1.0f},
+    };
+    Show();
+    window.input.SetMouseBounds(0, 0, 2000, 2000);  // y 770 lies below the window's cursor range
+    for (const Case& c : cases) {
+        SCOPED_TRACE("x " + std::to_string(c.x) + " y " + std::to_string(c.y));
+        SetKeys(false, false);
+        MoveCursorTo(c.x, c.y);
+        Frame();  // the left button reads released (still down for the slider)
+        show.edit.editTime = 12345.0f;
+        Frame();  // the cursor is read here; the timeline uses it next frame
+        channel.calls.clear();
+        SetKeys(false, false, true);
+        Frame();
+        if (c.target < 0.0f) {
+            EXPECT_EQ(show.edit.editTime, 12345.0f);
+            EXPECT_TRUE(channel.calls.empty());
+        } else {
+            EXPECT_EQ(show.edit.editTime, c.target);
+            EXPECT_EQ(channel.calls,
+                      (std::vector<std::string>{"pause", "position " + std::to_string(static_cast<int>(c.target))}));
+        }
+    }
+}
+
+TEST_F(OverlayTest, DragSeeksEveryFrameAndStaysPausedAfterRelease) {
+    Show();
+    MoveCursorTo(100, 740);
+    Frame();
+    SetKeys(false, false, true);
+    for (int x : {200, 300, 400}) {
+        MoveCursorTo(x, 740);
+        Frame();
+    }
+    // The third frame used the cursor of the second.
+    EXPECT_EQ(show.edit.editTime, static_cast<float>((300 - 50) / 9 * 1500));
+    Frame();
+    EXPECT_EQ(show.edit.editTime, static_cast<float>((400 - 50) / 9 * 1500));
+    SetKeys(false, false, false);
+    Frame();  // released at the last poll: still counts as down
+    channel.calls.clear();
+    Frame();
+    EXPECT_TRUE(channel.calls.empty());
+    EXPECT_TRUE(channel.paused);
+}
+
+TEST_F(OverlayTest, NoSeekWhileHiddenOrAfterTheEnd) {
+    MoveCursorTo(500, 740);
+    Frame();
+    SetKeys(false, false, true);
+    Frame();
+    Frame();
+    EXPECT_TRUE(channel.calls.empty());
+    EXPECT_EQ(show.edit.editTime, 0.0f);
+
+    Show();
+    for (int32_t state : {Ending, Closing}) {
+        show.showState = state;
+        Frame();
+        EXPECT_TRUE(channel.calls.empty()) << state;
+        EXPECT_EQ(show.edit.editTime, 0.0f);
+    }
+}
+
+TEST_F(OverlayTest, SeekWithoutAChannelStillMovesTheEditTime) {
+    music.channel = nullptr;
+    Show();
+    MoveCursorTo(59, 740);
+    Frame();
+    SetKeys(false, false, true);
+    Frame();
+    EXPECT_EQ(show.edit.editTime, 1500.0f);
+}
+
+TEST_F(OverlayTest, KnobFollowsTheShowTime) {
+    Show();
+    struct Case {
+        bool paused;
+        float editTime;
+        uint32_t positionMs;
+        float knobX;
+    };
+    const Case cases[] = {
+        {true, 0.0f, 99999, 50.0f},
+        {true, 150000.0f, 0, 950.0f},
+        {false, 99999.0f, 75000, 500.0f},
+        {false, 0.0f, 1500, 59.0f},
+    };
+    for (const Case& c : cases) {
+        music.paused = c.paused;
+        show.edit.editTime = c.editTime;
+        music.positionMs = c.positionMs;
+        Frame();
+        EXPECT_NEAR(show.knobX, c.knobX, 0.01f) << c.editTime << " " << c.positionMs;
+        // The knob quad: 80 x 20 at (knobX, 730) from the top.
+        const auto quads = QuadsWith(kSliderTexture);
+        ASSERT_EQ(quads.size(), 2u);
+        const glrec::Primitive& knob = *quads[1];
+        EXPECT_FLOAT_EQ(knob.vertices[0].position[0], show.knobX);
+        EXPECT_FLOAT_EQ(knob.vertices[0].position[1], 768.0f - 730.0f);
+        EXPECT_FLOAT_EQ(knob.vertices[2].position[0], show.knobX + 80.0f);
+        EXPECT_FLOAT_EQ(knob.vertices[2].position[1], 768.0f - 750.0f);
+        EXPECT_NEAR(knob.state.color[0], 0.7f, 1e-6);
+    }
+}
+
+TEST_F(OverlayTest, EditTimeIsClampedEveryFrameEvenWhenHidden) {
+    const std::pair<float, float> cases[] = {
+        {-1.0f, 0.0f}, {-0.0f, 0.0f}, {75000.0f, 75000.0f}, {150000.0f, 150000.0f}, {150001.0f, 150000.0f}, {1e9f, 150000.0f},
+    };
+    for (const auto& c : cases) {
+        show.edit.editTime = c.first;
+        Frame();
+        EXPECT_EQ(show.edit.editTime, c.second) << c.first;
+    }
+}
+
+TEST_F(OverlayTest, TextsWhileShown) {
+    Frame();
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_TRUE(glrec::PrimitivesOf(GL_QUADS).empty());
+
+    Show();
+    window.timer.fps = 59.5f;
+    dance.loopCount = 2;
+    music.paused = true;
+    show.edit.editTime = 1500.0f;
+    show.edit.showClock = 1500.0f;
+    Frame();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"FPS: 59.500000 ,Toplam Sure ms: 150000 sn : 150 dk: 3 2",
+                                                 "Edit Sure ms: 1500 sn : 2 dk: 0", "0 ms", "150000 ms", "1500"}));
+    // The knob label sits 4 pixels right of the knob's left edge.
+    const auto translates = glrec::Find("glTranslatef");
+    ASSERT_FALSE(translates.empty());
+    const auto& last = glrec::Calls()[translates.back()].args;
+    EXPECT_FLOAT_EQ(static_cast<float>(last[0]), show.knobX + 4.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(last[1]), 768.0f - 750.0f);
+}
+
+TEST_F(OverlayTest, CursorIsMaskedThenAdded) {
+    Show();
+    MoveCursorTo(300, 200);
+    Frame();
+    const auto masks = QuadsWith(kMaskTexture);
+    const auto colours = QuadsWith(kCursorTexture);
+    ASSERT_EQ(masks.size(), 1u);
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_LT(masks[0]->beginCall, colours[0]->beginCall);
+
+    EXPECT_TRUE(masks[0]->state.IsEnabled(GL_BLEND));
+    EXPECT_EQ(masks[0]->state.blendSrc, static_cast<GLenum>(GL_DST_COLOR));
+    EXPECT_EQ(masks[0]->state.blendDst, static_cast<GLenum>(GL_ZERO));
+    EXPECT_TRUE(colours[0]->state.IsEnabled(GL_BLEND));
+    EXPECT_EQ(colours[0]->state.blendSrc, static_cast<GLenum>(GL_ONE));
+    EXPECT_EQ(colours[0]->state.blendDst, static_cast<GLenum>(GL_ONE));
+    EXPECT_FALSE(glrec::Current().IsEnabled(GL_BLEND));
+
+    for (const glrec::Primitive* quad : {masks[0], colours[0]}) {
+        EXPECT_FLOAT_EQ(quad->vertices[0].position[0], 300.0f);
+        EXPECT_FLOAT_EQ(quad->vertices[0].position[1], 768.0f - 200.0f);
+        EXPECT_FLOAT_EQ(quad->vertices[2].position[0], 330.0f);
+        EXPECT_FLOAT_EQ(quad->vertices[2].position[1], 768.0f - 240.0f);
+        EXPECT_EQ(quad->state.color, (std::array<float, 4>{1, 1, 1, 1}));
+    }
+}
+
+}  // namespace
