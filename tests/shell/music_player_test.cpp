@@ -1,0 +1,151 @@
+// The music clock against a fake audio layer: start-up reports, the show
+// clock while playing and paused, Space pausing and resuming, the states.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/fake_input_devices.h"
+#include "platform/message_box.h"
+#include "shell/fake_audio.h"
+#include "shell/gl_window.h"
+#include "shell/music_player.h"
+
+namespace {
+
+constexpr uint8_t kSpaceScan = 0x39;
+
+struct Messages {
+    std::vector<std::string> titles, texts;
+    static void Sink(void* user, const char* title, const char* text) {
+        auto* m = static_cast<Messages*>(user);
+        m->titles.push_back(title);
+        m->texts.push_back(text);
+    }
+};
+
+class MusicClock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetMessageSink(&Messages::Sink, &messages);
+        window.input.Create(&devices);
+        show.edit.timelineLength = 150000.0f;
+        player.Start("veri/muzikler/funk_me.mp3");
+    }
+    void TearDown() override { platform::SetMessageSink(nullptr, nullptr); }
+
+    // One frame's poll and music update, with Space down or up.
+    void Frame(bool space) {
+        if (space) devices.KeyDown(kSpaceScan);
+        else devices.KeyUp(kSpaceScan);
+        window.input.Update();
+        player.Update();
+    }
+
+    Messages messages;
+    FakeInputDevices devices;
+    GlWindow window;
+    ShowData show;
+    FakeAudio audio;
+    MusicPlayer player{window, show, platform::AudioConfig{}, &audio};
+};
+
+}  // namespace
+
+TEST_F(MusicClock, StartStreamsLoopsAndPlaysTheTrack) {
+    EXPECT_EQ(audio.path, "veri/muzikler/funk_me.mp3");
+    EXPECT_TRUE(audio.sound.loop);
+    EXPECT_EQ(player.channel, &audio.channel);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(MusicClock, FailuresAreReportedAndTheShowGoesOnSilent) {
+    FakeAudio broken;
+    broken.streamResult = platform::kAudioErrFileNotFound;
+    MusicPlayer silent(window, show, platform::AudioConfig{}, &broken);
+    messages.texts.clear();
+    silent.Start("veri/muzikler/funk_me.mp3");
+    // The stream, the loop and the play each report their own failure.
+    ASSERT_EQ(messages.texts.size(), 3u);
+    EXPECT_EQ(messages.titles[0], "Hata");
+    EXPECT_EQ(messages.texts[0], "FMOD Hata! (4) The sound file could not be found.\n");
+    EXPECT_EQ(messages.texts[2], "FMOD Hata! (32) An invalid object handle was used. \n");
+    EXPECT_EQ(silent.channel, nullptr);
+    silent.Update();
+    EXPECT_EQ(show.edit.showClock, 0.0f);
+}
+
+TEST_F(MusicClock, PlayingFollowsThePositionExactly) {
+    audio.channel.position = 15000;
+    Frame(false);
+    EXPECT_EQ(show.edit.showClock, 15000.0f);
+    audio.channel.position = 15001;
+    Frame(false);
+    EXPECT_EQ(show.edit.showClock, 15001.0f);
+    EXPECT_EQ(audio.updates, 2);
+}
+
+TEST_F(MusicClock, SpaceNeedsTheOverlayAndCountsOnlyThePressFrame) {
+    audio.channel.position = 4321;
+    Frame(true);
+    EXPECT_TRUE(audio.channel.calls.empty());  // overlay hidden
+
+    show.overlayVisible = true;
+    Frame(false);
+    Frame(true);  // pressed: pause where the show is
+    EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setPosition 4321", "setPaused true"}));
+    EXPECT_EQ(show.edit.editTime, 4321.0f);
+    // paused is not re-read in that frame: the clock is still the position
+    EXPECT_EQ(show.edit.showClock, 4321.0f);
+    Frame(true);  // held: nothing more
+    Frame(true);
+    EXPECT_EQ(audio.channel.calls.size(), 2u);
+    audio.channel.position = 9999;  // a paused channel's clock is the edit time
+    Frame(false);
+    EXPECT_EQ(show.edit.showClock, 4321.0f);
+}
+
+TEST_F(MusicClock, PauseThenResumeAtOnceLeavesTheShowWhereItWas) {
+    show.overlayVisible = true;
+    audio.channel.position = 27123;
+    Frame(true);
+    Frame(false);
+    Frame(true);  // resume at the truncated edit time
+    EXPECT_EQ(audio.channel.calls.back(), "setPaused false");
+    EXPECT_EQ(audio.channel.calls[2], "setPosition 27123");
+    EXPECT_EQ(show.edit.showClock, 27123.0f);  // still the edit time this frame
+    Frame(false);
+    EXPECT_EQ(show.edit.showClock, 27123.0f);
+    EXPECT_FALSE(audio.channel.paused);
+}
+
+TEST_F(MusicClock, ResumeGoesToTheEditTimeTruncated) {
+    show.overlayVisible = true;
+    audio.channel.paused = true;
+    show.edit.editTime = 61500.75f;
+    Frame(true);
+    EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setPosition 61500", "setPaused false"}));
+}
+
+TEST_F(MusicClock, OnlyPlayingMovesTheClock) {
+    audio.channel.position = 143000;
+    Frame(false);
+    show.showState = Ending;
+    audio.channel.position = 143017;
+    show.overlayVisible = true;
+    Frame(true);
+    EXPECT_EQ(show.edit.showClock, 143000.0f);
+    EXPECT_TRUE(audio.channel.calls.empty());
+    EXPECT_EQ(audio.updates, 2);  // the library is still updated
+}
+
+TEST_F(MusicClock, FailingQueriesAreReportedButNotTheInvalidHandle) {
+    messages.texts.clear();
+    audio.channel.positionResult = platform::kAudioErrInvalidHandle;
+    Frame(false);
+    EXPECT_TRUE(messages.texts.empty());
+    audio.channel.positionResult = platform::kAudioErrDecoder;
+    Frame(false);
+    Frame(false);
+    EXPECT_EQ(messages.texts.size(), 2u);  // every frame it fails
+}
