@@ -1,0 +1,168 @@
+// The SDL device layer under a real X server: keys, pointer motion, buttons
+// and the wheel sent with xdotool (XTest) reach the input manager, and focus
+// loss and regain behave as foreground devices do. Skipped without a display.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "input/input_manager.h"
+#include "platform/clock.h"
+#include "platform/input_device.h"
+#include "platform/platform_window.h"
+
+namespace {
+
+bool HaveDisplayAndXdotool() {
+    return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+void Xdotool(const std::string& args) {
+    const std::string command = "xdotool " + args;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class SdlInputDevicesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!HaveDisplayAndXdotool() || !platform::RegisterWindowClass()) return;
+        window_ = platform::CreatePopupWindow("input test", 1024, 768, true);
+        if (!window_) return;
+        platform::ShowAndFocus(window_);
+        input_ = new InputManager;
+        Pump();
+        input_->Create(platform::SdlInputDevices(window_));
+        input_->SetMouseBounds(0, 0, 1014, 763);
+    }
+
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no X display or xdotool";
+        ASSERT_TRUE(PollUntil([] { return platform::HasInputFocus(window_); }));
+        ASSERT_TRUE(PollUntil([] { return input_->keyboardAcquired == 1 && input_->mouseAcquired == 1; }));
+        Poll();
+    }
+
+    // The shell's loop: take every waiting event, then poll the devices.
+    static void Pump() {
+        platform::WindowEvent event;
+        while (platform::PollWindowEvent(&event)) {
+        }
+    }
+    static int32_t Poll() {
+        Pump();
+        return input_->Update();
+    }
+    // Polls every 10 ms until the condition holds (at most 3 s).
+    static bool PollUntil(const std::function<bool()>& condition) {
+        const uint32_t start = platform::MillisecondsNow();
+        for (;;) {
+            Poll();
+            if (condition()) return true;
+            if (platform::MillisecondsNow() - start > 3000) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    static platform::PlatformWindow* window_;
+    static InputManager* input_;
+};
+
+platform::PlatformWindow* SdlInputDevicesTest::window_ = nullptr;
+InputManager* SdlInputDevicesTest::input_ = nullptr;
+
+TEST_F(SdlInputDevicesTest, KeyPressHoldAndRelease) {
+    Xdotool("keydown d");
+    ASSERT_TRUE(PollUntil([] { return input_->KeyState(100) != 0; }));
+    EXPECT_EQ(input_->KeyState(100), 2);
+    Poll();
+    EXPECT_EQ(input_->KeyState(100), 3);
+    Xdotool("keyup d");
+    ASSERT_TRUE(PollUntil([] { return input_->KeyState(100) != 3; }));
+    EXPECT_EQ(input_->KeyState(100), 1);
+    Poll();
+    EXPECT_EQ(input_->KeyState(100), 0);
+
+    Xdotool("keydown Escape");
+    EXPECT_TRUE(PollUntil([] { return input_->KeyState(27) == 2; }));
+    Xdotool("keyup Escape");
+    EXPECT_TRUE(PollUntil([] { return input_->KeyState(27) == 0; }));
+}
+
+// Relative pointer motion arrives as device counts, accelerated by the
+// manager; one XTest motion lands in one poll.
+TEST_F(SdlInputDevicesTest, PointerMotionIsAcceleratedAndClamped) {
+    struct Case {
+        int dx, dy, ex, ey;
+    };
+    const Case cases[] = {{5, 0, 7, 0}, {-2, 3, -2, 4}, {-100, -50, -200, -100}, {40, 7, 80, 14}};
+    for (const Case& c : cases) {
+        const int32_t totalX = input_->mouseTotalX;
+        const int32_t totalY = input_->mouseTotalY;
+        Xdotool("mousemove_relative -- " + std::to_string(c.dx) + " " + std::to_string(c.dy));
+        ASSERT_TRUE(PollUntil([&] { return input_->mouseTotalX != totalX || input_->mouseTotalY != totalY; }))
+            << c.dx << " " << c.dy;
+        EXPECT_EQ(input_->mouseLastX, c.ex);
+        EXPECT_EQ(input_->mouseLastY, c.ey);
+    }
+    // Far past the window's edge: the cursor stops inside the bounds.
+    Xdotool("mousemove_relative -- 3000 3000");
+    ASSERT_TRUE(PollUntil([] { return input_->cursorX == 1013 && input_->cursorY == 762; }));
+    Xdotool("mousemove_relative -- -3000 -3000");
+    ASSERT_TRUE(PollUntil([] { return input_->cursorX == 0 && input_->cursorY == 0; }));
+}
+
+TEST_F(SdlInputDevicesTest, ButtonsAndWheel) {
+    for (int button : {1, 3, 2}) {
+        const uint16_t code = static_cast<uint16_t>(button == 1 ? 256 : button == 3 ? 257 : 258);
+        Xdotool("mousedown " + std::to_string(button));
+        ASSERT_TRUE(PollUntil([&] { return input_->KeyState(code) != 0; })) << code;
+        EXPECT_EQ(input_->KeyState(code), 2);
+        Xdotool("mouseup " + std::to_string(button));
+        ASSERT_TRUE(PollUntil([&] { return input_->KeyState(code) == 0; })) << code;
+    }
+    Xdotool("click 4");  // one notch away from the user
+    ASSERT_TRUE(PollUntil([] { return input_->wheel.up == 1; }));
+    EXPECT_EQ(input_->wheel.upCount, 1);
+    Xdotool("click 5");
+    ASSERT_TRUE(PollUntil([] { return input_->wheel.down == 1; }));
+    EXPECT_EQ(input_->wheel.downCount, 1);
+}
+
+// Another window takes the focus while D is held: reads fail, nothing
+// crashes; when the focus comes back the states are cleared and D is seen
+// as a new press.
+TEST_F(SdlInputDevicesTest, FocusLossAndRegain) {
+    Xdotool("keydown d");
+    ASSERT_TRUE(PollUntil([] { return input_->KeyState(100) == 3; }));
+    platform::PlatformWindow* other = platform::CreatePopupWindow("other", 200, 200, false);
+    ASSERT_NE(other, nullptr);
+
+    // The new window is mapped asynchronously: ask until it has the focus.
+    ASSERT_TRUE(PollUntil([&] {
+        platform::ShowAndFocus(other);
+        return !platform::HasInputFocus(window_);
+    }));
+    ASSERT_TRUE(PollUntil([] { return input_->keyboardAcquired == 0; }));
+    EXPECT_NE(Poll(), 0);
+    EXPECT_EQ(input_->mouseAcquired, 1);  // kept, tried again later
+
+    ASSERT_TRUE(PollUntil([] {
+        platform::ShowAndFocus(window_);
+        return input_->keyboardAcquired == 1;
+    }));
+    EXPECT_NE(input_->KeyState(100), 3);  // cleared by the acquire
+    ASSERT_TRUE(PollUntil([] { return input_->KeyState(100) == 3; }));
+    Xdotool("keyup d");
+    EXPECT_TRUE(PollUntil([] { return input_->KeyState(100) == 0; }));
+    platform::DestroyWindow(other);
+
+    // The mouse works again.
+    const int32_t totalX = input_->mouseTotalX;
+    Xdotool("mousemove_relative -- 1 0");
+    EXPECT_TRUE(PollUntil([&] { return input_->mouseTotalX == totalX + 1; }));
+}
+
+}  // namespace
