@@ -24,7 +24,7 @@ Image LogoLettering() {
     const int N = 256;
     const float squeeze = 1.0f / 1.352f;
     TextStyle st;
-    st.size = 62.0f;
+    st.size = 52.0f;
     st.xScale = squeeze;
     st.tracking = 2.0f;
     Mask word(N, N);
@@ -76,7 +76,7 @@ Image TitleLettering(bool maskPicture) {
     const int N = 256;
     const float widen = 1.21f;
     TextStyle top;
-    top.size = 40.0f;
+    top.size = 36.0f;
     top.xScale = widen;
     top.tracking = 1.0f;
     TextStyle big;
@@ -112,6 +112,9 @@ Image TitleLettering(bool maskPicture) {
     // Nothing where the mask lets the scene through.
     for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = img.px[i] * Clamp01(shape.v[i] * 1.05f);
     PreSquare(img);
+    // Where the mask comes out pure white the picture must add nothing.
+    for (size_t i = 0; i < img.px.size(); ++i)
+        if (shape.v[i] < 0.5f / 255.0f) img.px[i] = Rgb{};
     CrushBlacks(img, 3.0f);
     return img;
 }

@@ -239,8 +239,6 @@ Image CyborgHead(bool maskPicture) {
         return m;
     }
     Image img(N, N);
-    Image dark(N, N);
-    dark.Fill(Hex(0x0A0C12));
     // Shoulders and neck: gunmetal with cables.
     Image shoulderMetal = ChromeLetters(shoulders, Y(420), Y(483), 10, 0.4f);
     for (Rgb& c : shoulderMetal.px) c = Rgb{c.r * 0.55f, c.g * 0.62f, c.b * 0.8f};
@@ -293,8 +291,9 @@ Image CyborgHead(bool maskPicture) {
     img.Over(lips, Hex(0x3A1A16));
     for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = img.px[i] * Clamp01(shape.v[i]);
     for (Rgb& c : img.px) c = Rgb{std::sqrt(Clamp01(c.r)), std::sqrt(Clamp01(c.g)), std::sqrt(Clamp01(c.b))};
+    for (size_t i = 0; i < img.px.size(); ++i)
+        if (shape.v[i] < 0.5f / 255.0f) img.px[i] = Rgb{};
     CrushBlacks(img, 3.0f);
-    (void)dark;
     return img;
 }
 

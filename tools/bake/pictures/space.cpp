@@ -56,7 +56,7 @@ Image IntroBackground() {
             float dx = (float(x) + 0.5f - pcx) * aspect, dy = float(y) + 0.5f - pcy;
             float r = std::sqrt(dx * dx + dy * dy);
             float cover = Clamp01(pr - r + 0.5f);
-            float rim = std::exp(-std::fabs(r - pr) / 10.0f) + std::exp(-std::max(r - pr, 0.0f) / 40.0f) * 0.5f;
+            float rim = std::exp(-std::fabs(r - pr) / 10.0f) + (r > pr ? std::exp(-(r - pr) / 40.0f) * 0.5f : 0.0f);
             float top = Clamp01(-dy / pr);
             Rgb atm = Mix(Hex(0x1E70FF), Hex(0x40FFF0), top);
             Rgb& c = img.At(x, y);
@@ -98,7 +98,7 @@ Image DarkSpace() {
             Rgb n = Nebula(px, py, 1700, 190.0f);
             // Only the brightest filaments survive.
             float l = Luma(n);
-            img.At(x, y) = n * (Smooth(0.12f, 0.5f, l) * 0.55f);
+            img.At(x, y) = n * (Smooth(0.05f, 0.45f, l) * 1.1f) + Hex(0x0A0820) * 0.5f;
         }
     AddStars(img, 99, 520, 1.1f, 0.9f);
     AddGlow(img, 130.0f, 380.0f, 22.0f, Hex(0x8CB8FF), 0.5f);

@@ -67,32 +67,36 @@ Image SquareGlow() {
     return img;
 }
 
-// A disco plasma in saturated, bright colours (it is also multiplied over
-// the picture, so no channel drops far), with a soft halftone of light dots.
-// It tiles.
+// A classic interference plasma through a bright disco palette (it is also
+// multiplied over the picture, so no channel drops far), with a soft
+// halftone of light dots. The middle of the square is what fills the view.
 Image Colourful() {
     const int N = 512;
     Image img(N, N);
+    auto dist = [](float x, float y, float cx, float cy) { return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)); };
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
-            float u = (float(x) + 0.5f) / N, v = (float(y) + 0.5f) / N;
-            float p = std::sin(kTau * (u * 2.0f)) + std::sin(kTau * (v * 3.0f + 0.25f * std::sin(kTau * u))) +
-                      std::sin(kTau * (u + v) * 2.0f) + std::sin(kTau * (3.0f * u - v)) * 0.7f +
-                      std::sin(kTau * 2.0f * u) * std::sin(kTau * 2.0f * v) * 1.3f;
-            float hue = p * 0.14f + 0.9f;
-            Rgb c = Hue(hue);
-            // Saturated but never black: a floor of a quarter on each channel.
-            c = Mix(Grey(1.0f), c, 0.74f);
-            // Halftone dots along the diagonals, sized by the plasma.
-            float gu = u * 32.0f, gv = v * 32.0f;
+            float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float p = std::sin(px / 37.0f) + std::sin(dist(px, py, 190.0f, 230.0f) / 23.0f) +
+                      std::sin((px + py) / 51.0f) + std::sin(dist(px, py, 340.0f, 300.0f) / 17.0f) +
+                      std::sin(dist(px, py, 256.0f, 120.0f) / 31.0f);
+            float ph = p * 0.9f;
+            // A cyclic disco palette: magenta, orange, yellow, cyan, violet.
+            static const uint32_t keys[5] = {0xFF2AB4, 0xFF7A1E, 0xFFE03C, 0x28E0FF, 0x8A4AFF};
+            float k = Fract(p * 0.16f + 0.5f) * 5.0f;
+            int k0 = int(k) % 5, k1 = (k0 + 1) % 5;
+            float f = Smooth(0.0f, 1.0f, k - std::floor(k));
+            Rgb c = Mix(Hex(keys[k0]), Hex(keys[k1]), f);
+            c = Mix(Grey(1.0f), c, 0.85f);
+            // Bright crests between the colour fields.
+            c = c + Grey(0.25f * std::pow(0.5f + 0.5f * std::sin(ph * 2.0f), 8.0f));
+            // Halftone dots on a diagonal grid, larger where the plasma peaks.
+            float gu = px / 12.0f, gv = py / 12.0f;
             float ru = (gu + gv) * 0.5f, rv = (gu - gv) * 0.5f;
             float fu = Fract(ru) - 0.5f, fv = Fract(rv) - 0.5f;
-            float dotR = 0.18f + 0.12f * std::sin(p * 1.7f);
-            float dot = Smooth(dotR + 0.06f, dotR - 0.02f, std::sqrt(fu * fu + fv * fv));
-            c = Mix(c, Mix(c, Grey(1.0f), 0.55f), dot);
-            // Thin darker seams between the colour fields.
-            float seam = std::exp(-std::pow(std::sin(p * 3.0f) / 0.12f, 2.0f));
-            c = c * (1.0f - 0.18f * seam);
+            float dotR = 0.12f + 0.1f * (0.5f + 0.5f * std::sin(ph * 1.3f));
+            float dot = Smooth(dotR + 0.05f, dotR - 0.03f, std::sqrt(fu * fu + fv * fv));
+            c = Mix(c, Mix(c, Grey(1.0f), 0.45f), dot * 0.8f);
             img.At(x, y) = c;
         }
     return img;

@@ -80,26 +80,34 @@ Image LoadingCard(bool lit) {
         }
     }
     AddStars(img, 1234, 260, 0.9f);
-    // The floor: a perspective grid running to the horizon.
-    for (int y = int(horizonY); y < H; ++y) {
-        float depth = (float(y) - horizonY + 0.5f) / (float(H) - horizonY);  // 0 at horizon
-        float z = 1.0f / std::max(depth, 0.002f);
+    // The floor: a perspective grid running to the horizon, 4 x 4 samples a
+    // pixel; where lines crowd closer than a few pixels they fade into their
+    // average glow.
+    auto floorAt = [&](float fx, float fy) {
+        float depth = std::max((fy - horizonY) / (float(H) - horizonY), 0.002f);
+        float z = 1.0f / depth;
+        float wx = (fx - W * 0.5f) / (W * 0.5f) * z * 3.2f;
+        float wz = z * 3.0f;
+        float dx = std::fabs(Fract(wx) - 0.5f), dz = std::fabs(Fract(wz) - 0.5f);
+        float perPxX = z * 3.2f / (W * 0.5f);
+        float perPxZ = 3.0f * z * z / (float(H) - horizonY);
+        float lx = Smooth(0.47f, 0.5f, dx) * Smooth(0.5f, 0.2f, perPxX);
+        float lz = Smooth(0.47f, 0.5f, dz) * Smooth(0.5f, 0.2f, perPxZ);
+        float line = std::max(lx, lz) + 0.1f * (1.0f - Smooth(0.5f, 0.2f, perPxZ));
+        float fade = Clamp01(depth * 3.0f);
+        Rgb floor = Mix(Hex(0x12061E), Hex(0x050210), depth);
+        Rgb lineCol = Mix(Hex(0xFF3CC8), Hex(0x28E8FF), Clamp01(depth * 1.4f));
+        return floor + lineCol * (line * (0.35f + 0.65f * fade)) +
+               Hex(0xB02A8C) * (std::exp(-(fy - horizonY) / 22.0f) * 0.6f);
+    };
+    for (int y = int(horizonY); y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            float wx = (float(x) + 0.5f - W * 0.5f) / (W * 0.5f) * z * 3.2f;
-            float wz = z * 3.0f;
-            float fx = std::fabs(Fract(wx) - 0.5f), fz = std::fabs(Fract(wz) - 0.5f);
-            // Line width grows with distance so far lines blur to a glow
-            // instead of aliasing.
-            float aa = std::min(0.5f, 0.035f * z);
-            float line = std::max(Smooth(0.5f - aa - 0.02f, 0.5f, fx), Smooth(0.5f - aa - 0.02f, 0.5f, fz));
-            float fade = Clamp01(depth * 3.0f);
-            Rgb floor = Mix(Hex(0x12061E), Hex(0x050210), depth);
-            Rgb lineCol = Mix(Hex(0xFF3CC8), Hex(0x28E8FF), Clamp01(depth * 1.4f));
-            float far = Clamp01(1.0f - depth * 6.0f);
-            img.At(x, y) = floor + lineCol * (line * (0.35f + 0.65f * fade) * (1.0f - far * 0.6f)) +
-                           Hex(0xB02A8C) * (std::exp(-(float(y) - horizonY) / 22.0f) * 0.6f);
+            Rgb sum;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    sum = sum + floorAt(float(x) + (float(sx) + 0.5f) * 0.25f, float(y) + (float(sy) + 0.5f) * 0.25f);
+            img.At(x, y) = sum * (1.0f / 16.0f);
         }
-    }
     // A sun sinking behind the horizon, cut by bands.
     for (int y = 150; y < int(horizonY); ++y) {
         for (int x = 330; x < 700; ++x) {

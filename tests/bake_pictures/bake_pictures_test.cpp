@@ -1,0 +1,305 @@
+// zelvane-bake's pictures: baked twice into scratch folders, every file read
+// back through the show's own loaders (ReadBmpImage, DecodeJpegFile) and
+// checked for what the show relies on: sizes, formats, black where a picture
+// is added, masks that match their pictures, the font sheet's cells, the
+// darkness of the space picture that is added over whole scenes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/texture_loader.h"
+#include "bake.h"
+#include "pictures/pictures.h"
+#include "platform/bmp_reader.h"
+
+namespace {
+
+// A picture as R, G, B rows, top row first, whichever loader read it.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+    int Luma(int x, int y) const {
+        const uint8_t* p = At(x, y);
+        return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+    }
+    int Max(int x, int y) const {
+        const uint8_t* p = At(x, y);
+        return std::max(p[0], std::max(p[1], p[2]));
+    }
+};
+
+std::string MakeScratch() {
+    char templ[] = "/tmp/zelvane-pictures-XXXXXX";
+    const char* dir = mkdtemp(templ);
+    return dir ? dir : "";
+}
+
+std::vector<char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class BakedPictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        first = MakeScratch();
+        second = MakeScratch();
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(second.empty());
+        ASSERT_TRUE(BakePictures(first));
+        ASSERT_TRUE(BakePictures(second));
+    }
+    static void TearDownTestSuite() {
+        for (const std::string& dir : {first, second}) {
+            if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+        }
+    }
+
+    // Reads a baked file through the show's loader for its kind.
+    static Picture Load(const std::string& relative) {
+        Picture pic;
+        std::string path = first + "/" + relative;
+        if (EndsWith(path, ".bmp")) {
+            RgbImage* img = ReadBmpImage(path.c_str());
+            if (!img) return pic;
+            pic.width = img->width;
+            pic.height = img->height;
+            pic.rgb.resize(size_t(img->width) * img->height * 3);
+            // The reader gives the bottom row first.
+            for (int y = 0; y < img->height; ++y)
+                std::copy_n(img->pixels + size_t(img->height - 1 - y) * img->width * 3, img->width * 3,
+                            pic.rgb.begin() + long(y) * img->width * 3);
+            FreeRgbImage(img);
+        } else {
+            std::string base = path.substr(0, path.size() - 4);
+            JpegImage* img = DecodeJpegFile(base.c_str());
+            if (!img) return pic;
+            EXPECT_EQ(img->components, 3) << relative;
+            pic.width = img->width;
+            pic.height = img->height;
+            pic.rgb.assign(img->pixels, img->pixels + size_t(img->width) * img->height * 3);
+            std::free(img->pixels);
+            std::free(img);
+        }
+        return pic;
+    }
+
+    static std::string first, second;
+};
+std::string BakedPictures::first;
+std::string BakedPictures::second;
+
+TEST_F(BakedPictures, EveryPictureLoadsAtItsPowerOfTwoSize) {
+    const std::map<std::string, std::pair<int, int>> sizes = {
+        {"resim/noload.jpg", {1024, 512}},   {"resim/loaded.jpg", {1024, 512}},  {"arabirim/font.bmp", {256, 256}},
+        {"arabirim/mouse.bmp", {32, 32}},     {"arabirim/mousem.bmp", {32, 32}},  {"arabirim/dugme.jpg", {256, 64}},
+        {"resim/arka.jpg", {1024, 1024}},    {"resim/quorvel.bmp", {256, 256}},  {"resim/robot.bmp", {256, 256}},
+        {"resim/yuvarlak.bmp", {64, 64}},     {"resim/uzay.jpg", {512, 512}},     {"resim/uzay2.jpg", {512, 512}},
+        {"resim/mavi.jpg", {128, 128}},       {"resim/rengarenk.jpg", {512, 512}}, {"resim/credit.jpg", {1024, 256}},
+        {"resim/pemrus1.jpg", {256, 256}},    {"resim/sulmerak.jpg", {256, 256}}, {"resim/tarvond.jpg", {256, 256}},
+        {"resim/yansi.jpg", {512, 512}},      {"resim/robocop.bmp", {256, 256}},  {"resim/robocopmask.bmp", {256, 256}},
+        {"resim/zolt.bmp", {256, 256}},       {"resim/zoltmask.bmp", {256, 256}}, {"resim/renks.bmp", {64, 64}},
+        {"resim/theend.jpg", {512, 512}},
+    };
+    std::vector<std::string> files = pictures::PictureFiles();
+    EXPECT_EQ(files.size(), sizes.size());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        auto want = sizes.find(file);
+        ASSERT_NE(want, sizes.end()) << "unexpected picture";
+        Picture pic = Load(file);
+        EXPECT_EQ(pic.width, want->second.first);
+        EXPECT_EQ(pic.height, want->second.second);
+    }
+}
+
+TEST_F(BakedPictures, TwoBakesGiveTheSameBytes) {
+    for (const std::string& file : pictures::PictureFiles()) {
+        std::vector<char> a = ReadBytes(first + "/" + file), b = ReadBytes(second + "/" + file);
+        EXPECT_FALSE(a.empty()) << file;
+        EXPECT_TRUE(a == b) << file << " differs between two bakes";
+    }
+}
+
+TEST_F(BakedPictures, BmpFilesAre24BitWithTheInformationHeader) {
+    for (const std::string& file : pictures::PictureFiles()) {
+        if (!EndsWith(file, ".bmp")) continue;
+        SCOPED_TRACE(file);
+        std::vector<char> b = ReadBytes(first + "/" + file);
+        ASSERT_GE(b.size(), 54u);
+        auto u32 = [&](size_t o) {
+            return uint32_t(uint8_t(b[o])) | uint32_t(uint8_t(b[o + 1])) << 8 | uint32_t(uint8_t(b[o + 2])) << 16 |
+                   uint32_t(uint8_t(b[o + 3])) << 24;
+        };
+        EXPECT_EQ(b[0], 'B');
+        EXPECT_EQ(b[1], 'M');
+        EXPECT_EQ(u32(2), b.size());
+        EXPECT_EQ(u32(10), 54u);
+        EXPECT_EQ(u32(14), 40u);
+        EXPECT_EQ(uint8_t(b[28]) | uint8_t(b[29]) << 8, 24);
+        EXPECT_EQ(u32(30), 0u);
+    }
+}
+
+// The overlay draws 16 x 16 cells 9 pixels apart: code k lives in column
+// k % 16, row k / 16 from the top; white on black, baseline 3 pixels above
+// the cell's bottom, each glyph within the first 10 columns of its cell.
+TEST_F(BakedPictures, FontCellsHoldTheirGlyphs) {
+    Picture font = Load("arabirim/font.bmp");
+    ASSERT_EQ(font.width, 256);
+    auto cellInk = [&](int code, int x0, int y0, int x1, int y1) {
+        int cx = (code % 16) * 16, cy = (code / 16) * 16, ink = 0;
+        for (int y = cy + y0; y < cy + y1; ++y)
+            for (int x = cx + x0; x < cx + x1; ++x) ink += font.Luma(x, y);
+        return ink;
+    };
+    for (int code = 0; code <= 32; ++code) EXPECT_EQ(cellInk(code, 0, 0, 16, 16), 0) << "code " << code;
+    for (int code = 33; code < 127; ++code) {
+        EXPECT_GT(cellInk(code, 0, 0, 16, 16), 255) << "code " << code << " has no glyph";
+        EXPECT_EQ(cellInk(code, 10, 0, 16, 16), 0) << "code " << code << " spills past the 9-pixel advance";
+    }
+    // Capitals stand on the baseline (row 12 is their last row), descenders
+    // go below it.
+    for (int code : {'H', 'E', 'T'}) {
+        EXPECT_GT(cellInk(code, 0, 12, 16, 13), 0) << char(code);
+        EXPECT_EQ(cellInk(code, 0, 13, 16, 16), 0) << char(code);
+    }
+    for (int code : {'g', 'p', 'y'}) EXPECT_GT(cellInk(code, 0, 13, 16, 16), 0) << char(code);
+    // Turkish letters of the Windows-1254 page: Ğ, İ, Ş, ğ, ı, ş; and the
+    // capitals' accents are inside the cell.
+    for (int code : {0xD0, 0xDD, 0xDE, 0xF0, 0xFD, 0xFE, 0xC7, 0xD6, 0xDC, 0xE7, 0xF6, 0xFC})
+        EXPECT_GT(cellInk(code, 0, 0, 16, 16), 255) << "code " << code;
+    EXPECT_GT(cellInk(0xDD, 0, 0, 16, 3), 0) << "the dot of İ";
+    // Glyphs are white: no tint.
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const uint8_t* p = font.At(x, y);
+            ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << x << "," << y;
+        }
+}
+
+// A colour picture added after its mask multiplied the frame: where the mask
+// is white (the scene shows through) the picture adds nothing, and the light
+// it adds at a pixel never exceeds the share the mask took away there (the
+// antialiased edges blend like a picture laid over the scene). The cyborg and
+// the title are added weighted by their own colour, so they show squared.
+TEST_F(BakedPictures, MasksMatchTheirPictures) {
+    struct Pair {
+        const char* picture;
+        const char* mask;
+        bool squared;
+    };
+    const Pair pairs[] = {
+        {"arabirim/mouse.bmp", "arabirim/mousem.bmp", false},
+        {"resim/robocop.bmp", "resim/robocopmask.bmp", true},
+        {"resim/zolt.bmp", "resim/zoltmask.bmp", true},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.picture);
+        Picture pic = Load(pair.picture), mask = Load(pair.mask);
+        ASSERT_EQ(pic.width, mask.width);
+        ASSERT_EQ(pic.height, mask.height);
+        int white = 0, black = 0, lit = 0, overshoot = 0;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                const uint8_t* mp = mask.At(x, y);
+                ASSERT_TRUE(mp[0] == mp[1] && mp[1] == mp[2]) << "mask is not grey at " << x << "," << y;
+                int m = mp[0];
+                if (m == 255) {
+                    ++white;
+                    ASSERT_EQ(pic.Max(x, y), 0) << "picture adds light outside its mask at " << x << "," << y;
+                }
+                if (m == 0) ++black;
+                double shown = pic.Max(x, y) / 255.0;
+                if (pair.squared) shown *= shown;
+                if (shown > 0.5) ++lit;
+                if (shown > 1.0 - m / 255.0 + 0.1) ++overshoot;
+            }
+        EXPECT_GT(white, pic.width * pic.height / 8);
+        EXPECT_GT(black, pic.width * pic.height / 20);
+        EXPECT_GT(lit, black / 10) << "a dull picture";
+        EXPECT_EQ(overshoot, 0) << "pixels brighter than their mask's coverage";
+    }
+}
+
+// Pictures drawn additively must be black where they add nothing: their
+// whole border is exactly black.
+TEST_F(BakedPictures, AdditiveSpritesAreBlackAtTheirEdges) {
+    for (const char* file : {"resim/yuvarlak.bmp", "resim/renks.bmp", "resim/quorvel.bmp", "resim/mavi.jpg"}) {
+        SCOPED_TRACE(file);
+        Picture pic = Load(file);
+        ASSERT_GT(pic.width, 0);
+        const int limit = EndsWith(file, ".jpg") ? 4 : 0;  // JPEG ringing
+        int centre = pic.Max(pic.width / 2, pic.height / 2);
+        for (int i = 0; i < pic.width; ++i) {
+            EXPECT_LE(pic.Max(i, 0), limit);
+            EXPECT_LE(pic.Max(i, pic.height - 1), limit);
+            EXPECT_LE(pic.Max(0, i), limit);
+            EXPECT_LE(pic.Max(pic.width - 1, i), limit);
+        }
+        if (std::string(file) != "resim/quorvel.bmp" && std::string(file) != "resim/mavi.jpg") {
+            EXPECT_GT(centre, 200) << "a sprite with a dull centre";
+        }
+    }
+}
+
+// uzay2 is added over whole scenes: it stays dark on average, with bright
+// stars in it.
+TEST_F(BakedPictures, SecondSpacePictureIsDarkWithBrightDetail) {
+    Picture pic = Load("resim/uzay2.jpg");
+    ASSERT_GT(pic.width, 0);
+    double sum = 0;
+    int bright = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            const uint8_t* p = pic.At(x, y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            if (pic.Luma(x, y) > 200) ++bright;
+        }
+    double mean = sum / (double(pic.width) * pic.height) / 255.0;
+    EXPECT_LE(mean, 0.15);
+    EXPECT_GE(mean, 0.02) << "no detail at all";
+    EXPECT_GE(bright, 50);
+}
+
+// The loading card is revealed from the bottom over its unlit twin: the two
+// are one composition, the unlit one dark and nearly grey.
+TEST_F(BakedPictures, LoadingCardsAreOneCompositionLitAndUnlit) {
+    Picture lit = Load("resim/loaded.jpg"), dark = Load("resim/noload.jpg");
+    ASSERT_EQ(lit.width, dark.width);
+    ASSERT_EQ(lit.height, dark.height);
+    double sumLit = 0, sumDark = 0, sumProduct = 0, sumLit2 = 0, sumDark2 = 0, chroma = 0;
+    const double n = double(lit.width) * lit.height;
+    for (int y = 0; y < lit.height; ++y)
+        for (int x = 0; x < lit.width; ++x) {
+            double a = lit.Luma(x, y), b = dark.Luma(x, y);
+            sumLit += a;
+            sumDark += b;
+            sumProduct += a * b;
+            sumLit2 += a * a;
+            sumDark2 += b * b;
+            const uint8_t* p = dark.At(x, y);
+            chroma += std::max(p[0], std::max(p[1], p[2])) - std::min(p[0], std::min(p[1], p[2]));
+        }
+    double cov = sumProduct / n - sumLit / n * sumDark / n;
+    double varLit = sumLit2 / n - (sumLit / n) * (sumLit / n), varDark = sumDark2 / n - (sumDark / n) * (sumDark / n);
+    EXPECT_GT(cov / std::sqrt(varLit * varDark), 0.9) << "the two cards are not aligned";
+    EXPECT_LT(sumDark, sumLit * 0.6);
+    EXPECT_LT(chroma / n, 16.0);
+}
+
+}  // namespace
