@@ -42,12 +42,15 @@ public:
     std::vector<uint8_t> data;
 };
 
-// A folder under /tmp removed with everything in it when the test ends.
+// A folder removed with everything in it when the test ends; in memory
+// (/dev/shm) where there is one, as the corpus tests write thousands of files.
 class ScratchDir {
 public:
     ScratchDir() {
-        char pattern[] = "/tmp/zelvane-assets-XXXXXX";
-        path_ = mkdtemp(pattern) ? pattern : "/tmp";
+        char shm[] = "/dev/shm/zelvane-assets-XXXXXX";
+        char tmp[] = "/tmp/zelvane-assets-XXXXXX";
+        if (mkdtemp(shm)) path_ = shm;
+        else path_ = mkdtemp(tmp) ? tmp : "/tmp";
     }
     ~ScratchDir() {
         std::string command = "rm -rf '" + path_ + "'";

@@ -1,0 +1,195 @@
+// A corpus of damaged files for every loader: each valid file cut at every
+// length, its header words replaced by hostile counts, single bytes flipped,
+// and seeded garbage. Every one must load as a failure (or, where the format
+// allows, as a consistent picture) without a crash, an over-read or a leak;
+// run it under AddressSanitizer to see the last two.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "asset_fixtures.h"
+#include "assets/mesh_model.h"
+#include "assets/texture_loader.h"
+#include "assets/vertex_animation.h"
+#include "platform/bmp_reader.h"
+#include "platform/message_box.h"
+
+using namespace fixtures;
+
+namespace {
+
+const int32_t kHostile[] = {-1, -3, 0x7fffffff, int32_t(0x80000000), 0x40000000, 0x15555556, 0x0aaaaaab, 3, 1000};
+
+// Every damaged variant of a valid file: all shorter lengths, each aligned
+// word replaced by each hostile value, a few flipped bytes, and garbage.
+std::vector<std::vector<uint8_t>> Variants(const std::vector<uint8_t>& good, size_t wordsToCorrupt, uint32_t seed) {
+    std::vector<std::vector<uint8_t>> out;
+    for (size_t n = 0; n < good.size(); ++n) out.emplace_back(good.begin(), good.begin() + long(n));
+    for (size_t w = 0; w < wordsToCorrupt && 4 * w + 4 <= good.size(); ++w) {
+        for (int32_t value : kHostile) {
+            std::vector<uint8_t> v = good;
+            for (int i = 0; i < 4; ++i) v[4 * w + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
+            out.push_back(v);
+        }
+    }
+    std::mt19937 random(seed);
+    for (int i = 0; i < 64; ++i) {
+        std::vector<uint8_t> v = good;
+        v[random() % v.size()] ^= uint8_t(1u << (random() % 8));
+        out.push_back(v);
+    }
+    for (int i = 0; i < 64; ++i) {
+        std::vector<uint8_t> v(random() % 300);
+        for (uint8_t& b : v) b = uint8_t(random());
+        out.push_back(v);
+    }
+    return out;
+}
+
+TEST(DamagedCorpus, ModelsLoadEmptyOrConsistent) {
+    ScratchDir dir;
+    const std::vector<uint8_t> good = MeshFile({NumberedObject(0, 6), NumberedObject(1, 0), NumberedObject(2, 3)});
+    int accepted = 0;
+    for (const std::vector<uint8_t>& bytes : Variants(good, 5 + 12 * 3, 1)) {
+        MeshModel model;
+        if (model.Load(dir.Write("m.bin", bytes).c_str())) {
+            ++accepted;
+            // Only a file whose counts still describe its length gets through.
+            uint64_t vertices = 0;
+            for (int i = 0; i < model.objectCount; ++i) vertices += uint64_t(model.objects[i].vertexCount);
+            EXPECT_EQ(20u + 48u * uint64_t(model.objectCount) + 44u * vertices, bytes.size());
+        } else {
+            EXPECT_EQ(model.objectCount, 0);
+            EXPECT_EQ(model.objects, nullptr);
+        }
+        model.Draw(0, 0, 0, 0, 1, 1, 1, 0, 0, 1);  // no context: GL ignores the calls, the reads still happen
+    }
+    EXPECT_GT(accepted, 0) << "flipped vertex bytes are still a model";
+}
+
+TEST(DamagedCorpus, AnimationsLoadEmptyOrConsistent) {
+    ScratchDir dir;
+    const std::vector<uint8_t> good = AnimationFile(
+        {{NumberedAnimObject(0, 0, 3)}, {}, {NumberedAnimObject(2, 0, 6), NumberedAnimObject(2, 1, 3)}});
+    for (const std::vector<uint8_t>& bytes : Variants(good, 2 + 6 + 9, 2)) {
+        VertexAnimation animation;
+        if (animation.Load(dir.Write("a.abin", bytes).c_str())) {
+            uint64_t objects = 0, vertices = 0;
+            for (int f = 0; f < animation.frameCount; ++f) {
+                objects += uint64_t(animation.frames[f].objectCount);
+                for (int o = 0; o < animation.frames[f].objectCount; ++o)
+                    vertices += uint64_t(animation.frames[f].objects[o].vertexCount);
+            }
+            EXPECT_EQ(8u + 8u * uint64_t(animation.frameCount) + 12u * objects + 24u * vertices, bytes.size());
+        } else {
+            EXPECT_EQ(animation.frameCount, 0);
+            EXPECT_EQ(animation.frames, nullptr);
+        }
+        for (int k = -1; k < 4; ++k) animation.Play(k, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1);
+    }
+}
+
+// A BMP with the given depth and compression, 6 x 4 pixels, written simply.
+std::vector<uint8_t> SmallBmp(int bits, int compression, bool core) {
+    Bytes table;
+    const int entries = bits <= 8 ? 1 << bits : 0;
+    for (int i = 0; i < entries; ++i) {
+        table.U8(uint8_t(i * 3)).U8(uint8_t(i * 5)).U8(uint8_t(i * 7));
+        if (!core) table.U8(0);
+    }
+    if (compression == 3) table.I32(0xf800).I32(0x07e0).I32(0x001f);
+    Bytes pixels;
+    if (compression == 1) {
+        for (int row = 0; row < 4; ++row) pixels.U8(6).U8(uint8_t(row)).U8(0).U8(0);
+        pixels.U8(0).U8(1);
+    } else {
+        const int stride = ((6 * bits + 31) / 32) * 4;
+        for (int i = 0; i < 4 * stride; ++i) pixels.U8(bits == 8 ? uint8_t(i % 200) : uint8_t(i * 37));
+    }
+    const uint32_t headerSize = core ? 12 : 40;
+    const uint32_t offset = 14 + headerSize + uint32_t(table.data.size());
+    Bytes b;
+    b.U8('B').U8('M').I32(int32_t(offset + pixels.data.size())).I32(0).I32(int32_t(offset));
+    if (core) b.I32(12).U16(6).U16(4).U16(1).U16(uint16_t(bits));
+    else b.I32(40).I32(6).I32(4).U16(1).U16(uint16_t(bits)).I32(compression).I32(0).I32(0).I32(0).I32(0).I32(0);
+    return b.Raw(table.data).Raw(pixels.data).data;
+}
+
+struct CountMessages {
+    static void Take(void* user, const char*, const char*) { ++*static_cast<int*>(user); }
+};
+
+TEST(DamagedCorpus, BmpFilesFailWithOneMessageOrGiveWholePictures) {
+    ScratchDir dir;
+    int messages = 0;
+    platform::SetMessageSink(&CountMessages::Take, &messages);
+    const std::vector<uint8_t> seeds[] = {SmallBmp(24, 0, false), SmallBmp(8, 0, false), SmallBmp(8, 1, false),
+                                          SmallBmp(16, 3, false), SmallBmp(4, 0, true), SmallBmp(1, 0, false)};
+    uint32_t seed = 3;
+    for (const std::vector<uint8_t>& good : seeds) {
+        for (const std::vector<uint8_t>& bytes : Variants(good, 14, seed++)) {
+            messages = 0;
+            RgbImage* image = ReadBmpImage(dir.Write("p.bmp", bytes).c_str());
+            if (image) {
+                EXPECT_EQ(messages, 0);
+                EXPECT_GT(image->width, 0);
+                EXPECT_GT(image->height, 0);
+                // Touch every byte, so an undersized block shows under ASan.
+                unsigned sum = 0;
+                for (size_t i = 0; i < size_t(image->width) * size_t(image->height) * 3; ++i) sum += image->pixels[i];
+                (void)sum;
+                FreeRgbImage(image);
+            } else {
+                EXPECT_EQ(messages, 1);
+            }
+        }
+    }
+    platform::SetMessageSink(nullptr, nullptr);
+}
+
+TEST(DamagedCorpus, JpegFilesNeverEndTheProgram) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    ScratchDir dir;
+    const char* kinds[] = {"", "-interlace JPEG", "-colorspace Gray", "-colorspace CMYK"};
+    std::vector<std::vector<uint8_t>> seeds;
+    for (const char* options : kinds) {
+        const std::string file = dir.File("seed.jpg");
+        ASSERT_EQ(std::system(("convert -size 24x16 gradient:red-blue -quality 80 " + std::string(options) + " '" +
+                               file + "' > /dev/null 2>&1").c_str()),
+                  0);
+        FILE* in = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::vector<uint8_t> bytes(65536);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+        std::fclose(in);
+        seeds.push_back(bytes);
+    }
+    testing::internal::CaptureStderr();
+    uint32_t seed = 20;
+    int decoded = 0, refused = 0;
+    for (const std::vector<uint8_t>& good : seeds) {
+        for (const std::vector<uint8_t>& bytes : Variants(good, 0, seed++)) {
+            dir.Write("d.jpg", bytes);
+            JpegImage* image = DecodeJpegFile(dir.File("d").c_str());
+            if (!image) {
+                ++refused;
+                continue;
+            }
+            ++decoded;
+            EXPECT_EQ(image->components, 3);
+            unsigned sum = 0;
+            for (size_t i = 0; i < size_t(image->width) * size_t(image->height) * 3; ++i) sum += image->pixels[i];
+            (void)sum;
+            std::free(image->pixels);
+            std::free(image);
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(decoded, 0) << "a file cut inside its scan still decodes, grey where data is missing";
+}
+
+}  // namespace
