@@ -1,0 +1,244 @@
+// Load times of the asset loaders. A model or animation is read with one
+// read per block, so loading should cost about what reading the bytes costs;
+// pictures are bounded by decoding. BM_RawRead is the floor: the same file
+// read into memory in one call.
+//
+// With ZELVANE_BENCH_VERI pointing at a baked veri/ folder (the default is
+// ZELVANE_BUILD_DIR/veri, else ./veri), BM_ShowAssets loads every model,
+// animation and picture of the show without GL.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/mesh_model.h"
+#include "assets/texture_loader.h"
+#include "assets/vertex_animation.h"
+#include "platform/bmp_reader.h"
+#include "platform/message_box.h"
+
+namespace {
+
+std::string ScratchFolder() {
+    static std::string folder = [] {
+        char pattern[] = "/tmp/zelvane-bench-XXXXXX";
+        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+    }();
+    return folder;
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void PutFloat(std::vector<uint8_t>& out, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    Put32(out, v);
+}
+
+std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = ScratchFolder() + "/" + name;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out) {
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    return path;
+}
+
+// A model of `objects` objects of `vertices` vertices each.
+std::string MeshFile(int objects, int vertices) {
+    const std::string name = "m" + std::to_string(objects) + "x" + std::to_string(vertices) + ".bin";
+    std::vector<uint8_t> b;
+    for (uint32_t v : {0u, uint32_t(objects), 0u, 0u, 0u}) Put32(b, v);
+    for (int t = 0; t < 2; ++t)
+        for (int o = 0; o < objects; ++o)
+            for (uint32_t v : {uint32_t(vertices), 0u, 0u, 0u, 0u, 0u}) Put32(b, v);
+    const size_t floats = size_t(objects) * size_t(vertices) * 11;
+    for (size_t i = 0; i < floats; ++i) PutFloat(b, float(i % 977) * 0.01f);
+    return WriteFile(name, b);
+}
+
+// An animation of `frames` frames of `objects` objects of `vertices` vertices.
+std::string AnimationFile(int frames, int objects, int vertices) {
+    const std::string name = "a" + std::to_string(frames) + "x" + std::to_string(objects) + "x" +
+                             std::to_string(vertices) + ".abin";
+    std::vector<uint8_t> b;
+    Put32(b, uint32_t(frames));
+    Put32(b, 0);
+    for (int f = 0; f < frames; ++f) { Put32(b, uint32_t(objects)); Put32(b, 0); }
+    for (int i = 0; i < frames * objects; ++i) { Put32(b, uint32_t(vertices)); Put32(b, 0); Put32(b, 0); }
+    const size_t floats = size_t(frames) * size_t(objects) * size_t(vertices) * 6;
+    for (size_t i = 0; i < floats; ++i) PutFloat(b, float(i % 613) * 0.01f);
+    return WriteFile(name, b);
+}
+
+// A 24-bit BMP of side x side pixels.
+std::string BmpFile(int side) {
+    std::vector<uint8_t> b = {'B', 'M'};
+    const uint32_t stride = uint32_t(side) * 3;  // a multiple of 4 for the sides used
+    Put32(b, 54 + stride * uint32_t(side));
+    Put32(b, 0);
+    Put32(b, 54);
+    for (uint32_t v : {40u, uint32_t(side), uint32_t(side)}) Put32(b, v);
+    b.push_back(1); b.push_back(0); b.push_back(24); b.push_back(0);
+    for (int i = 0; i < 6; ++i) Put32(b, 0);
+    for (uint32_t i = 0; i < stride * uint32_t(side); ++i) b.push_back(uint8_t(i * 7));
+    return WriteFile("p" + std::to_string(side) + ".bmp", b);
+}
+
+// A side x side JPEG written by ImageMagick (a noisy picture, so the decoder
+// has real work); empty when ImageMagick is missing.
+std::string JpegBase(int side) {
+    const std::string base = ScratchFolder() + "/j" + std::to_string(side);
+    const std::string command = "convert -size " + std::to_string(side) + "x" + std::to_string(side) +
+                                " plasma:fractal -seed 6 -quality 90 '" + base + ".jpg' > /dev/null 2>&1";
+    struct stat info;
+    if (stat((base + ".jpg").c_str(), &info) == 0) return base;
+    return std::system(command.c_str()) == 0 ? base : std::string();
+}
+
+int64_t FileSize(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? int64_t(info.st_size) : 0;
+}
+
+void BM_RawRead(benchmark::State& state) {
+    const std::string path = MeshFile(int(state.range(0)), int(state.range(1)));
+    std::vector<char> buffer(size_t(FileSize(path)));
+    for (auto _ : state) {
+        FILE* in = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
+        std::fclose(in);
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+BENCHMARK(BM_RawRead)->Args({20, 3000})->Args({200, 3000})->Unit(benchmark::kMicrosecond);
+
+void BM_MeshLoad(benchmark::State& state) {
+    const std::string path = MeshFile(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        MeshModel model;
+        benchmark::DoNotOptimize(model.Load(path.c_str()));
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+BENCHMARK(BM_MeshLoad)->Args({1, 3})->Args({20, 3000})->Args({200, 3000})->Args({2000, 30})->Unit(benchmark::kMicrosecond);
+
+void BM_AnimationLoad(benchmark::State& state) {
+    const std::string path = AnimationFile(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    for (auto _ : state) {
+        VertexAnimation animation;
+        benchmark::DoNotOptimize(animation.Load(path.c_str()));
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+BENCHMARK(BM_AnimationLoad)->Args({60, 12, 300})->Args({400, 12, 300})->Args({400, 200, 3})->Unit(benchmark::kMicrosecond);
+
+void BM_ReadBmp(benchmark::State& state) {
+    const std::string path = BmpFile(int(state.range(0)));
+    for (auto _ : state) FreeRgbImage(ReadBmpImage(path.c_str()));
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+BENCHMARK(BM_ReadBmp)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeJpeg(benchmark::State& state) {
+    const std::string base = JpegBase(int(state.range(0)));
+    if (base.empty()) {
+        state.SkipWithError("ImageMagick is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        JpegImage* image = DecodeJpegFile(base.c_str());
+        FlipImageRows(image->width, image->height, image->pixels);
+        std::free(image->pixels);
+        std::free(image);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(state.range(0)) * state.range(0) * 3);
+}
+BENCHMARK(BM_DecodeJpeg)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+// Every asset file of a baked show, by kind.
+struct ShowFiles {
+    std::vector<std::string> models, animations, jpegBases, bmps;
+    int64_t bytes = 0;
+};
+
+void Collect(const std::string& folder, ShowFiles& files) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) {
+            Collect(path, files);
+            continue;
+        }
+        auto ends = [&](const char* suffix) {
+            const size_t n = std::strlen(suffix);
+            return name.size() > n && name.compare(name.size() - n, n, suffix) == 0;
+        };
+        if (ends(".bin")) files.models.push_back(path);
+        else if (ends(".abin")) files.animations.push_back(path);
+        else if (ends(".jpg")) files.jpegBases.push_back(path.substr(0, path.size() - 4));
+        else if (ends(".bmp")) files.bmps.push_back(path);
+        else continue;
+        files.bytes += int64_t(info.st_size);
+    }
+    closedir(dir);
+}
+
+std::string VeriFolder() {
+    if (const char* v = std::getenv("ZELVANE_BENCH_VERI")) return v;
+    if (const char* build = std::getenv("ZELVANE_BUILD_DIR")) return std::string(build) + "/veri";
+    return "veri";
+}
+
+void BM_ShowAssets(benchmark::State& state) {
+    ShowFiles files;
+    Collect(VeriFolder(), files);
+    const int kind = int(state.range(0));  // 0 models, 1 animations, 2 JPEG, 3 BMP
+    const std::vector<std::string>* list[] = {&files.models, &files.animations, &files.jpegBases, &files.bmps};
+    if (list[kind]->empty()) {
+        state.SkipWithError("no baked veri/ folder (set ZELVANE_BENCH_VERI)");
+        return;
+    }
+    int64_t bytes = 0;
+    for (const std::string& path : *list[kind]) bytes += FileSize(kind == 2 ? path + ".jpg" : path);
+    for (auto _ : state) {
+        for (const std::string& path : *list[kind]) {
+            if (kind == 0) {
+                MeshModel model;
+                model.Load(path.c_str());
+            } else if (kind == 1) {
+                VertexAnimation animation;
+                animation.Load(path.c_str());
+            } else if (kind == 2) {
+                JpegImage* image = DecodeJpegFile(path.c_str());
+                if (image) {
+                    FlipImageRows(image->width, image->height, image->pixels);
+                    std::free(image->pixels);
+                    std::free(image);
+                }
+            } else {
+                FreeRgbImage(ReadBmpImage(path.c_str()));
+            }
+        }
+    }
+    state.counters["files"] = double(list[kind]->size());
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ShowAssets)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
