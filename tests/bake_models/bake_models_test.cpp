@@ -1,0 +1,455 @@
+// The baked models and figures: every file reads back with the right layout,
+// has the size and origin its scene expects, is closed with outward normals
+// where it should be, keeps to its triangle budget, and the figures have the
+// frame counts and the floor contact the choreography needs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "assets/mesh_model.h"
+#include "assets/vertex_animation.h"
+#include "bake.h"
+#include "bake_models/model_files.h"
+#include "models/figure.h"
+#include "models/models.h"
+
+namespace {
+
+using bake::models::Vec3;
+
+std::string g_dir;
+
+class BakedModels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/zelvane-models-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        g_dir = tmpl;
+        ASSERT_TRUE(BakeModels(g_dir));
+    }
+    static std::string Path(const std::string& name) { return g_dir + "/model/" + name; }
+};
+
+struct Tri {
+    Vec3 p[3], n[3];
+    float uv[3][2];
+};
+
+std::vector<Tri> Triangles(const BinFile& b) {
+    std::vector<Tri> out;
+    for (const BinObject& o : b.objects)
+        for (size_t v = 0; v + 2 < o.positions.size() / 3; v += 3) {
+            Tri t;
+            for (int k = 0; k < 3; ++k) {
+                const float* p = &o.positions[(v + k) * 3];
+                const float* n = &o.normals[(v + k) * 3];
+                t.p[k] = {p[0], p[1], p[2]};
+                t.n[k] = {n[0], n[1], n[2]};
+                t.uv[k][0] = o.texCoords[(v + k) * 2];
+                t.uv[k][1] = o.texCoords[(v + k) * 2 + 1];
+            }
+            out.push_back(t);
+        }
+    return out;
+}
+
+std::vector<Tri> Triangles(const std::vector<AnimObject>& frame) {
+    std::vector<Tri> out;
+    for (const AnimObject& o : frame)
+        for (size_t v = 0; v + 2 < o.positions.size() / 3; v += 3) {
+            Tri t{};
+            for (int k = 0; k < 3; ++k) {
+                const float* p = &o.positions[(v + k) * 3];
+                const float* n = &o.normals[(v + k) * 3];
+                t.p[k] = {p[0], p[1], p[2]};
+                t.n[k] = {n[0], n[1], n[2]};
+            }
+            out.push_back(t);
+        }
+    return out;
+}
+
+struct Box3 {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    Vec3 Size() const { return hi - lo; }
+    Vec3 Centre() const { return (lo + hi) * 0.5f; }
+};
+
+Box3 Bounds(const std::vector<Tri>& tris) {
+    Box3 b;
+    for (const Tri& t : tris)
+        for (const Vec3& p : t.p) {
+            b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+            b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+        }
+    return b;
+}
+
+Vec3 FaceNormal(const Tri& t) { return Cross(t.p[1] - t.p[0], t.p[2] - t.p[0]); }
+
+// Directed edges that have no reverse partner (welded at 1/256 unit).
+int OpenEdges(const std::vector<Tri>& tris) {
+    using K = std::tuple<long, long, long>;
+    auto key = [](const Vec3& p) { return K(std::lround(p.x * 256), std::lround(p.y * 256), std::lround(p.z * 256)); };
+    std::map<std::pair<K, K>, int> count;
+    for (const Tri& t : tris)
+        for (int k = 0; k < 3; ++k) {
+            K a = key(t.p[k]), b = key(t.p[(k + 1) % 3]);
+            if (a != b) ++count[{a, b}];
+        }
+    int open = 0;
+    for (const auto& e : count) {
+        auto rev = count.find({e.first.second, e.first.first});
+        int partner = rev == count.end() ? 0 : rev->second;
+        open += std::max(0, e.second - partner);
+    }
+    return open;
+}
+
+int NormalsAgainstFaces(const std::vector<Tri>& tris) {
+    int bad = 0;
+    for (const Tri& t : tris) {
+        Vec3 f = FaceNormal(t);
+        for (const Vec3& n : t.n) bad += Dot(n, f) <= 0 || std::fabs(Length(n) - 1) > 1e-3f;
+    }
+    return bad;
+}
+
+double Volume(const std::vector<Tri>& tris) {
+    double v = 0;
+    for (const Tri& t : tris) v += Dot(t.p[0], Cross(t.p[1], t.p[2]));
+    return v / 6;
+}
+
+const char* kModels[] = {"logo.bin",     "nota.bin", "platform.bin", "hoparlor.bin", "monitor.bin",
+                         "cam.bin",      "yer.bin",  "salla.bin",    "sor.bin",      "mekan.bin",
+                         "dansalan.bin", "boru.bin", "danscam.bin",  "ekran.bin"};
+const char* kHall[] = {"mekan.bin", "dansalan.bin", "boru.bin", "danscam.bin", "ekran.bin"};
+
+TEST_F(BakedModels, EveryModelReadsBackWithZeroWordsAndWholeTriangles) {
+    for (const char* name : kModels) {
+        SCOPED_TRACE(name);
+        BinFile b;
+        ASSERT_TRUE(ReadBin(Path(name), b));
+        EXPECT_EQ(b.headerA, 0);
+        EXPECT_EQ(b.headerB, 0);
+        ASSERT_FALSE(b.objects.empty());
+        for (const BinObject& o : b.objects) {
+            EXPECT_EQ(o.word, 0);
+            EXPECT_FALSE(o.positions.empty());
+            for (float f : o.positions) ASSERT_TRUE(std::isfinite(f));
+            for (float f : o.texCoords) ASSERT_TRUE(std::isfinite(f));
+            for (size_t v = 0; v < o.extra.size(); v += 3) {  // tangents (unit) or zeros
+                float l = std::sqrt(o.extra[v] * o.extra[v] + o.extra[v + 1] * o.extra[v + 1] +
+                                    o.extra[v + 2] * o.extra[v + 2]);
+                ASSERT_TRUE(l < 1e-6f || std::fabs(l - 1) < 1e-3f) << l;
+            }
+        }
+    }
+}
+
+TEST_F(BakedModels, ClosedWhereSolidAndNormalsOutwards) {
+    for (const char* name : kModels) {
+        SCOPED_TRACE(name);
+        BinFile b;
+        ASSERT_TRUE(ReadBin(Path(name), b));
+        std::vector<Tri> tris = Triangles(b);
+        EXPECT_EQ(NormalsAgainstFaces(tris), 0);
+        for (const Tri& t : tris) ASSERT_GT(Length(FaceNormal(t)), 0);
+        if (bake::models::ModelIsClosed(name)) {
+            EXPECT_EQ(OpenEdges(tris), 0);
+            EXPECT_GT(Volume(tris), 0);
+        }
+    }
+}
+
+TEST_F(BakedModels, SizesAndOriginsFitTheScenes) {
+    struct Want {
+        const char* name;
+        Vec3 minSize, maxSize;
+    } table[] = {
+        {"logo.bin", {230, 100, 25}, {270, 120, 40}},       {"nota.bin", {25, 45, 8}, {50, 55, 20}},
+        {"platform.bin", {2900, 230, 2900}, {3100, 270, 3100}}, {"hoparlor.bin", {600, 1300, 500}, {900, 1500, 800}},
+        {"monitor.bin", {55, 45, 45}, {65, 55, 55}},        {"salla.bin", {75, 100, 75}, {90, 170, 90}},
+        {"sor.bin", {90, 180, 20}, {150, 220, 40}},
+    };
+    for (const Want& w : table) {
+        SCOPED_TRACE(w.name);
+        BinFile b;
+        ASSERT_TRUE(ReadBin(Path(w.name), b));
+        Vec3 s = Bounds(Triangles(b)).Size();
+        EXPECT_GE(s.x, w.minSize.x);
+        EXPECT_LE(s.x, w.maxSize.x);
+        EXPECT_GE(s.y, w.minSize.y);
+        EXPECT_LE(s.y, w.maxSize.y);
+        EXPECT_GE(s.z, w.minSize.z);
+        EXPECT_LE(s.z, w.maxSize.z);
+    }
+    auto bounds = [&](const char* name) {
+        BinFile b;
+        EXPECT_TRUE(ReadBin(Path(name), b));
+        return Bounds(Triangles(b));
+    };
+    // Centred ones, ones standing on their origin, ones whose top is y = 0.
+    for (const char* name : {"logo.bin", "sor.bin"}) {
+        Vec3 c = bounds(name).Centre();
+        EXPECT_LT(Length(c), 6.0f) << name;
+    }
+    for (const char* name : {"nota.bin", "hoparlor.bin", "monitor.bin"}) EXPECT_NEAR(bounds(name).lo.y, 0, 0.01f) << name;
+    for (const char* name : {"platform.bin", "yer.bin"}) EXPECT_NEAR(bounds(name).hi.y, 0, 0.01f) << name;
+    // The base carries monitors at x -150, 0 and 150 (60 wide each).
+    Box3 yer = bounds("yer.bin");
+    EXPECT_LE(yer.lo.x, -180);
+    EXPECT_GE(yer.hi.x, 180);
+    // The mirror ball hangs from its chain: the ball is centred, the chain above.
+    Box3 salla = bounds("salla.bin");
+    EXPECT_NEAR(salla.lo.y, -40, 1);
+    EXPECT_NEAR(salla.Centre().x, 0, 1);
+    // The speaker's cones stand out of its front (+z).
+    Box3 hop = bounds("hoparlor.bin");
+    EXPECT_GT(hop.hi.z, -hop.lo.z);
+}
+
+TEST_F(BakedModels, ScreenGlassSitsInTheMonitorFaceUprightTexture) {
+    BinFile cam, mon;
+    ASSERT_TRUE(ReadBin(Path("cam.bin"), cam));
+    ASSERT_TRUE(ReadBin(Path("monitor.bin"), mon));
+    std::vector<Tri> glass = Triangles(cam);
+    Box3 g = Bounds(glass), m = Bounds(Triangles(mon));
+    EXPECT_GT(g.Size().x, 0.7f * m.Size().x);
+    EXPECT_GT(g.lo.y, m.lo.y);
+    EXPECT_LT(g.hi.y, m.hi.y);
+    EXPECT_LT(g.hi.z, m.hi.z);           // inside the bezel...
+    EXPECT_GT(g.lo.z, m.hi.z - 10);      // ...at the front of the set
+    for (const Tri& t : glass)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(t.n[k].z, 0.9f);
+            // u runs left to right and v bottom to top over the glass.
+            EXPECT_NEAR(t.uv[k][0], (t.p[k].x - g.lo.x) / g.Size().x, 1e-3f);
+            EXPECT_NEAR(t.uv[k][1], (t.p[k].y - g.lo.y) / g.Size().y, 1e-3f);
+        }
+}
+
+TEST_F(BakedModels, HallScreenIsUprightFacingTheViewer) {
+    BinFile b;
+    ASSERT_TRUE(ReadBin(Path("ekran.bin"), b));
+    std::vector<Tri> tris = Triangles(b);
+    Box3 s = Bounds(tris);
+    EXPECT_NEAR(s.Size().x, 400, 20);
+    EXPECT_NEAR(s.Size().y, 300, 20);
+    EXPECT_NEAR(s.lo.y, 80, 10);
+    EXPECT_NEAR(s.Centre().x, 0, 1);
+    EXPECT_LT(s.hi.z, 0);  // behind the dance floor (centred at z = 100)
+    for (const Tri& t : tris)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GT(t.n[k].z, 0.99f);
+            EXPECT_NEAR(t.uv[k][0], (t.p[k].x - s.lo.x) / s.Size().x, 1e-3f);
+            EXPECT_NEAR(t.uv[k][1], (t.p[k].y - s.lo.y) / s.Size().y, 1e-3f);
+        }
+}
+
+// Ray from o to p crosses the triangle strictly between its ends.
+bool Blocks(const Tri& t, const Vec3& o, const Vec3& p) {
+    Vec3 d = p - o;
+    Vec3 e1 = t.p[1] - t.p[0], e2 = t.p[2] - t.p[0];
+    Vec3 h = Cross(d, e2);
+    float a = Dot(e1, h);
+    if (std::fabs(a) < 1e-9f) return false;
+    float f = 1 / a;
+    Vec3 s = o - t.p[0];
+    float u = f * Dot(s, h);
+    if (u < 0 || u > 1) return false;
+    Vec3 q = Cross(s, e1);
+    float v = f * Dot(d, q);
+    if (v < 0 || u + v > 1) return false;
+    float tt = f * Dot(e2, q);
+    return tt > 0.001f && tt < 0.999f;
+}
+
+TEST_F(BakedModels, HallFitsTheCameraPath) {
+    // The eyes of the camera path in hall units (the hall is drawn at
+    // (0, -150, -1000)); from each the dancer on the floor must be in sight.
+    const Vec3 eyes[] = {{0, 150, 1000}, {0, 150, 750}, {232, 319, 364}, {-394, 184, 387}, {-6, 546, 1050}, {-17, 179, 675}};
+    const Vec3 dancer[] = {{0, 20, 100}, {0, 75, 100}, {0, 140, 100}};
+    std::vector<Tri> all;
+    size_t triangles = 0;
+    for (const char* name : kHall) {
+        BinFile b;
+        ASSERT_TRUE(ReadBin(Path(name), b));
+        std::vector<Tri> tris = Triangles(b);
+        triangles += tris.size();
+        if (std::string(name) != "dansalan.bin") all.insert(all.end(), tris.begin(), tris.end());
+    }
+    EXPECT_LE(triangles, 30000u);
+    for (const Vec3& eye : eyes) {
+        for (const Vec3& target : dancer) {
+            int blocked = 0;
+            for (const Tri& t : all) blocked += Blocks(t, eye, target);
+            EXPECT_EQ(blocked, 0) << "eye " << eye.x << "," << eye.y << "," << eye.z << " to y " << target.y;
+        }
+        // Nothing within 15 units of the eye (the near plane is at 10).
+        for (const Tri& t : all) {
+            Vec3 c = (t.p[0] + t.p[1] + t.p[2]) * (1.0f / 3);
+            float r = std::max({Length(t.p[0] - c), Length(t.p[1] - c), Length(t.p[2] - c)});
+            ASSERT_GT(Length(eye - c), std::min(r, 15.0f)) << eye.x << "," << eye.y << "," << eye.z;
+        }
+    }
+    // The floor's top is y = 0 over x -500..500, z -500..1100.
+    BinFile mekan;
+    ASSERT_TRUE(ReadBin(Path("mekan.bin"), mekan));
+    Box3 m = Bounds(Triangles(mekan));
+    EXPECT_LE(m.lo.x, -500);
+    EXPECT_GE(m.hi.x, 500);
+    EXPECT_LE(m.lo.z, -500);
+    EXPECT_GE(m.hi.z, 1100);
+    BinFile floor;
+    ASSERT_TRUE(ReadBin(Path("dansalan.bin"), floor));
+    Box3 f = Bounds(Triangles(floor));
+    EXPECT_NEAR(f.Centre().z, 100, 5);
+    EXPECT_NEAR(f.Size().x, 320, 40);
+    EXPECT_LT(f.hi.y, 8);
+}
+
+TEST_F(BakedModels, LogoKeepsToItsBudget) {
+    BinFile b;
+    ASSERT_TRUE(ReadBin(Path("logo.bin"), b));
+    EXPECT_LE(Triangles(b).size(), 400u);
+}
+
+TEST_F(BakedModels, SameSourceSameBytes) {
+    char tmpl[] = "/tmp/zelvane-models-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string again = tmpl;
+    ASSERT_TRUE(BakeModels(again));
+    const char* figures[] = {"anim/selamla.abin", "anim/roket.abin", "anim/wtf.abin", "anim/sallan.abin",
+                             "anim/hiphop.abin", "anim/dans.abin", "anim/air.abin"};
+    std::vector<std::string> names(std::begin(kModels), std::end(kModels));
+    names.insert(names.end(), std::begin(figures), std::end(figures));
+    for (const std::string& n : names) {
+        std::string cmd = "cmp -s '" + Path(n) + "' '" + again + "/model/" + n + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << n;
+    }
+    std::system(("rm -rf '" + again + "'").c_str());
+}
+
+// ---------------------------------------------------------------- figures
+
+struct FigureWant {
+    const char* name;
+    int minFrames, loop;  // loop: n for a looped dance (n + 1 frames stored), 0 when played once
+};
+const FigureWant kFigures[] = {{"selamla.abin", 27, 0}, {"roket.abin", 11, 0}, {"wtf.abin", 17, 0},
+                               {"sallan.abin", 0, 20},  {"hiphop.abin", 0, 40}, {"dans.abin", 0, 40},
+                               {"air.abin", 0, 20}};
+
+TEST_F(BakedModels, FiguresHaveTheirFramesAndStandOnTheFloor) {
+    for (const FigureWant& w : kFigures) {
+        SCOPED_TRACE(w.name);
+        AnimFile a;
+        ASSERT_TRUE(ReadAbin(Path(std::string("anim/") + w.name), a));
+        int frames = static_cast<int>(a.frames.size());
+        if (w.loop) {
+            ASSERT_EQ(frames, w.loop + 1);
+            ASSERT_EQ(w.loop % 5, 0);  // whole beats at 120 beats a minute and ten frames a second
+            // The stored last frame equals the first, so the loop closes without a jump.
+            std::vector<Tri> first = Triangles(a.frames[0]), last = Triangles(a.frames[w.loop]);
+            ASSERT_EQ(first.size(), last.size());
+            float worst = 0;
+            for (size_t i = 0; i < first.size(); ++i)
+                for (int k = 0; k < 3; ++k) worst = std::max(worst, Length(first[i].p[k] - last[i].p[k]));
+            EXPECT_LT(worst, 0.05f);
+        } else {
+            EXPECT_GE(frames, w.minFrames);
+        }
+        bool roket = std::string(w.name) == "roket.abin";
+        for (int f = 0; f < frames; ++f) {
+            std::vector<Tri> tris = Triangles(a.frames[f]);
+            EXPECT_LE(tris.size(), 3000u);
+            EXPECT_EQ(NormalsAgainstFaces(tris), 0) << "frame " << f;
+            Box3 b = Bounds(tris);
+            if (!roket || f < 4) {
+                EXPECT_NEAR(b.lo.y, 0, 0.01f) << "frame " << f;
+            }
+            if (f == 0) {  // about 75 tall (more with an arm up), facing +z
+                EXPECT_GT(b.Size().y, 70);
+                EXPECT_LT(b.Size().y, 90);
+                EXPECT_LT(b.Size().x, 50);
+            }
+        }
+        // Every part of a figure is a closed surface.
+        EXPECT_EQ(OpenEdges(Triangles(a.frames[0])), 0);
+        EXPECT_GT(Volume(Triangles(a.frames[0])), 0);
+    }
+}
+
+TEST_F(BakedModels, GreetingPairStandsSideBySideAndTheRocketLeavesTheView) {
+    AnimFile sel, rok;
+    ASSERT_TRUE(ReadAbin(Path("anim/selamla.abin"), sel));
+    ASSERT_TRUE(ReadAbin(Path("anim/roket.abin"), rok));
+    Box3 s = Bounds(Triangles(sel.frames[0])), r = Bounds(Triangles(rok.frames[0]));
+    EXPECT_LT(s.hi.x, r.lo.x);
+    EXPECT_LT(s.hi.x, 0);
+    EXPECT_GT(r.lo.x, 0);
+    // Playback clamps to frame F - 2; by 93000 ms (frame 10) the dancer, drawn
+    // at scale 2 from y -150, is above the top of the view (about y 290).
+    int last = std::min(10, static_cast<int>(rok.frames.size()) - 2);
+    EXPECT_GT(-150 + 2 * Bounds(Triangles(rok.frames[last])).lo.y, 300);
+}
+
+// Hands and elbows stay outside the trunk and head in every frame.
+TEST_F(BakedModels, NoLimbPassesThroughTheBody) {
+    using bake::models::Xform;
+    bake::models::FigureBuilder builder;
+    struct Solid {
+        int frame;  // 0 pelvis, 1 spine, 2 head
+        Vec3 centre, radii;
+    } solids[] = {{0, {0, 0, 0}, {8.5f, 6.5f, 5.5f}},
+                  {1, {0, 6, 0.2f}, {7.2f, 7, 5}},
+                  {1, {0, 14.5f, 0.5f}, {9.8f, 8.6f, 6}},
+                  {2, {0, 6.8f, 0.6f}, {5, 6.2f, 5.6f}}};
+    for (const bake::models::Figure& fig : bake::models::BuildFigures()) {
+        for (size_t f = 0; f < fig.poses.size(); ++f) {
+            bake::models::Joints j = builder.Pose2Joints(fig.poses[f]);
+            const Xform* frames[3] = {&j.pelvisFrame, &j.spineFrame, &j.headFrame};
+            for (int side = 0; side < 2; ++side)
+                for (const Vec3& p : {j.hand[side], j.elbow[side]})
+                    for (const Solid& s : solids) {
+                        // Into the part's frame (rigid: the transpose inverts it).
+                        const Xform& x = *frames[s.frame];
+                        Vec3 d = p - x.t;
+                        Vec3 local(x.m[0][0] * d.x + x.m[1][0] * d.y + x.m[2][0] * d.z,
+                                   x.m[0][1] * d.x + x.m[1][1] * d.y + x.m[2][1] * d.z,
+                                   x.m[0][2] * d.x + x.m[1][2] * d.y + x.m[2][2] * d.z);
+                        Vec3 q = local - s.centre;
+                        float e = (q.x * q.x) / (s.radii.x * s.radii.x) + (q.y * q.y) / (s.radii.y * s.radii.y) +
+                                  (q.z * q.z) / (s.radii.z * s.radii.z);
+                        EXPECT_GT(e, 1.0f) << fig.name << " frame " << f << " side " << side;
+                    }
+        }
+    }
+}
+
+TEST_F(BakedModels, DancesMoveOnTheBeat) {
+    // Between frames half a beat apart the dancer visibly moves (a still
+    // figure would be a fault in the poses).
+    for (const char* name : {"sallan.abin", "hiphop.abin", "dans.abin", "air.abin"}) {
+        AnimFile a;
+        ASSERT_TRUE(ReadAbin(Path(std::string("anim/") + name), a));
+        for (size_t f = 0; f + 3 < a.frames.size(); f += 5) {
+            std::vector<Tri> p = Triangles(a.frames[f]), q = Triangles(a.frames[f + 2]);
+            float most = 0;
+            for (size_t i = 0; i < p.size(); ++i) most = std::max(most, Length(p[i].p[0] - q[i].p[0]));
+            EXPECT_GT(most, 2.0f) << name << " frame " << f;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The intro and stage models: the emblem, the note, the platform, the
+// loudspeaker, the monitor with its screen glass and base, the mirror ball and
+// the question mark.
+#include <cmath>
+
+#include "models/models.h"
+
+namespace bake {
+namespace models {
+
+namespace {
+
+Mesh Finish(Mesh m, float crease) {
+    SmoothNormals(m, crease);
+    return m;
+}
+
+// Parallelogram bar from a to b, width w, as an outline.
+std::vector<Vec2> Bar(Vec2 a, Vec2 b, float w) {
+    Vec2 d = b - a;
+    float l = std::sqrt(d.x * d.x + d.y * d.y);
+    Vec2 p(-d.y / l * w / 2, d.x / l * w / 2);
+    return {a - p, b - p, b + p, a + p};
+}
+
+// Slanted stripe: bottom edge from x0 to x1 at y0, top edge shifted by slant at y1.
+std::vector<Vec2> Stripe(float x0, float x1, float y0, float y1, float slant) {
+    return {{x0, y0}, {x1, y0}, {x1 + slant, y1}, {x0 + slant, y1}};
+}
+
+// The group's emblem: a squarish Q ring with its tail and two pairs of speed
+// stripes, about 252 x 110 x 30, every edge bevelled.
+Model Logo() {
+    Mesh m;
+    std::vector<Vec2> outer = Superellipse(140, 110, 2.6f, 12);
+    std::vector<Vec2> inner = Superellipse(90, 62, 2.6f, 12);
+    m.Append(Finish(ExtrudeRing(outer, inner, -15, 15, 5), 35));
+    m.Append(Finish(Extrude(Bar({18, -12}, {70, -56}, 17), -18, 18, 5), 35));
+    for (float s : {1.0f, -1.0f}) {
+        std::vector<Vec2> a = Stripe(58, 116, 6, 30, 10), b = Stripe(56, 102, -30, -10, 8);
+        for (auto* st : {&a, &b}) {
+            for (Vec2& p : *st) p.x *= s;
+            m.Append(Finish(Extrude(*st, -10, 10, 4), 35));
+        }
+    }
+    ProjectBox(m, {0, 0, 0}, 260);
+    return {"logo.bin", {m}};
+}
+
+// A chrome eighth note, 50 tall, base at the origin.
+Model Nota() {
+    Mesh head = Ellipsoid({0, 0, 0}, {8.5f, 6, 5.5f}, 16, 10);
+    head.Transform(Xform::Translate({0, 6.2f, 0}) * Xform::RotZ(25));
+    Mesh stem = Finish(Tube({{7.2f, 7.5f, 0}, {7.2f, 50, 0}}, 1.4f, 8), 60);
+    std::vector<Vec3> flagPath = {{7.2f, 49, 0}, {11.5f, 45.5f, 0}, {15.5f, 40.5f, 0}, {17.5f, 34, 0}, {16, 27, 0}};
+    Mesh flag = Finish(TaperedTube(flagPath, {2.6f, 2.3f, 2.0f, 1.6f, 1.1f}, 8), 60);
+    Mesh m;
+    m.Append(head);
+    m.Append(stem);
+    m.Append(flag);
+    float lift = -m.Min().y;
+    m.Transform(Xform::Translate({0, lift, 0}));
+    ProjectPlanar(m, {0, 25, 0}, {1, 0, 0}, {0, 1, 0}, 50);
+    return {"nota.bin", {m}};
+}
+
+// A round stage 3000 across and 250 thick, top face at y = 0, with a ring of
+// lamps round its side.
+Model Platform() {
+    std::vector<Vec2> profile = {{0, 0},       {700, 0},     {1300, 0},    {1420, -8},   {1475, -35},
+                                 {1500, -80},  {1500, -170}, {1480, -210}, {1420, -240}, {1300, -250},
+                                 {0, -250}};
+    Mesh disc = Finish(Lathe(profile, 48), 40);
+    ProjectBox(disc, {0, -125, 0}, 3000);
+    Mesh lamps;
+    for (int i = 0; i < 16; ++i) {
+        float a = 2 * kPi * (i + 0.5f) / 16;
+        Mesh lamp = Ellipsoid({0, 0, 0}, {55, 38, 38}, 10, 7);
+        lamp.Transform(Xform::Translate({1500 * std::sin(a), -125, 1500 * std::cos(a)}) *
+                       Xform::RotY(a * 180 / kPi + 90));
+        lamps.Append(lamp);
+    }
+    ProjectBox(lamps, {0, -125, 0}, 400);
+    return {"platform.bin", {disc, lamps}};
+}
+
+// One loudspeaker driver facing +z, radius 235, its back in the plane z = 0.
+Mesh Driver() {
+    std::vector<Vec2> profile = {{0, 22},    {34, 18},   {55, 8},    {62, -20},  {120, -6},  {185, 10},
+                                 {205, 20},  {220, 24},  {232, 14},  {236, 0},   {236, -38}, {0, -38}};
+    Mesh m = Finish(Lathe(profile, 32), 40);
+    m.Transform(Xform::Translate({0, 0, 38}) * Xform::RotX(90));
+    Mesh ring = Finish(Torus(246, 14, 32, 8), 60);
+    m.Append(ring);
+    return m;
+}
+
+// A tall loudspeaker cabinet with two woofers and a tweeter, 1400 tall, base
+// at the origin, front towards +z.
+Model Hoparlor() {
+    Mesh cabinet = Box({-350, 0, -300}, {350, 1400, 300}, 40);
+    SmoothNormals(cabinet, 30);
+    Mesh drivers;
+    const struct {
+        float y, scale;
+    } slots[] = {{380, 1.0f}, {900, 1.0f}, {1230, 0.42f}};
+    for (const auto& s : slots) {
+        Mesh d = Driver();
+        d.Transform(Xform::Translate({0, s.y, 300 - 2}) * Xform::Scale(s.scale, s.scale, s.scale));
+        drivers.Append(d);
+    }
+    Mesh m;
+    m.Append(cabinet);
+    m.Append(drivers);
+    ProjectBox(m, {0, 700, 0}, 1400);
+    return {"hoparlor.bin", {m}};
+}
+
+// The monitor's screen opening and glass: the glass is a spherical cap of
+// radius 120 whose rim lies at z = 19 and whose centre bulges to z = 22.5.
+constexpr float kScreenW = 46, kScreenH = 34, kScreenY = 28;
+constexpr float kGlassR = 120, kGlassTop = 22.5f;
+
+// A CRT monitor 60 wide, 50 tall, 50 deep, base at the origin, screen towards +z.
+Model Monitor() {
+    Mesh m;
+    Mesh foot = Box({-14, 0, -14}, {14, 3, 10}, 1);
+    Mesh neck = Box({-6, 2.5f, -8}, {6, 7, 4}, 1);
+    Mesh bezel = ExtrudeRing(RoundedRect(60, 43, 4, 2), RoundedRect(kScreenW, kScreenH, 3, 2), 14, 25, 1.5f);
+    bezel.Transform(Xform::Translate({0, kScreenY + 0.5f, 0}));
+    Mesh housing = Box({-28, 8, -25}, {28, 48, 14.5f}, 3);
+    for (Vertex& v : housing.v) {  // taper towards the back like a tube
+        float k = 0.62f + 0.38f * (v.p.z + 25) / 39.5f;
+        v.p.x *= k;
+        v.p.y = kScreenY + (v.p.y - kScreenY) * k;
+    }
+    Mesh tube = Box({-kScreenW / 2, kScreenY - kScreenH / 2, 10}, {kScreenW / 2, kScreenY + kScreenH / 2, 18.5f});
+    for (Mesh* part : {&foot, &neck, &bezel, &housing, &tube}) {
+        SmoothNormals(*part, 30);
+        m.Append(*part);
+    }
+    ProjectBox(m, {0, 25, 0}, 60);
+    return {"monitor.bin", {m}};
+}
+
+// The monitor's screen glass: u 0..1 left to right, v 0..1 bottom to top.
+Model Cam() {
+    const int nx = 12, ny = 9;
+    Mesh m;
+    auto at = [&](int i, int j) {
+        Vertex v;
+        v.u = static_cast<float>(i) / nx;
+        v.v = static_cast<float>(j) / ny;
+        float x = (v.u - 0.5f) * kScreenW, y = (v.v - 0.5f) * kScreenH;
+        float zc = kGlassTop - kGlassR;
+        v.p = {x, y + kScreenY, zc + std::sqrt(kGlassR * kGlassR - x * x - y * y)};
+        v.n = Normalize(Vec3(x, y, v.p.z - zc));
+        return v;
+    };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            Vertex a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            for (const Vertex& v : {a, b, c, a, c, d}) m.v.push_back(v);
+        }
+    return {"cam.bin", {m}};
+}
+
+// The base under the monitor trio (monitors at x -150, 0, 150), top at y = 0.
+Model Yer() {
+    Mesh top = Box({-215, -18, -42}, {215, 0, 42}, 5);
+    Mesh plinth = Box({-200, -40, -34}, {200, -17, 34}, 4);
+    Mesh m;
+    for (Mesh* part : {&top, &plinth}) {
+        SmoothNormals(*part, 30);
+        m.Append(*part);
+    }
+    ProjectBox(m, {0, -20, 0}, 430);
+    return {"yer.bin", {m}};
+}
+
+// A faceted mirror ball 80 across, centred at the origin, on a short chain.
+Model Salla() {
+    const int stacks = 14, slices = 28;
+    std::vector<Vec2> profile;
+    for (int i = 0; i <= stacks; ++i) {
+        float a = kPi * i / stacks;
+        profile.push_back({40 * std::sin(a), 40 * std::cos(a)});
+    }
+    Mesh ball = Finish(Lathe(profile, slices), 0);  // flat mirror facets
+    Mesh cap = Finish(Lathe({{0, 46}, {7, 46}, {9, 41}, {9, 37}, {0, 37}}, 12), 40);
+    Mesh chain;
+    for (int i = 0; i < 6; ++i) {
+        Mesh link = Torus(4.2f, 1.3f, 12, 6);
+        SmoothNormals(link, 70);
+        link.Transform(Xform::Translate({0, 50.5f + 9.0f * i, 0}) * Xform::RotY(i % 2 ? 90.0f : 0.0f) *
+                       Xform::Scale(1, 1.55f, 1));
+        chain.Append(link);
+    }
+    Mesh m;
+    m.Append(ball);
+    m.Append(cap);
+    m.Append(chain);
+    ProjectBox(m, {0, 0, 0}, 100);
+    return {"salla.bin", {m}};
+}
+
+// A big round question mark, about 200 tall, centred.
+Model Sor() {
+    std::vector<Vec3> path;
+    for (int i = 0; i <= 22; ++i) {  // the hook: from the left, over the top, round to the lower right
+        float a = Radians(205.0f - 255.0f * i / 22);
+        path.push_back({46 * std::cos(a), 48 + 46 * std::sin(a), 0});
+    }
+    Vec3 p0 = path.back();
+    const Vec3 c1(12, -2, 0), c2(0, -4, 0), p3(0, -22, 0);
+    for (int i = 1; i <= 8; ++i) {  // bend into the stem
+        float t = i / 8.0f, s = 1 - t;
+        path.push_back(p0 * (s * s * s) + c1 * (3 * s * s * t) + c2 * (3 * s * t * t) + p3 * (t * t * t));
+    }
+    path.push_back({0, -42, 0});
+    Mesh hook = Finish(Tube(path, 13, 14), 60);
+    Mesh knob = Ellipsoid(path.front(), {13.5f, 13.5f, 13.5f}, 14, 8);
+    Mesh dot = Ellipsoid({0, -80, 0}, {16, 16, 16}, 16, 10);
+    Mesh m;
+    m.Append(hook);
+    m.Append(knob);
+    m.Append(dot);
+    float mid = (m.Min().y + m.Max().y) / 2;
+    m.Transform(Xform::Translate({0, -mid, 0}));
+    ProjectBox(m, {0, 0, 0}, 200);
+    return {"sor.bin", {m}};
+}
+
+}  // namespace
+
+std::vector<Model> BuildStageModels() {
+    return {Logo(), Nota(), Platform(), Hoparlor(), Monitor(), Cam(), Yer(), Salla(), Sor()};
+}
+
+}  // namespace models
+}  // namespace bake
