@@ -156,6 +156,50 @@ TEST_F(BakedModels, EveryModelReadsBackWithZeroWordsAndWholeTriangles) {
     }
 }
 
+// The program's own loaders read every file back to the same numbers.
+TEST_F(BakedModels, ProgramLoadersReadEveryFile) {
+    for (const char* name : kModels) {
+        SCOPED_TRACE(name);
+        BinFile b;
+        ASSERT_TRUE(ReadBin(Path(name), b));
+        MeshModel m;
+        ASSERT_TRUE(m.Load(Path(name).c_str()));
+        ASSERT_EQ(m.objectCount, static_cast<int32_t>(b.objects.size()));
+        for (int32_t i = 0; i < m.objectCount; ++i) {
+            const MeshObject& o = m.objects[i];
+            ASSERT_EQ(o.vertexCount * 3, static_cast<int32_t>(b.objects[i].positions.size()));
+            EXPECT_EQ(m.secondTable[i].vertexCount, o.vertexCount);
+            for (int32_t v = 0; v < o.vertexCount * 3; ++v) {
+                ASSERT_EQ(o.positions[v], b.objects[i].positions[v]);
+                ASSERT_EQ(o.normals[v], b.objects[i].normals[v]);
+            }
+            for (int32_t v = 0; v < o.vertexCount * 2; ++v) ASSERT_EQ(o.texCoords[v], b.objects[i].texCoords[v]);
+        }
+    }
+    for (const char* name : {"selamla.abin", "roket.abin", "wtf.abin", "sallan.abin", "hiphop.abin", "dans.abin",
+                             "air.abin"}) {
+        SCOPED_TRACE(name);
+        std::string path = Path(std::string("anim/") + name);
+        AnimFile a;
+        ASSERT_TRUE(ReadAbin(path, a));
+        VertexAnimation anim;
+        ASSERT_TRUE(anim.Load(path.c_str()));
+        ASSERT_EQ(anim.frameCount, static_cast<int32_t>(a.frames.size()));
+        EXPECT_EQ(anim.currentFrame, 0);
+        for (int32_t f = 0; f < anim.frameCount; ++f) {
+            ASSERT_EQ(anim.frames[f].objectCount, static_cast<int32_t>(a.frames[f].size()));
+            for (int32_t o = 0; o < anim.frames[f].objectCount; ++o) {
+                const AnimationObject& ao = anim.frames[f].objects[o];
+                ASSERT_EQ(ao.vertexCount * 3, static_cast<int32_t>(a.frames[f][o].positions.size()));
+                for (int32_t v = 0; v < ao.vertexCount * 3; ++v) {
+                    ASSERT_EQ(ao.positions[v], a.frames[f][o].positions[v]);
+                    ASSERT_EQ(ao.normals[v], a.frames[f][o].normals[v]);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BakedModels, ClosedWhereSolidAndNormalsOutwards) {
     for (const char* name : kModels) {
         SCOPED_TRACE(name);
