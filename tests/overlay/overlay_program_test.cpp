@@ -1,0 +1,257 @@
+// The authoring overlay in the running program, driven through the X server
+// the way an author drives it: real key and pointer events (xdotool, XTest)
+// and the screen read back. The chord shows the overlay, Space freezes the
+// picture, a click on the slider moves the show, Escape ends the program.
+// Runs under Xvfb; skipped without a display or xdotool.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mp3_fixture.h"
+
+// Xlib last: its macros (None, Bool, ...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void Xdotool(const std::string& args) {
+    const std::string command = "xdotool " + args;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A key or button held long enough for several frames to see it down.
+void Tap(const std::string& what, const std::string& down, const std::string& up) {
+    Xdotool(down + " " + what);
+    Sleep(250);
+    Xdotool(up + " " + what);
+    Sleep(250);
+}
+void TapKey(const std::string& key) { Tap(key, "keydown", "keyup"); }
+
+// A data folder with a 145-second track and nothing else: the overlay's
+// pictures are missing, so the bar, the knob and the cursor show as plain
+// greys and white, which a test can tell apart exactly.
+std::string DataDir() {
+    const std::string root = TestTempDir() + "/data";
+    mkdir(root.c_str(), 0755);
+    mkdir((root + "/veri").c_str(), 0755);
+    mkdir((root + "/veri/muzikler").c_str(), 0755);
+    ToneMp3 tone;
+    tone.rate = 22050;
+    tone.channels = 1;
+    tone.samples = 22050 * 145;
+    WriteToneMp3(root + "/veri/muzikler/funk_me.mp3", tone);
+    return root;
+}
+
+struct Screen {
+    int width = 0, height = 0;
+    std::vector<uint8_t> grey;  // one value per pixel: (r + g + b) / 3
+
+    int At(int x, int y) const { return grey[static_cast<size_t>(y) * width + x]; }
+    // True when rows [top, bottom) are the same in both pictures.
+    bool SameRows(const Screen& other, int top, int bottom) const {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x)
+                if (At(x, y) != other.At(x, y)) return false;
+        return true;
+    }
+};
+
+Screen Capture(Display* display) {
+    Screen screen;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    screen.width = attributes.width;
+    screen.height = attributes.height;
+    XImage* image = XGetImage(display, root, 0, 0, screen.width, screen.height, AllPlanes, ZPixmap);
+    if (!image) return screen;
+    screen.grey.resize(static_cast<size_t>(screen.width) * screen.height);
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const int r = static_cast<int>((p & image->red_mask) >> 16);
+            const int g = static_cast<int>((p & image->green_mask) >> 8);
+            const int b = static_cast<int>(p & image->blue_mask);
+            screen.grey[static_cast<size_t>(y) * screen.width + x] = static_cast<uint8_t>((r + g + b) / 3);
+        }
+    }
+    XDestroyImage(image);
+    return screen;
+}
+
+// The program in the build folder's root: ZELVANE_BUILD_DIR, or two folders
+// up from this test (build/tests/overlay).
+std::string ProgramPath() {
+    if (const char* build = std::getenv("ZELVANE_BUILD_DIR")) return std::string(build) + "/zelvane";
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string("./x");
+    for (int up = 0; up < 3; ++up) dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/zelvane";
+}
+
+struct Program {
+    pid_t pid = -1;
+    std::string errPath;
+
+    void Start(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {ProgramPath()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        errPath = TestTempDir() + "/overlay_program_stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    // The exit status, or -1 after the timeout (the program is then killed).
+    int Wait(int seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            Sleep(20);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return -1;
+    }
+
+    std::string Stderr() const {
+        std::ifstream in(errPath);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    bool Running() {
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
+    }
+
+    ~Program() {
+        if (pid > 0) Wait(0);
+    }
+};
+
+// Slider geometry (pixels from the top-left): the bar at y 735..745 from
+// x 50 to 950 drawn at 0.4 grey, the knob 80 x 20 at y 730 drawn at 0.7.
+constexpr int kBarGrey = 102;
+constexpr int kKnobGrey = 178;
+
+bool Near(int value, int expected) { return value >= expected - 3 && value <= expected + 3; }
+
+TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
+    if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no X display or xdotool";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+
+    Program show;
+    show.Start({"--data", DataDir(), "--no-dialogs"});
+    Sleep(1500);
+    ASSERT_TRUE(show.Running()) << show.Stderr();
+
+    // Hidden: nothing in the bottom band where the slider will be.
+    Screen screen = Capture(display);
+    ASSERT_EQ(screen.width, 1024);
+    EXPECT_EQ(screen.At(300, 740), 0);
+    EXPECT_EQ(screen.At(500, 740), 0);
+
+    // The chord: the right button pressed while D is held. Only show frames
+    // look at it (the loading screen's few polls do not), so a chord made
+    // while the program still loads is lost; try again until it lands.
+    bool shown = false;
+    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+        Xdotool("keydown d");
+        Sleep(250);
+        Tap("3", "mousedown", "mouseup");
+        Xdotool("keyup d");
+        Sleep(300);
+        screen = Capture(display);
+        shown = Near(screen.At(300, 740), kBarGrey);
+    }
+    ASSERT_TRUE(shown) << "the chord should show the overlay";
+    EXPECT_EQ(screen.At(300, 731), 0);  // above the bar, away from the knob
+    EXPECT_TRUE(Near(screen.At(140, 731), kKnobGrey)) << "the knob near the left end (2 to 15 s)";
+
+    // Playing: the knob and its label move.
+    Screen later;
+    Sleep(700);
+    later = Capture(display);
+    EXPECT_FALSE(screen.SameRows(later, 60, 768)) << "the show should be running";
+
+    // Space pauses: the picture below the frame-rate line stands still.
+    TapKey("space");
+    Sleep(300);
+    screen = Capture(display);
+    Sleep(1000);
+    later = Capture(display);
+    EXPECT_TRUE(screen.SameRows(later, 60, 768)) << "Space should freeze the picture";
+
+    // The cursor to the window's top-left corner, then one move of (250, 370)
+    // counts, which the acceleration doubles: the cursor lands on (500, 740).
+    Xdotool("mousemove_relative -- -2000 -2000");
+    Sleep(300);
+    Xdotool("mousemove_relative -- 250 370");
+    Sleep(300);
+    screen = Capture(display);
+    EXPECT_EQ(screen.At(515, 760), 255) << "cursor drawn at (500, 740)";
+    EXPECT_EQ(screen.At(496, 760), 0);
+    EXPECT_EQ(screen.At(534, 760), 0);
+
+    // A click there seeks to (500 - 50) / 9 * 1500 = 75000 ms: the knob's
+    // left edge lands on x 500, and the show stays paused there.
+    Tap("1", "mousedown", "mouseup");
+    screen = Capture(display);
+    EXPECT_TRUE(Near(screen.At(570, 731), kKnobGrey)) << screen.At(570, 731);
+    EXPECT_TRUE(Near(screen.At(502, 731), kKnobGrey)) << screen.At(502, 731);
+    EXPECT_EQ(screen.At(497, 731), 0);
+    EXPECT_EQ(screen.At(140, 731), 0) << "the knob left the start";
+    Sleep(800);
+    later = Capture(display);
+    EXPECT_TRUE(screen.SameRows(later, 60, 768)) << "a seek leaves the show paused";
+
+    // Space resumes from there.
+    TapKey("space");
+    screen = Capture(display);
+    Sleep(1000);
+    later = Capture(display);
+    EXPECT_FALSE(screen.SameRows(later, 60, 768)) << "Space should resume the show";
+    EXPECT_TRUE(Near(later.At(540, 731), kKnobGrey)) << "resumed at 75000 ms";
+
+    // Escape ends the program with status 0.
+    TapKey("Escape");
+    EXPECT_EQ(show.Wait(15), 0) << show.Stderr();
+    XCloseDisplay(display);
+}
+
+}  // namespace
