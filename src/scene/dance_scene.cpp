@@ -1,5 +1,379 @@
-// (stub until the scene lands)
+// DanceScene: logo wall, masked pictures, the hall and its flight, the
+// dancing figures, the screen feedback and the end picture.
 #include "scene/dance_scene.h"
 
-bool DanceScene::Load(GlWindow&) { return true; }
-void DanceScene::Render(GlWindow&, float, const MeshModel&, GLuint, GLuint) {}
+#include <cmath>
+
+#include "assets/texture_loader.h"
+#include "scene/camera_path.h"
+#include "shell/gl_window.h"
+
+bool DanceScene::Load(GlWindow& window) {
+    window.LoadBmpTexture(&robocopTexture, "veri/resim/robocop.bmp");
+    window.LoadBmpTexture(&robocopMaskTexture, "veri/resim/robocopmask.bmp");
+    window.LoadBmpTexture(&zoltTexture, "veri/resim/zolt.bmp");
+    window.LoadBmpTexture(&zoltMaskTexture, "veri/resim/zoltmask.bmp");
+    window.LoadBmpTexture(&renksTexture, "veri/resim/renks.bmp");
+    LoadJpegTexture(&yansiTexture, "veri/resim/yansi");
+    LoadJpegTexture(&theEndTexture, "veri/resim/theend");
+
+    mekanModel.Load("veri/model/mekan.bin");
+    dansalanModel.Load("veri/model/dansalan.bin");
+    boruModel.Load("veri/model/boru.bin");
+    danscamModel.Load("veri/model/danscam.bin");
+    ekranModel.Load("veri/model/ekran.bin");
+
+    static const char* const kFigureFiles[kFigureCount] = {
+        "veri/model/anim/selamla.abin", "veri/model/anim/roket.abin", "veri/model/anim/wtf.abin",
+        "veri/model/anim/sallan.abin",  "veri/model/anim/hiphop.abin", "veri/model/anim/dans.abin",
+        "veri/model/anim/air.abin",
+    };
+    for (int i = 0; i < kFigureCount; ++i) figures[i].Load(kFigureFiles[i]);
+
+    titleWindow.Set(53000.0f, 14000.0f);
+    hallWindow.Set(67000.0f, 200000.0f);
+    figureHeight = 0.0f;
+    screenTexture = window.CreateRenderTexture();
+    loopCount = 0;
+    hallCamera.Reset();
+    return true;
+}
+
+namespace {
+
+// A layer over everything drawn before it: the letterboxed view, its own
+// depth, the identity modelview.
+void FreshView() {
+    glViewport(0, 100, 1024, 568);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+}
+
+void AdditiveBlending() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+}
+
+// A picture cut out by its mask: the mask multiplies the frame, then the
+// picture adds itself weighted by its own colour.
+void DrawMaskedRect(GLuint mask, GLuint picture, float halfWidth, float halfHeight, float x, float y, float z) {
+    glEnable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glBindTexture(GL_TEXTURE_2D, mask);
+    DrawRect(halfWidth, halfHeight, x, y, z, 0.0f, 0.0f, 0.0f, 0.0f);
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    DrawRect(halfWidth, halfHeight, x, y, z, 0.0f, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_BLEND);
+}
+
+// The big additive square of the second space picture behind (and, in the
+// hall, over) everything.
+void DrawSpaceSquare(GlWindow& window, GLuint uzay2Texture, float x, float y) {
+    FreshView();
+    glDisable(GL_LIGHTING);
+    AdditiveBlending();
+    window.SetSphereMap(1);
+    glBindTexture(GL_TEXTURE_2D, uzay2Texture);
+    DrawSquare(2000.0f, x, y, -1950.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    window.SetSphereMap(0);
+    glDisable(GL_BLEND);
+}
+
+// The full set of hall models at one placement, lit by the sphere-mapped
+// space picture; the camera's glass glows additively.
+void DrawHallModels(const DanceScene& scene, float beta, float x, float y, float z, float angle, bool withScreen) {
+    scene.mekanModel.DrawTinted(beta, x, y, z, angle, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    scene.boruModel.DrawTinted(beta, x, y, z, angle, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    scene.dansalanModel.DrawTinted(beta, x, y, z, angle, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    if (withScreen) scene.ekranModel.Draw(x, y, z, angle, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    AdditiveBlending();
+    scene.danscamModel.DrawTinted(beta, x, y, z, angle, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    glDisable(GL_BLEND);
+}
+
+constexpr float kFigureZ = -900.0f;
+constexpr float kFloorY = -150.0f;
+
+void PlayFigure(VertexAnimation& figure, int frame, float y) {
+    figure.Play(frame, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// Ten frames a second since `start`.
+int FrameSince(float t, float start) { return static_cast<int>((t - start) * 0.01f); }
+
+}  // namespace
+
+void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, GLuint uzayTexture,
+                        GLuint uzay2Texture) {
+    const float alpha = t * 0.0016666667f;
+
+    // 1. Base state.
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    window.SetDiffuse(0.8f, 0.8f, 0.8f);
+
+    // 2. The logo wall: eleven columns of nine logos, neighbouring columns
+    // spinning opposite ways about x.
+    if (t <= 76300.0f) {
+        glBindTexture(GL_TEXTURE_2D, uzay2Texture);
+        window.SetSphereMap(1);
+        const float spin = t * 0.04f;
+        for (int i = 0; i <= 10; ++i) {
+            const float x = -250.0f + 50.0f * static_cast<float>(i);
+            const float angle = (i % 2 == 1) ? spin : -spin;
+            for (int j = 0; j <= 8; ++j) {
+                const float y = 180.0f - 50.0f * static_cast<float>(j);
+                logoModel.Draw(x, y, -500.0f, angle, 0.2f, 0.2f, 0.2f, 1.0f, 0.0f, 0.0f);
+            }
+        }
+        window.SetSphereMap(0);
+    }
+
+    // 3. The masked picture in a small viewport circling 50 pixels round the
+    // corner, once every 3770 ms.
+    if (titleWindow.Contains(t)) {
+        glDisable(GL_LIGHTING);
+        glViewport(static_cast<int>(50.0f * std::sin(alpha)), static_cast<int>(50.0f * std::cos(alpha)), 500, 600);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        DrawMaskedRect(robocopMaskTexture, robocopTexture, 250.0f, 200.0f, -50.0f, 70.0f, -600.0f);
+    }
+
+    // 4. The backdrop square.
+    if (t <= 76300.0f)
+        DrawSpaceSquare(window, uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
+
+    // 5. The hall.
+    if (hallWindow.Contains(t)) DrawHallStretch(window, t, logoModel, uzayTexture, uzay2Texture);
+
+    // 6. The title picture sliding right to left at 0.1 units per ms.
+    if (titleWindow.Contains(t)) {
+        glDisable(GL_LIGHTING);
+        glViewport(550, 350, 350, 350);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        DrawMaskedRect(zoltMaskTexture, zoltTexture, 220.0f, 200.0f, 600.0f - (t - 53000.0f) * 0.1f, 100.0f,
+                       -700.0f);
+    }
+}
+
+void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& logoModel, GLuint uzayTexture,
+                                 GLuint uzay2Texture) {
+    const float alpha = t * 0.0016666667f;
+    const float beta = t * 0.002f;
+
+    FreshView();
+
+    // The camera rests looking down -z until the path takes over at 76000 ms.
+    if (t <= 76000.0f) {
+        hallCamera.yaw = 270.0f;
+        hallCamera.pitch = 270.0f;
+        hallCamera.position[0] = 0.0f;
+        hallCamera.position[1] = 0.0f;
+        hallCamera.position[2] = 0.0f;
+    }
+    if (t < 76000.0f) {
+        hallCamera.UpdateTarget();
+    } else {
+        const CameraPathRecord& record = CameraPathRecordAt(t);
+        for (int k = 0; k < 3; ++k) {
+            hallCamera.position[k] = static_cast<float>(record.eye[k]);
+            hallCamera.target[k] = static_cast<float>(record.target[k]);
+        }
+    }
+    hallCamera.Apply();
+
+    glEnable(GL_LIGHTING);
+
+    const float y0 = 25.0f * std::sin(beta) - 150.0f;
+    if (t <= 73000.0f) {
+        // Entry: the hall slides in from x = 2000 to 0 over 6000 ms.
+        window.SetSphereMap(1);
+        glBindTexture(GL_TEXTURE_2D, uzayTexture);
+        const float x = 2000.0f - (t - 67000.0f) * 0.33333334f;
+        mekanModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+        boruModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+        window.SetSphereMap(0);
+    } else if (t <= 75700.0f) {
+        // Turn: from 90 to 0 degrees over 2700 ms.
+        glBindTexture(GL_TEXTURE_2D, uzayTexture);
+        window.SetSphereMap(1);
+        const float turn = 90.0f - (t - 73000.0f) * 0.033333335f;
+        DrawHallModels(*this, beta, 0.0f, y0, -1500.0f, turn, true);
+        window.SetSphereMap(0);
+    } else if (t <= 76300.0f) {
+        // Approach: from z = -1500 to -900 over 600 ms.
+        glBindTexture(GL_TEXTURE_2D, uzayTexture);
+        window.SetSphereMap(1);
+        DrawHallModels(*this, beta, 0.0f, y0, (t - 75700.0f) - 1500.0f, 0.0f, true);
+        window.SetSphereMap(0);
+    } else if (t <= 133000.0f) {
+        DrawDance(window, t, uzayTexture, uzay2Texture);
+    }
+
+    if (t >= 133000.0f) DrawEndPicture(window, t, logoModel);
+
+    // The closing square, over the whole hall.
+    DrawSpaceSquare(window, uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
+}
+
+void DanceScene::DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint uzay2Texture) {
+    const float beta = t * 0.002f;
+
+    // 1. The hall at rest.
+    glBindTexture(GL_TEXTURE_2D, uzayTexture);
+    window.SetSphereMap(1);
+    DrawHallModels(*this, beta, 0.0f, kFloorY, -1000.0f, 0.0f, false);
+
+    // 2. The figures, sphere-mapped with the second space picture.
+    glBindTexture(GL_TEXTURE_2D, uzay2Texture);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    DrawChoreography(t);
+    window.SetSphereMap(0);
+
+    // 3. The square columns in front of the screen; from 89000 ms they
+    // flicker, shown only when the whole milliseconds are not a multiple of 3.
+    const bool flickerOn = static_cast<int>(t) % 3 != 0;
+    if (t <= 89000.0f || (t <= 92000.0f && flickerOn)) {
+        glBindTexture(GL_TEXTURE_2D, renksTexture);
+        DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
+        DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
+    }
+
+    // 4. The screen, showing the copy taken at the end of the previous frame.
+    glBindTexture(GL_TEXTURE_2D, screenTexture);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    ekranModel.Draw(0.0f, kFloorY, -1000.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+
+    // 5. The columns once more, behind the screen's picture, until 89000 ms.
+    if (t <= 89000.0f) {
+        DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
+        DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
+    }
+
+    // 6. A grey copy of the middle of this frame, screen included, for the
+    // next frame's screen: the picture within the picture.
+    glBindTexture(GL_TEXTURE_2D, screenTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 250, 150, 512, 512, 0);
+}
+
+void DanceScene::DrawChoreography(float t) {
+    if (t <= 92000.0f) {
+        // Coming down 600 units in 12000 ms, landing at 88300 ms.
+        figureHeight = 600.0f - (t - 76300.0f) * 0.05f;
+        if (figureHeight <= 0.0f) figureHeight = 0.0f;
+        PlayFigure(figures[kSelamla], 0, figureHeight + kFloorY);
+        PlayFigure(figures[kRoket], 0, figureHeight + kFloorY);
+    } else if (t <= 93000.0f) {
+        PlayFigure(figures[kSelamla], FrameSince(t, 92000.0f), kFloorY);
+        PlayFigure(figures[kRoket], FrameSince(t, 92000.0f), kFloorY);
+    } else if (t <= 94500.0f) {
+        PlayFigure(figures[kSelamla], FrameSince(t, 92000.0f), kFloorY);
+    } else if (t <= 100000.0f) {
+        PlayLooped(kSallan, t, 94500.0f);
+    } else if (t <= 110000.0f) {
+        PlayLooped(kHiphop, t, 100000.0f);
+    } else if (t <= 115000.0f) {
+        PlayLooped(kAir, t, 110000.0f);
+    } else if (t <= 131500.0f) {
+        PlayLooped(kDans, t, 115000.0f);
+    } else {
+        PlayFigure(figures[kWtf], FrameSince(t, 131500.0f), kFloorY);
+    }
+}
+
+// Ten frames a second, starting over after the last frame; loopCount counts
+// the finished loops. An animation without frames (its file missing or
+// empty) cannot loop: it is skipped and loopCount keeps its value.
+void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
+    VertexAnimation& animation = figures[figure];
+    const int n = animation.frameCount;
+    if (n <= 0) return;
+    const int k = FrameSince(t, loopStart);
+    loopCount = k / n;
+    const float loopBegan = loopStart + static_cast<float>(100 * loopCount * n);
+    PlayFigure(animation, FrameSince(t, loopBegan), kFloorY);
+}
+
+void DanceScene::DrawHelixColumns(float t, float x, float y, float z) {
+    AdditiveBlending();
+    glDepthMask(GL_FALSE);
+
+    // A yellow helix and a red one turning at 0.01 radians per ms, and a
+    // straight red column, each 15 squares stacked 10 units apart and
+    // shrinking upwards.
+    for (int h = 0; h <= 14; ++h) {
+        const float fh = static_cast<float>(h);
+        glColor3f(1.0f, 1.0f, 0.0f);
+        const float w = (t + 1000.0f * fh) * 0.01f;
+        const float r = 6.0f - 0.2f * fh;
+        DrawSquare(30.0f - 0.8f * fh, x + r * std::sin(w), y + 10.0f * fh, z + r * std::cos(w), 0.0f, 0.0f, 0.0f,
+                   0.0f);
+    }
+    for (int h = 0; h <= 14; ++h) {
+        const float fh = static_cast<float>(h);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        const float w = (t + 1500.0f * fh) * 0.01f;
+        const float r = 6.0f - 0.2f * fh;
+        DrawSquare(30.0f - 0.8f * fh, x + r * std::cos(w), y + 10.0f * fh, z + r * std::sin(w), 90.0f, 0.0f, 1.0f,
+                   0.0f);
+    }
+    for (int h = 0; h <= 14; ++h) {
+        const float fh = static_cast<float>(h);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        DrawSquare(30.0f - 0.8f * fh, x - 1.0f, y + 10.0f * fh, z, 145.0f, 0.0f, 1.0f, 0.0f);
+    }
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logoModel) {
+    FreshView();
+
+    // The last grey copy, frozen over the letterboxed view, drawn in window
+    // pixels with y running downwards.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, static_cast<double>(window.width), static_cast<double>(window.height), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, window.width, window.height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_DEPTH_TEST);
+    window.DrawQuad(screenTexture, 0.0f, 100.0f, 1024.0f, 568.0f);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+
+    // The logo, wearing the end picture, comes down and forward and rests at
+    // (0, 25, -375) from 136750 ms, turning about x once every 5400 ms.
+    FreshView();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    const float u = (t - 133000.0f) * 0.1f;
+    float ze = u - 750.0f;
+    if (ze > -375.0f) ze = -375.0f;
+    float ye = 400.0f - u;
+    if (ye < 25.0f) ye = 25.0f;
+    glBindTexture(GL_TEXTURE_2D, theEndTexture);
+    logoModel.Draw(0.0f, ye, ze, t * 0.06666667f, 0.8f, 0.8f, 0.8f, 1.0f, 0.0f, 0.0f);
+    glEnable(GL_DEPTH_TEST);
+}
