@@ -112,6 +112,9 @@ public:
     int32_t Open() override {
         if (open_) return kInputOk;
         if (!window_) return kInputFail;
+        // The id, not the window: the watch may still see events after the
+        // window is gone.
+        windowId_ = SDL_GetWindowID(window_);
         SDL_AddEventWatch(&SdlDeviceSet::Watch, this);
         open_ = true;
         return kInputOk;
@@ -165,9 +168,12 @@ public:
         acquired_[i] = false;
         created_[i] = false;
         if (kind == InputDeviceKind::Joystick && joystick_) {
-            SDL_JoystickClose(joystick_);
+            // After SDL has shut down the joystick is closed already.
+            if (SDL_WasInit(SDL_INIT_JOYSTICK)) {
+                SDL_JoystickClose(joystick_);
+                SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+            }
             joystick_ = nullptr;
-            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         }
     }
 
@@ -293,8 +299,7 @@ private:
 
     static int SDLCALL Watch(void* user, SDL_Event* event) {
         auto* self = static_cast<SdlDeviceSet*>(user);
-        if (!self->window_) return 0;
-        const Uint32 id = SDL_GetWindowID(self->window_);
+        const Uint32 id = self->windowId_;
         if (event->type == SDL_MOUSEWHEEL && event->wheel.windowID == id && event->wheel.which != SDL_TOUCH_MOUSEID) {
             if (!self->acquired_[Index(InputDeviceKind::Mouse)]) return 0;
             float notches = event->wheel.preciseY;
@@ -308,6 +313,7 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    Uint32 windowId_ = 0;
     bool open_ = false;
     bool created_[kKinds] = {};
     bool acquired_[kKinds] = {};

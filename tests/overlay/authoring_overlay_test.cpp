@@ -14,6 +14,7 @@
 #include "input/fake_input_devices.h"
 #include "scene/dance_scene.h"
 #include "shell/gl_window.h"
+#include "shell/fake_audio.h"
 #include "shell/music_player.h"
 #include "support/gl_recorder.h"
 
@@ -24,31 +25,6 @@ constexpr GLuint kFontTexture = 5;
 constexpr GLuint kSliderTexture = 7;
 constexpr GLuint kCursorTexture = 8;
 constexpr GLuint kMaskTexture = 9;
-
-class FakeChannel : public platform::AudioChannel {
-public:
-    int GetPaused(bool* out) override {
-        *out = paused;
-        return 0;
-    }
-    int GetPosition(uint32_t* ms) override {
-        *ms = position;
-        return 0;
-    }
-    int SetPosition(uint32_t ms) override {
-        calls.push_back("position " + std::to_string(ms));
-        position = ms;
-        return 0;
-    }
-    int SetPaused(bool p) override {
-        calls.push_back(p ? "pause" : "resume");
-        paused = p;
-        return 0;
-    }
-    bool paused = false;
-    uint32_t position = 0;
-    std::vector<std::string> calls;
-};
 
 class OverlayTest : public ::testing::Test {
 protected:
@@ -173,7 +149,7 @@ TEST_F(OverlayTest, SliderSeeksToTheStepAtOrLeftOfTheCursor) {
         } else {
             EXPECT_EQ(show.edit.editTime, c.target);
             EXPECT_EQ(channel.calls,
-                      (std::vector<std::string>{"pause", "position " + std::to_string(static_cast<int>(c.target))}));
+                      (std::vector<std::string>{"setPaused true", "setPosition " + std::to_string(static_cast<int>(c.target))}));
         }
     }
 }
