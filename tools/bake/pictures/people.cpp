@@ -11,11 +11,11 @@ namespace pictures {
 namespace {
 
 // Head-and-shoulders silhouette, centred, in a 256 square.
-Mask Bust(float headRx, float headRy, float headCy, float shoulderRx) {
-    Mask m(256, 256);
-    FillEllipse(m, 128.0f, 262.0f, shoulderRx, 70.0f);
-    FillRoundRect(m, 128.0f - headRx * 0.42f, headCy + headRy * 0.5f, 128.0f + headRx * 0.42f, 215.0f, 8.0f);
-    FillEllipse(m, 128.0f, headCy, headRx, headRy);
+Mask Bust(int width, float cx, float headRx, float headRy, float headCy, float shoulderRx) {
+    Mask m(width, 256);
+    FillEllipse(m, cx, 246.0f, shoulderRx, 64.0f);
+    FillRoundRect(m, cx - headRx * 0.42f, headCy + headRy * 0.5f, cx + headRx * 0.42f, 215.0f, 8.0f);
+    FillEllipse(m, cx, headCy, headRx, headRy);
     return m;
 }
 
@@ -35,7 +35,11 @@ Mask Shift(const Mask& m, int dx, int dy) {
 // 1 Sulmerak (music): orange and gold, headphones, sound rings.
 // 2 Tarvond (code): cyan and green, square glasses, a grid of code.
 Image Portrait(int who) {
-    const int N = 256;
+    // The screens are 1.35 times wider than tall and the view stretches them
+    // 1.35 times more: the portrait is drawn on a canvas 1.83 times wider
+    // than the picture and squeezed into it, so it looks right on screen.
+    const int N = 256, W = 468;
+    const float cx = float(W) * 0.5f;
     struct Look {
         uint32_t bgA, bgB, accent, skin, shade, cloth;
         const char* name;
@@ -47,12 +51,12 @@ Image Portrait(int who) {
         {0x04384A, 0x010C14, 0x3CFFB4, 0xA8E0E0, 0x286A70, 0x06242E, "TARVOND", "CODE"},
     };
     const Look& lk = looks[who];
-    Image img(N, N);
+    Image img(W, N);
     // Background.
     for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
+        for (int x = 0; x < W; ++x) {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            float dx = px - 128.0f, dy = py - 100.0f;
+            float dx = px - cx, dy = py - 100.0f;
             float r = std::sqrt(dx * dx + dy * dy);
             Rgb c = Mix(Hex(lk.bgA), Hex(lk.bgB), Clamp01(r / 190.0f));
             float pattern = 0.0f;
@@ -75,51 +79,51 @@ Image Portrait(int who) {
     // The bust.
     float headRx = who == 1 ? 50.0f : 46.0f, headRy = who == 2 ? 58.0f : 62.0f;
     float headCy = 104.0f;
-    Mask bust = Bust(headRx, headRy, headCy, who == 1 ? 112.0f : 104.0f);
-    Mask hair(N, N);
+    Mask bust = Bust(W, cx, headRx, headRy, headCy, who == 1 ? 112.0f : 104.0f);
+    Mask hair(W, N);
     if (who == 0) {
         std::vector<float> spikes;
         const int n = 9;
         for (int i = 0; i <= n; ++i) {
             float a = 3.14159265f * (1.05f + 0.9f * float(i) / float(n));
             float rIn = 1.0f, rOut = 1.55f + 0.25f * Hash01(uint32_t(i), 5);
-            spikes.push_back(128.0f + std::cos(a) * headRx * rIn);
+            spikes.push_back(cx + std::cos(a) * headRx * rIn);
             spikes.push_back(headCy - 8.0f + std::sin(a) * headRy * rIn * 0.9f);
             if (i < n) {
                 float am = 3.14159265f * (1.05f + 0.9f * (float(i) + 0.5f) / float(n));
-                spikes.push_back(128.0f + std::cos(am) * headRx * rOut);
+                spikes.push_back(cx + std::cos(am) * headRx * rOut);
                 spikes.push_back(headCy - 8.0f + std::sin(am) * headRy * rOut * 0.9f);
             }
         }
-        spikes.push_back(128.0f + headRx);
+        spikes.push_back(cx + headRx);
         spikes.push_back(headCy);
-        spikes.push_back(128.0f - headRx);
+        spikes.push_back(cx - headRx);
         spikes.push_back(headCy);
         FillPolygon(hair, spikes);
     } else if (who == 1) {
-        FillEllipse(hair, 128.0f, headCy - 22.0f, headRx * 1.08f, headRy * 0.78f);
+        FillEllipse(hair, cx, headCy - 22.0f, headRx * 1.08f, headRy * 0.78f);
     } else {
-        FillRoundRect(hair, 128.0f - headRx * 1.02f, headCy - headRy - 10.0f, 128.0f + headRx * 1.02f, headCy - 12.0f, 10.0f);
+        FillRoundRect(hair, cx - headRx * 1.02f, headCy - headRy - 10.0f, cx + headRx * 1.02f, headCy - 12.0f, 10.0f);
     }
     // Keep the face free of hair below the hairline.
     for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x)
-            if (float(y) > headCy - 20.0f && std::fabs(float(x) - 128.0f) < headRx * 0.85f) hair.At(x, y) = 0.0f;
+        for (int x = 0; x < W; ++x)
+            if (float(y) > headCy - 20.0f && std::fabs(float(x) - cx) < headRx * 0.85f) hair.At(x, y) = 0.0f;
 
     // Shading: skin and clothes in three tones, a rim of accent light on the
     // left, a halftone in the shadows.
-    Mask head(N, N);
-    FillEllipse(head, 128.0f, headCy, headRx, headRy);
-    FillRoundRect(head, 128.0f - headRx * 0.42f, headCy + headRy * 0.5f, 128.0f + headRx * 0.42f, 200.0f, 8.0f);
+    Mask head(W, N);
+    FillEllipse(head, cx, headCy, headRx, headRy);
+    FillRoundRect(head, cx - headRx * 0.42f, headCy + headRy * 0.5f, cx + headRx * 0.42f, 200.0f, 8.0f);
     Mask rim = Shift(bust, 5, 0);
     Mask rimHair = Shift(hair, 5, 0);
     for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
+        for (int x = 0; x < W; ++x) {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
             float b = bust.At(x, y), h = head.At(x, y);
             if (b <= 0.0f && hair.At(x, y) <= 0.0f) continue;
             // Shadow on the right side of the face and under the chin.
-            float side = (px - 128.0f) / headRx;
+            float side = (px - cx) / headRx;
             float shadow = Smooth(0.1f, 0.45f, side) + Smooth(headCy + headRy * 0.75f, headCy + headRy * 0.95f, py) * 0.8f;
             shadow = Clamp01(shadow);
             float half = Fract(px / 5.0f + py / 5.0f) < 0.5f ? 1.0f : 0.0f;
@@ -127,7 +131,7 @@ Image Portrait(int who) {
             float tone = shadow > 0.5f ? 0.62f + 0.2f * Smooth(0.3f, 0.2f, dots) : 1.0f;
             (void)half;
             Rgb skin = Mix(Hex(lk.skin), Hex(lk.shade), shadow * 0.8f) * tone;
-            Rgb cloth = Mix(Hex(lk.cloth), Hex(lk.bgB), Clamp01((py - 200.0f) / 60.0f));
+            Rgb cloth = Mix(Hex(lk.cloth) * 1.6f, Hex(lk.cloth) * 0.6f, Clamp01((py - 195.0f) / 25.0f));
             Rgb c = Mix(cloth, skin, Clamp01(h));
             // Collar accent.
             if (py > 196.0f && py < 202.0f && b > 0.5f && h < 0.5f) c = Hex(lk.accent) * 0.8f;
@@ -143,77 +147,83 @@ Image Portrait(int who) {
         }
     // Accessories.
     if (who == 0) {
-        Mask visor(N, N);
-        FillRoundRect(visor, 128.0f - headRx * 0.95f, headCy - 8.0f, 128.0f + headRx * 0.95f, headCy + 10.0f, 8.0f);
-        Image v(N, N);
+        Mask visor(W, N);
+        FillRoundRect(visor, cx - headRx * 0.95f, headCy - 8.0f, cx + headRx * 0.95f, headCy + 10.0f, 8.0f);
+        Image v(W, N);
         for (int y = 0; y < N; ++y)
-            for (int x = 0; x < N; ++x)
+            for (int x = 0; x < W; ++x)
                 v.At(x, y) = Mix(Hex(0xFF8AE8), Hex(0x3A0A5A), Clamp01((float(y) - headCy + 8.0f) / 18.0f));
         img.Add(Blur(visor, 5), Hex(lk.accent), 0.6f);
         img.Over(visor, v);
     } else if (who == 1) {
-        Mask phones(N, N);
+        Mask phones(W, N);
         // Band over the head and two ear cups.
         for (int i = 0; i <= 40; ++i) {
             float a = 3.14159265f * (1.0f + float(i) / 40.0f);
-            FillEllipse(phones, 128.0f + std::cos(a) * (headRx + 9.0f), headCy - 4.0f + std::sin(a) * (headRy + 8.0f), 4.5f, 4.5f);
+            FillEllipse(phones, cx + std::cos(a) * (headRx + 9.0f), headCy - 4.0f + std::sin(a) * (headRy + 8.0f), 4.5f, 4.5f);
         }
-        FillRoundRect(phones, 128.0f - headRx - 16.0f, headCy - 12.0f, 128.0f - headRx + 6.0f, headCy + 26.0f, 8.0f);
-        FillRoundRect(phones, 128.0f + headRx - 6.0f, headCy - 12.0f, 128.0f + headRx + 16.0f, headCy + 26.0f, 8.0f);
+        FillRoundRect(phones, cx - headRx - 16.0f, headCy - 12.0f, cx - headRx + 6.0f, headCy + 26.0f, 8.0f);
+        FillRoundRect(phones, cx + headRx - 6.0f, headCy - 12.0f, cx + headRx + 16.0f, headCy + 26.0f, 8.0f);
         img.Add(Blur(phones, 4), Hex(lk.accent), 0.7f);
         img.Over(phones, ChromeLetters(phones, headCy - headRy - 10.0f, headCy + 26.0f, 2, 0.6f));
-        Mask shades(N, N);
-        FillEllipse(shades, 128.0f - 19.0f, headCy + 2.0f, 14.0f, 10.0f);
-        FillEllipse(shades, 128.0f + 19.0f, headCy + 2.0f, 14.0f, 10.0f);
-        FillRoundRect(shades, 120.0f, headCy - 1.0f, 136.0f, headCy + 2.0f, 1.0f);
+        Mask shades(W, N);
+        FillEllipse(shades, cx - 19.0f, headCy + 2.0f, 14.0f, 10.0f);
+        FillEllipse(shades, cx + 19.0f, headCy + 2.0f, 14.0f, 10.0f);
+        FillRoundRect(shades, cx - 8.0f, headCy - 1.0f, cx + 8.0f, headCy + 2.0f, 1.0f);
         img.Over(shades, Hex(0x1A0A04));
-        Mask glint(N, N);
-        FillEllipse(glint, 128.0f - 23.0f, headCy - 2.0f, 3.0f, 2.0f);
-        FillEllipse(glint, 128.0f + 15.0f, headCy - 2.0f, 3.0f, 2.0f);
+        Mask glint(W, N);
+        FillEllipse(glint, cx - 23.0f, headCy - 2.0f, 3.0f, 2.0f);
+        FillEllipse(glint, cx + 15.0f, headCy - 2.0f, 3.0f, 2.0f);
         img.Over(glint, Hex(0xFFF0C0));
     } else {
-        Mask frames(N, N), lenses(N, N);
-        FillRoundRect(frames, 128.0f - 40.0f, headCy - 10.0f, 128.0f - 4.0f, headCy + 12.0f, 4.0f);
-        FillRoundRect(frames, 128.0f + 4.0f, headCy - 10.0f, 128.0f + 40.0f, headCy + 12.0f, 4.0f);
-        FillRoundRect(frames, 122.0f, headCy - 4.0f, 134.0f, headCy, 1.0f);
-        FillRoundRect(lenses, 128.0f - 37.0f, headCy - 7.0f, 128.0f - 7.0f, headCy + 9.0f, 2.0f);
-        FillRoundRect(lenses, 128.0f + 7.0f, headCy - 7.0f, 128.0f + 37.0f, headCy + 9.0f, 2.0f);
+        Mask frames(W, N), lenses(W, N);
+        FillRoundRect(frames, cx - 40.0f, headCy - 10.0f, cx - 4.0f, headCy + 12.0f, 4.0f);
+        FillRoundRect(frames, cx + 4.0f, headCy - 10.0f, cx + 40.0f, headCy + 12.0f, 4.0f);
+        FillRoundRect(frames, cx - 6.0f, headCy - 4.0f, cx + 6.0f, headCy, 1.0f);
+        FillRoundRect(lenses, cx - 37.0f, headCy - 7.0f, cx - 7.0f, headCy + 9.0f, 2.0f);
+        FillRoundRect(lenses, cx + 7.0f, headCy - 7.0f, cx + 37.0f, headCy + 9.0f, 2.0f);
         img.Add(Blur(frames, 4), Hex(lk.accent), 0.6f);
         img.Over(frames, Hex(0x0A1A1C));
-        Image lens(N, N);
+        Image lens(W, N);
         for (int y = 0; y < N; ++y)
-            for (int x = 0; x < N; ++x)
+            for (int x = 0; x < W; ++x)
                 lens.At(x, y) = Mix(Hex(0xC8FFF0), Hex(0x1A8A7A), Clamp01((float(y) - headCy + 7.0f) / 16.0f));
         img.Over(lenses, lens);
     }
     // Name band.
-    Mask band(N, N);
-    FillRoundRect(band, 0.0f, 214.0f, 256.0f, 256.0f, 0.0f);
+    Mask band(W, N);
+    FillRoundRect(band, 0.0f, 214.0f, float(W), 256.0f, 0.0f);
     img.Over(band, Hex(0x06040C));
-    Mask line(N, N);
-    FillRoundRect(line, 0.0f, 213.0f, 256.0f, 215.0f, 0.0f);
+    Mask line(W, N);
+    FillRoundRect(line, 0.0f, 213.0f, float(W), 215.0f, 0.0f);
     img.Add(Blur(line, 2), Hex(lk.accent), 1.0f);
     img.Over(line, Mix(Hex(lk.accent), Grey(1.0f), 0.5f));
     TextStyle nm;
-    nm.size = 26.0f;
-    nm.tracking = 2.0f;
-    nm.xScale = who == 1 ? 0.9f : 1.0f;
-    Mask text(N, N);
-    float end = DrawText(text, nm, lk.name, 10.0f, 245.0f);
+    nm.size = 32.0f;
+    nm.tracking = 3.0f;
     TextStyle role;
     role.font = "DejaVuSans.ttf";
-    role.size = 11.0f;
-    role.tracking = 2.0f;
-    Mask roleText(N, N);
-    DrawText(roleText, role, lk.role, std::min(end + 8.0f, 256.0f - TextWidth(role, lk.role) - 6.0f), 245.0f);
+    role.size = 14.0f;
+    role.tracking = 3.0f;
+    float total = TextWidth(nm, lk.name) + 14.0f + TextWidth(role, lk.role);
+    Mask text(W, N), roleText(W, N);
+    float end = DrawText(text, nm, lk.name, cx - total * 0.5f, 247.0f);
+    DrawText(roleText, role, lk.role, end + 14.0f, 247.0f);
     img.Add(Blur(text, 3), Hex(lk.accent), 0.6f);
     img.Over(text, Grey(1.0f));
     img.Over(roleText, Hex(lk.accent));
     // Scan lines: a monitor's picture.
     for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x)
+        for (int x = 0; x < W; ++x)
             if (y % 3 == 2) img.At(x, y) = img.At(x, y) * 0.86f;
-    return img;
+    Image out(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            Rgb sum;
+            for (int k = 0; k < 4; ++k) sum = sum + img.Sample((float(x) + (float(k) + 0.5f) * 0.25f) * float(W) / float(N), float(y) + 0.5f);
+            out.At(x, y) = sum * 0.25f;
+        }
+    return out;
 }
 
 // A cyborg's head seen from the front: chrome helmet, a red visor, a jaw

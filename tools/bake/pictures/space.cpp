@@ -31,7 +31,7 @@ Image IntroBackground() {
     const int N = 1024;
     const float aspect = 1.352f;
     Image img(N, N);
-    const float cx = 512.0f, cy = 470.0f;
+    const float cx = 400.0f, cy = 420.0f;  // the core, up and left of the logo's path
     for (int y = 0; y < N; ++y) {
         for (int x = 0; x < N; ++x) {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
@@ -43,8 +43,8 @@ Image IntroBackground() {
             float ang = std::atan2(dy, dx);
             float rays = Fbm(ang * 6.0f + 40.0f, 0.5f, 77, 3, 0);
             float rayFade = std::exp(-r / 260.0f);
-            c = c + Hex(0x9C6CFF) * (Smooth(0.45f, 0.8f, rays) * rayFade * 0.9f);
-            c = c + Hex(0xFFD0F0) * (std::exp(-r / 60.0f) * 0.9f) + Hex(0xB050FF) * (std::exp(-r / 180.0f) * 0.45f);
+            c = c + Hex(0x9C6CFF) * (Smooth(0.45f, 0.8f, rays) * rayFade * 0.7f);
+            c = c + Hex(0xFFD0F0) * (std::exp(-r / 50.0f) * 0.8f) + Hex(0xB050FF) * (std::exp(-r / 160.0f) * 0.35f);
             img.At(x, y) = c;
         }
     }
@@ -138,9 +138,9 @@ Image ChromeReflection() {
             if (ry >= 0.0f) {
                 float up = std::sqrt(ry);
                 float az = std::atan2(rx, rz);
-                Rgb horizonTint = Mix(Hex(0xFFE8F8), Hex(0xE0F4FF), 0.5f + 0.5f * std::sin(az));
-                c = Mix(horizonTint, Hex(0x3A78E0), Smooth(0.0f, 0.6f, up));
-                c = Mix(c, Hex(0x0E2470), Smooth(0.55f, 1.0f, up));
+                Rgb horizonTint = Mix(Hex(0xC8A8E0), Hex(0xA8C8F0), 0.5f + 0.5f * std::sin(az));
+                c = Mix(horizonTint, Hex(0x2A58B0), Smooth(0.0f, 0.35f, up));
+                c = Mix(c, Hex(0x081440), Smooth(0.35f, 1.0f, up));
                 // Soft clouds of light.
                 float cl = Fbm(rx * 3.0f + 10.0f, rz * 3.0f, 808, 4);
                 c = c + Grey(Smooth(0.55f, 0.8f, cl) * 0.25f * (1.0f - up));

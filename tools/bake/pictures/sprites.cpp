@@ -19,11 +19,12 @@ Image RoundParticle() {
         for (int x = 0; x < N; ++x) {
             float dx = (float(x) + 0.5f - 32.0f) / 31.0f, dy = (float(y) + 0.5f - 32.0f) / 31.0f;
             float r = std::sqrt(dx * dx + dy * dy);
-            float fade = Smooth(1.0f, 0.55f, r);
-            float core = std::exp(-r * r * 22.0f);
-            float halo = std::exp(-r * r * 4.0f) * fade;
-            Rgb c = Hex(0x3C78FF) * (halo * 0.8f) + Hex(0x9CE8FF) * (std::exp(-r * r * 9.0f) * 0.55f * fade) +
-                    Grey(core * 1.2f);
+            float fade = Smooth(1.0f, 0.5f, r);
+            // A small hot core and a thin halo: dozens of these overlap as
+            // the streams fly past the viewer, so most of the square is dark.
+            float core = std::exp(-r * r * 40.0f);
+            Rgb c = Hex(0x2A5CFF) * (std::exp(-r * r * 6.0f) * 0.28f) + Hex(0x8CD8FF) * (std::exp(-r * r * 14.0f) * 0.35f) +
+                    Grey(core * 1.1f);
             img.At(x, y) = c * fade;
         }
     CrushBlacks(img, 2.0f);
@@ -41,11 +42,11 @@ Image BlueTile() {
             float d = std::pow(std::pow(dx, 8.0f) + std::pow(dy, 8.0f), 0.125f);
             float fade = Smooth(1.0f, 0.8f, d);
             float rim = std::exp(-std::pow((d - 0.68f) / 0.06f, 2.0f));
-            float glow = std::exp(-std::pow((d - 0.68f) / 0.2f, 2.0f));
+            float glow = std::exp(-std::pow((d - 0.68f) / 0.14f, 2.0f));
             float inner = Smooth(0.7f, 0.2f, d);
             float sheen = 0.5f + 0.5f * std::sin((dx - dy) * 6.0f);
             Rgb c = Hex(0x1040FF) * (glow * 0.8f) + Hex(0x70E0FF) * (rim * 0.9f) + Grey(rim * rim * 0.5f) +
-                    Hex(0x0A2A90) * (inner * (0.45f + 0.2f * sheen));
+                    Hex(0x0A2A90) * (inner * (0.12f + 0.08f * sheen));
             img.At(x, y) = c * fade;
         }
     CrushBlacks(img, 2.0f);
