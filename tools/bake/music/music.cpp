@@ -1,4 +1,19 @@
-// (stub until this content group lands)
-#include "bake.h"
+// zelvane-bake music: renders the track and writes "muzikler/funk_me.mp3".
+#include <cstdio>
+#include <string>
+#include <vector>
 
-bool BakeMusic(const std::string&) { return true; }
+#include "bake.h"
+#include "common/files.h"
+#include "music/music.h"
+
+bool BakeMusic(const std::string& veriDir) {
+    const bake::music::StereoTrack track = bake::music::RenderTrack();
+    std::vector<uint8_t> mp3;
+    std::string error;
+    if (!bake::music::EncodeMp3(track, &mp3, &error)) {
+        std::fprintf(stderr, "zelvane-bake: funk_me.mp3: %s\n", error.c_str());
+        return false;
+    }
+    return bake::WriteFile(veriDir + "/muzikler/funk_me.mp3", mp3);
+}

@@ -1,0 +1,548 @@
+// The score of "funk_me": E dorian funk at 120 beats a minute, one bar every
+// 2000 ms, bound to the show's timeline (all times in ms):
+//
+//      0  intro: pads, low-passed drums opening up; the model's entrance at
+//         5000 and its step at 13000 get accents; a riser under the particle
+//         streams 9800 - 12300; a snare build to
+//  15000  the drop (the stage rises), two beats of full groove;
+//  16000  break under the colourful cover; 22000 drum fill (square burst);
+//  24000  main theme with the credits (brass hook from 32000, lead from
+//         40000); 48000 fill into the next scene;
+//  50000  second section on Cmaj9 - Bm9 - Am9 - D9 (logo wall); 53000 the
+//         lead's melody (masked pictures); 67000 four on the floor as the
+//         hall slides in; 73000 build on the dominant;
+//  76000  the camera arrives: hit; 76300 tension while the figures come down
+//         (B pedal), 88300 they land, 89000 - 92000 flicker and riser;
+//  92000  the dance: a new figure of the groove at each change of the
+//         choreography: 94500, 100000 (hip-hop), 110000 (air), 115000
+//         (disco), 131500 (the stop and the falling horns);
+//  133000 build to the final hit at 136750, then the outro fading out by
+//         150000.
+//
+// Grooves swing their sixteenths; cue hits land exactly on their times.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "music/dsp.h"
+#include "music/music.h"
+
+namespace bake {
+namespace music {
+
+namespace {
+
+constexpr double kStepMs = 125.0;  // a sixteenth
+constexpr double kBarMs = 2000.0;
+
+struct Chord {
+    int root;       // bass note
+    int voice[4];   // the keys' voicing, low to high
+};
+
+const Chord kEm9 = {28, {62, 66, 67, 71}};    // D F# G B over E
+const Chord kA13 = {33, {61, 66, 67, 71}};    // C# F# G B over A
+const Chord kCmaj9 = {36, {64, 67, 71, 74}};  // E G B D over C
+const Chord kBm9 = {35, {62, 66, 69, 73}};    // D F# A C# over B
+const Chord kAm9 = {33, {60, 64, 67, 71}};    // C E G B over A
+const Chord kD9 = {38, {60, 64, 66, 69}};     // C E F# A over D
+const Chord kB7s9 = {35, {63, 66, 69, 74}};   // D# F# A D over B
+const Chord kCoverB = {35, {60, 64, 67, 71}}; // Cmaj7 over the B pedal
+
+// Which chord sounds at a time: each section has its own progression.
+const Chord& ChordAt(double ms) {
+    const int bar = static_cast<int>(ms / kBarMs);
+    if (ms >= 50000.0 && ms < 73000.0) {
+        static const Chord* const kCycle[4] = {&kCmaj9, &kBm9, &kAm9, &kD9};
+        return *kCycle[(bar - 25) % 4];
+    }
+    if (ms >= 73000.0 && ms < 76000.0) return kB7s9;
+    if (ms >= 76000.0 && ms < 92000.0) return ((bar - 38) / 2) % 2 == 0 ? kCoverB : kB7s9;
+    if (ms >= 100000.0 && ms < 110000.0) return ((bar - 50) / 2) % 2 == 0 ? kAm9 : kEm9;
+    if (ms >= 110000.0 && ms < 115000.0) return bar < 56 ? kCmaj9 : kD9;
+    if (ms >= 133000.0) return kEm9;
+    return bar % 2 == 0 ? kEm9 : kA13;
+}
+
+struct Groove {
+    const char* kick;
+    const char* snare;
+    const char* clap;
+    const char* hat;  // x/h closed, o/O open
+    const char* shaker;
+    const char* rim;
+};
+
+const Groove kMain = {"X.....x...x..x..", "....X..g.g..X..g", nullptr, "xhxhxhxhxhxhxho.", nullptr, nullptr};
+const Groove kIntro = {"X.........x.....", nullptr, nullptr, "xhxhxhxhxhxhxhxh", nullptr, nullptr};
+const Groove kIntroSnare = {"X.........x.....", "....x.......x...", nullptr, "xhxhxhxhxhxhxhxh", nullptr, nullptr};
+const Groove kBreak = {nullptr, nullptr, "....x.......x...", "hghghghghghghgho", "ghxhghxhghxhghxh", "...g..g....g.g.."};
+const Groove kSecond = {"X......x..x.....", "....X.......X...", "....x.......x...", "x.h.x.h.x.h.x.ho",
+                        "hxhxhxhxhxhxhxhx", nullptr};
+const Groove kDisco = {"X...x...X...x...", "....X.......X..g", "....x.......x...", "xhohxhohxhohxhoh",
+                       "ghxhghxhghxhghxh", nullptr};
+const Groove kHipHop = {"X......x.x...x..", "....X.......X...", nullptr, "x.h.x.h.x.h.x.hh", nullptr,
+                        "..........g....."};
+const Groove kHeartbeat = {"x...x...x...x...", nullptr, nullptr, "h.h.h.h.h.h.h.h.", "ghghghghghghghgh", nullptr};
+const Groove kTension = {"x...x...x...x...", "....x.......x...", nullptr, "hxhxhxhxhxhxhxhx", "ghghghghghghghgh",
+                         "..g....g..g....g"};
+const Groove kAir = {nullptr, nullptr, nullptr, "ghghghghghghghgh", "hghghghghghghghg", "......g.......g."};
+
+float Level(char c) {
+    switch (c) {
+        case 'X': case 'O': return 1.0f;
+        case 'x': case 'o': return 0.8f;
+        case 'h': return 0.45f;
+        case 'g': return 0.28f;
+        default: return 0.0f;
+    }
+}
+
+// A step of the bass riffs: when (sixteenth), how long, which interval over
+// the chord's root, how it is played (0 thumb, 1 pop, 2 dead), how hard.
+struct BassStep {
+    int step, len, interval, style;
+    float vel;
+};
+
+const BassStep kRiffMain[] = {{0, 3, 0, 0, 1.0f},  {3, 1, 12, 1, 0.9f},  {5, 1, 0, 2, 0.55f}, {6, 1, 0, 0, 0.85f},
+                              {7, 1, 10, 0, 0.8f}, {8, 1, 12, 1, 0.9f},  {10, 2, 7, 0, 0.85f}, {12, 1, 0, 2, 0.5f},
+                              {13, 1, 10, 0, 0.8f}, {14, 1, 12, 1, 0.9f}, {15, 1, 7, 0, 0.75f}};
+const BassStep kRiffSecond[] = {{0, 3, 0, 0, 1.0f}, {3, 1, 12, 1, 0.85f}, {6, 2, 7, 0, 0.85f},
+                                {8, 2, 0, 0, 0.9f}, {11, 1, 12, 1, 0.85f}, {12, 2, 7, 0, 0.8f},
+                                {14, 1, 2, 0, 0.75f}};
+const BassStep kRiffPedal[] = {{0, 1, 0, 0, 0.95f}, {2, 1, 0, 0, 0.6f}, {4, 1, 0, 0, 0.85f}, {6, 1, 12, 1, 0.75f},
+                               {8, 1, 0, 0, 0.9f},  {10, 1, 0, 0, 0.6f}, {12, 1, 0, 0, 0.85f}, {14, 1, 12, 1, 0.8f}};
+const BassStep kRiffHipHop[] = {{0, 6, 0, 0, 1.0f}, {7, 1, 12, 1, 0.8f}, {10, 3, 7, 0, 0.85f}, {14, 2, 10, 0, 0.8f}};
+
+// A melody note: bar (from the phrase's first bar), sixteenth, length in
+// sixteenths, MIDI pitch, velocity.
+struct MelodyNote {
+    int bar, step, len, pitch;
+    float vel;
+};
+
+// The hook, four bars over Em9 | A13 | Em9 | A13.
+const MelodyNote kHook[] = {
+    {0, 0, 3, 76, 0.9f},  {0, 3, 1, 74, 0.7f},  {0, 4, 2, 76, 0.85f}, {0, 6, 2, 79, 0.9f},  {0, 8, 1, 76, 0.75f},
+    {0, 10, 2, 74, 0.8f}, {0, 12, 4, 71, 0.85f}, {1, 0, 2, 73, 0.85f}, {1, 2, 1, 74, 0.7f},  {1, 3, 3, 76, 0.9f},
+    {1, 6, 2, 78, 0.9f},  {1, 8, 2, 76, 0.8f},  {1, 10, 1, 74, 0.7f}, {1, 11, 1, 71, 0.7f}, {1, 12, 2, 69, 0.8f},
+    {1, 14, 2, 71, 0.8f}, {2, 0, 2, 76, 0.9f},  {2, 3, 2, 79, 0.85f}, {2, 5, 3, 81, 0.9f},  {2, 8, 4, 83, 1.0f},
+    {2, 12, 1, 81, 0.75f}, {2, 13, 1, 79, 0.75f}, {2, 14, 2, 76, 0.85f}, {3, 0, 3, 78, 0.9f}, {3, 3, 1, 76, 0.7f},
+    {3, 4, 2, 74, 0.8f},  {3, 6, 2, 73, 0.8f},  {3, 8, 6, 71, 0.9f},  {3, 14, 2, 74, 0.75f},
+};
+
+// The second section's melody, over Cmaj9 | Bm9 | Am9 | D9.
+const MelodyNote kSong[] = {
+    {0, 0, 4, 71, 0.85f}, {0, 4, 2, 74, 0.8f},  {0, 6, 6, 76, 0.9f},  {0, 12, 2, 74, 0.75f}, {0, 14, 2, 71, 0.75f},
+    {1, 0, 4, 69, 0.85f}, {1, 4, 2, 66, 0.75f}, {1, 6, 2, 69, 0.8f},  {1, 8, 6, 73, 0.9f},  {1, 14, 2, 71, 0.75f},
+    {2, 0, 4, 72, 0.85f}, {2, 4, 2, 71, 0.75f}, {2, 6, 2, 67, 0.75f}, {2, 8, 8, 76, 0.95f}, {3, 0, 4, 78, 0.9f},
+    {3, 4, 2, 76, 0.8f},  {3, 6, 2, 74, 0.8f},  {3, 8, 4, 69, 0.85f}, {3, 12, 2, 72, 0.75f}, {3, 14, 2, 71, 0.75f},
+};
+
+class Score {
+public:
+    std::vector<Note> notes;
+    double swingMs = 16.0;
+
+    // Start of a sixteenth counted from 0 ms, with swing on the off ones.
+    double StepMs(long step) const { return step * kStepMs + ((step & 1) ? swingMs : 0.0); }
+
+    void Add(Inst inst, double ms, float lenMs, float pitch, float vel, float pan = 0.0f, float tone = 0.0f) {
+        Note n;
+        n.inst = inst;
+        n.ms = ms;
+        n.lenMs = lenMs;
+        n.pitch = pitch;
+        n.vel = vel;
+        n.pan = pan;
+        n.tone = tone;
+        n.seed = ++seed_;
+        notes.push_back(n);
+    }
+
+    // A played note: small deterministic variations of time and velocity.
+    void Play(Inst inst, double ms, float lenMs, float pitch, float vel, float pan = 0.0f, float tone = 0.0f) {
+        double jitter = humanise_.Bipolar() * 2.5;
+        float accent = 1.0f + humanise_.Bipolar() * 0.06f;
+        Add(inst, ms + jitter, lenMs, pitch, std::min(1.0f, vel * accent), pan, tone);
+    }
+
+    // Calls f(step, stepInBar) for each sixteenth starting in [from, to).
+    template <typename F>
+    void Steps(double from, double to, F f) const {
+        long first = static_cast<long>(std::ceil(from / kStepMs - 1e-9));
+        for (long s = first; s * kStepMs < to; ++s) f(s, static_cast<int>(s % 16));
+    }
+
+    void Drums(const Groove& g, double from, double to, float vel = 1.0f, float tone = 0.0f) {
+        Steps(from, to, [&](long s, int k) {
+            double at = StepMs(s);
+            if (g.kick && Level(g.kick[k]) > 0) Play(Inst::Kick, at, 0, 0, Level(g.kick[k]) * vel, 0, tone);
+            if (g.snare && Level(g.snare[k]) > 0) Play(Inst::Snare, at, 0, 0, Level(g.snare[k]) * vel, 0.05f, tone);
+            if (g.clap && Level(g.clap[k]) > 0) Play(Inst::Clap, at, 0, 0, Level(g.clap[k]) * vel, -0.08f, tone);
+            if (g.hat && Level(g.hat[k]) > 0) {
+                bool open = g.hat[k] == 'o' || g.hat[k] == 'O';
+                Play(open ? Inst::HatOpen : Inst::HatClosed, at, 0, 0, Level(g.hat[k]) * vel, 0.3f, tone);
+            }
+            if (g.shaker && Level(g.shaker[k]) > 0) Play(Inst::Shaker, at, 0, 0, Level(g.shaker[k]) * vel, -0.4f, tone);
+            if (g.rim && Level(g.rim[k]) > 0) Play(Inst::Rim, at, 0, 0, Level(g.rim[k]) * vel * 2.0f, -0.25f, tone);
+        });
+    }
+
+    template <size_t N>
+    void Bass(const BassStep (&riff)[N], double from, double to, float vel = 1.0f) {
+        Steps(from, to, [&](long s, int k) {
+            for (const BassStep& b : riff) {
+                if (b.step != k) continue;
+                double at = StepMs(s);
+                const Chord& c = ChordAt(at + 1.0);
+                Play(Inst::Bass, at, static_cast<float>(b.len * kStepMs - 12.0), static_cast<float>(c.root + b.interval),
+                     b.vel * vel, 0.0f, static_cast<float>(b.style));
+            }
+        });
+    }
+
+    // Chord stabs on the keys: 'x' a stab, '-' holds the one before.
+    void Comp(Inst inst, const char* rhythm, double from, double to, float vel, int transpose = 0, int lowest = 0) {
+        const size_t period = std::strlen(rhythm);
+        Steps(from, to, [&](long s, int) {
+            const char c = rhythm[s % period];
+            if (c != 'x' && c != 'X' && c != 'g') return;
+            int len = 1;
+            while (rhythm[(s + len) % period] == '-') ++len;
+            double at = StepMs(s);
+            const Chord& chord = ChordAt(at + 1.0);
+            float v = vel * (c == 'X' ? 1.0f : c == 'x' ? 0.8f : 0.45f);
+            for (int i = lowest; i < 4; ++i) {
+                float pan = -0.3f + 0.2f * i;
+                Play(inst, at + i * 1.5, static_cast<float>(len * kStepMs * 0.8), static_cast<float>(chord.voice[i] + transpose),
+                     v, pan);
+            }
+        });
+    }
+
+    template <size_t N>
+    void Melody(Inst inst, const MelodyNote (&phrase)[N], double phraseStart, int bars, double from, double to,
+                float vel, int transpose = 0, float pan = 0.0f) {
+        for (double start = phraseStart; start < to; start += bars * kBarMs) {
+            for (const MelodyNote& m : phrase) {
+                long s = static_cast<long>(std::lround((start + m.bar * kBarMs) / kStepMs)) + m.step;
+                double at = StepMs(s);
+                if (at < from || at >= to) continue;
+                Play(inst, at, static_cast<float>(m.len * kStepMs - 20.0), static_cast<float>(m.pitch + transpose),
+                     m.vel * vel, pan);
+            }
+        }
+    }
+
+    // A held chord on the pad, two detuned halves spread left and right.
+    void PadChord(const Chord& c, double at, float lenMs, float vel, float cutoff) {
+        for (int i = 0; i < 4; ++i) {
+            Add(Inst::Pad, at, lenMs, static_cast<float>(c.voice[i] - 12), vel, -0.7f, cutoff);
+            Add(Inst::Pad, at, lenMs, static_cast<float>(c.voice[i] - 12), vel, 0.7f, cutoff);
+        }
+    }
+
+    void BrassChord(const Chord& c, double at, float lenMs, float vel, int transpose = 0) {
+        for (int i = 0; i < 4; ++i) Add(Inst::Brass, at + i * 2.0, lenMs, static_cast<float>(c.voice[i] + transpose), vel, -0.35f + 0.23f * i);
+    }
+
+    // A big hit on a cue: crash, boom, kick and (optionally) a brass stab.
+    void Hit(double at, float vel, const Chord* brass, float brassMs = 220.0f) {
+        Add(Inst::Crash, at, 0, 0, vel, -0.45f);
+        Add(Inst::Crash, at + 4.0, 0, 0.6f, vel * 0.8f, 0.45f);
+        Add(Inst::Boom, at, 0, 0, vel);
+        Add(Inst::Kick, at, 0, 0, vel);
+        if (brass) BrassChord(*brass, at, brassMs, vel);
+    }
+
+    // A one-bar fill: snare sixteenths, then toms falling, louder to the end.
+    void Fill(double from) {
+        Steps(from, from + kBarMs, [&](long s, int k) {
+            double at = StepMs(s);
+            float v = 0.55f + 0.45f * k / 15.0f;
+            if (k < 4 || (k & 1)) Play(Inst::Snare, at, 0, 0, v * (k < 4 ? 0.8f : 0.55f), 0.05f);
+            if (k >= 4 && !(k & 1)) Play(Inst::Tom, at, 0, static_cast<float>(55 - (k - 4) * 2), v, 0.4f - (k - 4) * 0.08f);
+            if (k == 0 || k == 12) Play(Inst::Kick, at, 0, 0, 0.9f);
+        });
+    }
+
+    // A snare roll from eighths to sixteenths, growing towards `to`.
+    void Roll(double from, double to, float startVel, bool sixteenths) {
+        Steps(from, to, [&](long s, int) {
+            if (!sixteenths && (s & 1)) return;
+            double at = StepMs(s);
+            float u = static_cast<float>((at - from) / (to - from));
+            Play(Inst::Snare, at, 0, u * 2.0f, startVel + (1.0f - startVel) * u, 0.05f);
+        });
+    }
+
+private:
+    uint32_t seed_ = 0;
+    Rng humanise_{20060606};
+};
+
+void Intro(Score& s) {
+    // Pads: Em9 | A13 | Em9 | A13, four bars apart, the filter opening.
+    s.PadChord(kEm9, 0.0, 3800.0f, 0.9f, 700.0f);
+    s.PadChord(kA13, 4000.0, 3800.0f, 0.95f, 1000.0f);
+    s.PadChord(kEm9, 8000.0, 3800.0f, 1.0f, 1500.0f);
+    s.PadChord(kA13, 12000.0, 2800.0f, 1.0f, 2200.0f);
+    // Drums behind a low-pass that opens from 200 Hz to fully open by 15000.
+    for (double bar = 2000.0; bar < 13000.0; bar += kBarMs / 4) {
+        double u = (bar - 2000.0) / 11000.0;
+        float tone = static_cast<float>(200.0 * std::pow(60.0, u));
+        const Groove& g = bar < 8000.0 ? kIntro : kIntroSnare;
+        float vel = static_cast<float>(0.7 + 0.3 * u);
+        if (bar < 4000.0) {
+            static const Groove kKickOnly = {"X.........x.....", nullptr, nullptr, nullptr, nullptr, nullptr};
+            s.Drums(kKickOnly, bar, bar + kBarMs / 4, vel, tone);
+        } else {
+            s.Drums(g, bar, std::min(bar + kBarMs / 4, 13000.0), vel, tone);
+        }
+    }
+    // 5000: the model tumbles in: a keys chord, a rim, the bass comes in.
+    s.Comp(Inst::EPiano, "X---------------", 5000.0, 5001.0, 0.8f);
+    s.Add(Inst::Rim, 5000.0, 0, 0, 0.6f, -0.3f);
+    s.Add(Inst::Sweep, 5000.0, 1800.0f, 0, 0.5f, 0.3f);
+    for (double at = 5000.0; at < 12900.0; at += 1000.0) {
+        const Chord& c = ChordAt(at);
+        s.Add(Inst::Bass, at, 850.0f, static_cast<float>(c.root), 0.55f + 0.25f * static_cast<float>((at - 5000.0) / 8000.0));
+        s.Add(Inst::Bass, at + 750.0, 200.0f, static_cast<float>(c.root + 12), 0.45f, 0.0f, 1.0f);
+    }
+    // 9800 - 12300: the particle streams' riser, landing with a splash.
+    s.Add(Inst::Riser, 9800.0, 2500.0f, 45.0f, 0.9f, -0.3f, 0.0f);
+    s.Add(Inst::Riser, 9800.0, 2500.0f, 45.1f, 0.9f, 0.3f, 1.0f);
+    s.Add(Inst::Crash, 12300.0, 0, 0, 0.65f, 0.3f);
+    s.Add(Inst::Sweep, 12300.0, 1400.0f, 0, 0.7f, -0.3f);
+    s.Comp(Inst::EPiano, "X---------------", 12300.0, 12301.0, 0.7f);
+    // 13000: the model steps forward; then the build into the drop.
+    s.Add(Inst::Tom, 13000.0, 0, 45.0f, 0.9f, 0.2f);
+    s.Add(Inst::Clap, 13000.0, 0, 0, 0.7f);
+    s.Add(Inst::Bass, 13000.0, 300.0f, 40.0f, 0.8f, 0.0f, 1.0f);
+    s.Roll(13000.0, 14000.0, 0.35f, false);
+    s.Roll(14000.0, 14875.0, 0.6f, true);
+    s.Steps(13000.0, 14875.0, [&](long step, int k) {
+        if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.85f);
+        s.Play(Inst::HatClosed, s.StepMs(step), 0, 0, k % 2 ? 0.4f : 0.7f, 0.3f);
+    });
+    s.Add(Inst::Riser, 13000.0, 2000.0f, 52.0f, 0.7f, 0.0f, 1.0f);
+}
+
+void Stage(Score& s) {
+    // 15000: the drop, two beats of the full groove.
+    s.Hit(15000.0, 1.0f, &kEm9, 260.0f);
+    s.Drums(kMain, 15000.0, 16000.0);
+    s.Bass(kRiffMain, 15000.0, 16000.0);
+    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 15000.0, 16000.0, 0.8f, 0, 1);
+    s.BrassChord(kEm9, 15750.0, 180.0f, 0.85f);
+
+    // 16000 - 22000: the break under the colourful cover.
+    s.Drums(kBreak, 16000.0, 22000.0, 0.9f);
+    s.Bass(kRiffMain, 16000.0, 22000.0, 0.85f);
+    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 16000.0, 22000.0, 0.75f, 0, 1);
+    s.PadChord(kEm9, 16000.0, 1900.0f, 0.6f, 1800.0f);
+    s.PadChord(kA13, 18000.0, 1900.0f, 0.6f, 1800.0f);
+    s.PadChord(kEm9, 20000.0, 1900.0f, 0.6f, 1800.0f);
+
+    // 22000 - 24000: the fill under the square burst.
+    s.Fill(22000.0);
+    s.Bass(kRiffMain, 22000.0, 24000.0, 0.9f);
+    s.Add(Inst::Riser, 22000.0, 2000.0f, 50.0f, 0.6f, 0.0f, 1.0f);
+
+    // 24000 - 48000: the main theme.
+    s.Hit(24000.0, 1.0f, &kEm9);
+    s.Drums(kMain, 24000.0, 48000.0);
+    s.Bass(kRiffMain, 24000.0, 48000.0);
+    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 24000.0, 48000.0, 0.75f, 0, 1);
+    s.Comp(Inst::EPiano, "X-----....x-----", 24000.0, 32000.0, 0.55f);
+    // 27000: the picture leaves the screens: a horn answer.
+    s.BrassChord(ChordAt(27000.0), 27000.0, 200.0f, 0.8f);
+    s.BrassChord(ChordAt(27000.0), 27375.0, 300.0f, 0.9f);
+    // The brass hook from 32000, the lead from 40000.
+    s.Comp(Inst::Brass, "...x..x...x.....x.....X-----....", 32000.0, 48000.0, 0.85f);
+    s.Melody(Inst::Lead, kHook, 40000.0, 4, 40000.0, 48000.0, 0.9f);
+    s.Drums(Groove{nullptr, nullptr, nullptr, nullptr, "ghxhghxhghxhghxh", nullptr}, 32000.0, 48000.0, 0.8f);
+
+    // 48000 - 50000: fill into the next scene, horns climbing.
+    s.Fill(48000.0);
+    s.Bass(kRiffMain, 48000.0, 50000.0, 0.9f);
+    for (int i = 0; i < 4; ++i) s.BrassChord(kA13, 48000.0 + 500.0 * i, 180.0f, 0.6f + 0.1f * i, i - 3);
+    s.Add(Inst::Riser, 48000.0, 2000.0f, 50.0f, 0.7f, 0.0f, 0.0f);
+}
+
+void LogoWall(Score& s) {
+    // 50000: the logo wall, the second section on Cmaj9 - Bm9 - Am9 - D9.
+    s.Hit(50000.0, 0.95f, &kCmaj9, 300.0f);
+    s.Drums(kSecond, 50000.0, 67000.0, 0.9f);
+    s.Bass(kRiffSecond, 50000.0, 67000.0);
+    s.Comp(Inst::EPiano, "X-----..x-....x-..x---....x-x---", 50000.0, 67000.0, 0.75f);
+    s.PadChord(kCmaj9, 50000.0, 1900.0f, 0.45f, 1600.0f);
+    // 53000: the masked pictures: a horn stab and the melody.
+    s.BrassChord(ChordAt(53000.0), 53000.0, 250.0f, 0.9f);
+    s.Add(Inst::Crash, 53000.0, 0, 0, 0.55f, 0.4f);
+    s.Melody(Inst::Lead, kSong, 50000.0, 4, 53000.0, 67000.0, 0.9f);
+    s.Melody(Inst::Lead, kSong, 58000.0, 4, 58000.0, 66000.0, 0.45f, -12, 0.35f);
+    // 67000: the hall slides in: four on the floor, clav and horns.
+    s.Hit(67000.0, 0.9f, &ChordAt(67000.0), 250.0f);
+    s.Add(Inst::Sweep, 67000.0, 2500.0f, 0, 0.8f, 0.2f);
+    s.Drums(kDisco, 67000.0, 73000.0, 0.95f);
+    s.Bass(kRiffSecond, 67000.0, 73000.0);
+    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 67000.0, 73000.0, 0.7f, 0, 1);
+    s.Comp(Inst::Brass, "x.....x---......", 68000.0, 73000.0, 0.7f);
+    // 73000 - 76000: the hall turns and approaches: a build on B7#9.
+    s.PadChord(kB7s9, 73000.0, 2800.0f, 0.8f, 2500.0f);
+    s.Bass(kRiffPedal, 73000.0, 75875.0, 0.95f);
+    s.Roll(73000.0, 75000.0, 0.3f, false);
+    s.Roll(75000.0, 75875.0, 0.6f, true);
+    s.Steps(73000.0, 75875.0, [&](long step, int k) {
+        if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.9f);
+    });
+    s.Add(Inst::Riser, 73000.0, 3000.0f, 47.0f, 0.9f, -0.3f, 0.0f);
+    s.Add(Inst::Riser, 73000.0, 3000.0f, 47.1f, 0.9f, 0.3f, 1.0f);
+    for (int i = 0; i < 4; ++i) s.Add(Inst::Tom, 75500.0 + 93.75 * i, 0, static_cast<float>(52 - 3 * i), 0.8f, 0.3f - 0.2f * i);
+}
+
+void Descent(Score& s) {
+    // 76000: the camera arrives: the hit, resolving to E.
+    s.Hit(76000.0, 1.0f, &kEm9, 600.0f);
+    s.Add(Inst::Bass, 76000.0, 900.0f, 28.0f, 1.0f);
+    // 76300 - 92000: the figures come down over the B pedal.
+    s.PadChord(kCoverB, 76300.0, 3600.0f, 0.7f, 1200.0f);
+    s.PadChord(kB7s9, 80000.0, 3900.0f, 0.75f, 1500.0f);
+    s.PadChord(kCoverB, 84000.0, 3900.0f, 0.8f, 1900.0f);
+    s.PadChord(kB7s9, 88000.0, 3900.0f, 0.85f, 2600.0f);
+    s.Drums(kHeartbeat, 78000.0, 84000.0, 0.8f);
+    s.Drums(kTension, 84000.0, 89000.0, 0.85f);
+    s.Bass(kRiffPedal, 78000.0, 91875.0, 0.8f);
+    // A falling arpeggio on the keys as they descend.
+    s.Steps(76300.0, 88300.0, [&](long step, int k) {
+        if (k & 1) return;
+        const Chord& c = ChordAt(s.StepMs(step) + 1.0);
+        int idx = 3 - (k / 2) % 4;
+        int octave = (k / 8) % 2 ? 0 : 12;
+        s.Play(Inst::EPiano, s.StepMs(step), 200.0f, static_cast<float>(c.voice[idx] + octave - 12), 0.5f, -0.4f + 0.25f * idx);
+    });
+    // 88300: they land.
+    s.Add(Inst::Boom, 88300.0, 0, 0, 0.7f);
+    s.Add(Inst::Tom, 88300.0, 0, 43.0f, 0.9f);
+    s.BrassChord(kB7s9, 88300.0, 200.0f, 0.8f);
+    // 89000 - 92000: the columns flicker: stuttering rims and a riser.
+    Rng flicker(89000);
+    s.Steps(89000.0, 91875.0, [&](long step, int k) {
+        double at = s.StepMs(step);
+        if (flicker.Unit() < 0.55f) s.Add(Inst::Rim, at, 0, 0, 0.5f + 0.4f * flicker.Unit(), flicker.Bipolar() * 0.6f);
+        s.Play(Inst::HatClosed, at, 0, 0, k % 2 ? 0.35f : 0.6f, 0.3f);
+        if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.85f);
+    });
+    s.Roll(90000.0, 91875.0, 0.4f, true);
+    s.Add(Inst::Riser, 88300.0, 3700.0f, 47.0f, 0.9f, -0.3f, 0.0f);
+    s.Add(Inst::Riser, 88300.0, 3700.0f, 47.1f, 0.9f, 0.3f, 1.0f);
+}
+
+void Dance(Score& s) {
+    // 92000: the figures start dancing.
+    s.Hit(92000.0, 1.0f, &kEm9, 260.0f);
+    s.Drums(kMain, 92000.0, 100000.0);
+    s.Bass(kRiffMain, 92000.0, 100000.0);
+    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 92000.0, 100000.0, 0.75f, 0, 1);
+    s.BrassChord(kEm9, 93000.0, 180.0f, 0.7f);
+    // 94500: sallan: horns answer, the hook from the next bar.
+    s.Add(Inst::Crash, 94500.0, 0, 0, 0.7f, 0.4f);
+    s.BrassChord(ChordAt(94500.0), 94500.0, 200.0f, 0.9f);
+    s.BrassChord(ChordAt(94500.0), 94875.0, 350.0f, 0.95f);
+    s.Melody(Inst::Lead, kHook, 96000.0, 4, 96000.0, 100000.0, 0.9f);
+    s.Comp(Inst::Brass, "...x..x...x.....x.....X-----....", 96000.0, 100000.0, 0.7f);
+
+    // 100000: hiphop: a heavier swing, boom-bap and electric piano.
+    s.swingMs = 24.0;
+    s.Hit(100000.0, 0.9f, nullptr);
+    s.Drums(kHipHop, 100000.0, 110000.0);
+    s.Bass(kRiffHipHop, 100000.0, 110000.0);
+    s.Comp(Inst::EPiano, "X-----....x--...", 100000.0, 110000.0, 0.75f);
+    s.swingMs = 16.0;
+
+    // 110000: air: no kick or snare, a floating pad and long lead notes.
+    s.Add(Inst::Sweep, 110000.0, 2500.0f, 0, 0.8f, 0.0f);
+    s.Add(Inst::Crash, 110000.0, 0, 0, 0.6f, -0.3f);
+    s.Drums(kAir, 110000.0, 115000.0, 0.8f);
+    s.PadChord(kCmaj9, 110000.0, 2900.0f, 0.9f, 2400.0f);
+    s.PadChord(kD9, 112000.0, 2900.0f, 0.9f, 2800.0f);
+    s.Add(Inst::Lead, 110250.0, 1200.0f, 83.0f, 0.6f, 0.2f);
+    s.Add(Inst::Lead, 111500.0, 600.0f, 81.0f, 0.55f, 0.2f);
+    s.Add(Inst::Lead, 112000.0, 1400.0f, 78.0f, 0.6f, 0.2f);
+    s.Add(Inst::Bass, 110000.0, 1900.0f, 36.0f, 0.6f);
+    s.Add(Inst::Bass, 112000.0, 1900.0f, 38.0f, 0.6f);
+    s.Add(Inst::Riser, 113000.0, 2000.0f, 50.0f, 0.8f, 0.0f, 0.0f);
+    s.Roll(114000.0, 114875.0, 0.4f, true);
+
+    // 115000: dans: four on the floor, the whole band.
+    s.Hit(115000.0, 1.0f, &kA13, 260.0f);
+    s.Drums(kDisco, 115000.0, 131500.0);
+    s.Bass(kRiffMain, 115000.0, 131500.0);
+    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 115000.0, 131500.0, 0.75f, 0, 1);
+    s.Comp(Inst::Brass, "...x..x...x.....x.....X-----....", 116000.0, 124000.0, 0.75f);
+    s.Melody(Inst::Lead, kHook, 116000.0, 4, 116000.0, 131500.0, 0.9f);
+    s.Melody(Inst::Brass, kHook, 124000.0, 4, 124000.0, 131500.0, 0.55f, -12);
+    s.Comp(Inst::EPiano, "X-----....x-----", 124000.0, 131500.0, 0.5f);
+
+    // 131500: wtf: everything stops; the horns fall.
+    s.Add(Inst::Boom, 131500.0, 0, 0, 0.8f);
+    s.Add(Inst::Kick, 131500.0, 0, 0, 0.9f);
+    static const float kFall[4] = {57.0f, 56.0f, 55.0f, 54.0f};
+    for (int i = 0; i < 4; ++i) {
+        bool last = i == 3;
+        s.Add(Inst::Brass, 131500.0 + 375.0 * i, last ? 600.0f : 300.0f, kFall[i], 0.85f, -0.1f, last ? -1.5f : 0.0f);
+        s.Add(Inst::Brass, 131500.0 + 375.0 * i + 3.0, last ? 600.0f : 300.0f, kFall[i] + 7.0f, 0.6f, 0.15f,
+              last ? -1.5f : 0.0f);
+    }
+    s.Add(Inst::Tom, 132875.0, 0, 40.0f, 0.7f);
+}
+
+void Ending(Score& s) {
+    // 133000 - 136750: the end picture flies in: build to the final hit.
+    s.PadChord(kEm9, 133000.0, 3600.0f, 0.8f, 1400.0f);
+    s.Add(Inst::Riser, 133000.0, 3750.0f, 45.0f, 0.9f, -0.3f, 0.0f);
+    s.Add(Inst::Riser, 133000.0, 3750.0f, 45.1f, 0.9f, 0.3f, 1.0f);
+    s.Steps(133000.0, 136625.0, [&](long step, int k) {
+        double at = s.StepMs(step);
+        if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.8f);
+        if (k % 2 == 0) s.Play(Inst::Bass, at, 110.0f, 28.0f, 0.6f + 0.3f * static_cast<float>((at - 133000.0) / 3750.0));
+    });
+    s.Roll(134000.0, 135500.0, 0.3f, false);
+    s.Roll(135500.0, 136625.0, 0.6f, true);
+    // 136750: the logo settles: the final hit.
+    s.Hit(136750.0, 1.0f, &kEm9, 1400.0f);
+    s.Add(Inst::Bass, 136750.0, 1800.0f, 28.0f, 1.0f);
+    s.Add(Inst::Snare, 136750.0, 0, 0, 1.0f, 0.05f);
+    s.Add(Inst::Clap, 136750.0, 0, 0, 0.9f);
+    for (int i = 0; i < 4; ++i) s.Add(Inst::EPiano, 136750.0 + 2.0 * i, 2500.0f, static_cast<float>(kEm9.voice[i]), 0.9f, -0.3f + 0.2f * i);
+    s.BrassChord(kEm9, 136750.0, 1400.0f, 0.7f, 12);
+    // The outro: the chords ring out over a soft shaker, the hook's echo.
+    s.PadChord(kEm9, 137500.0, 5500.0f, 0.7f, 1300.0f);
+    s.PadChord(kCmaj9, 143000.0, 4000.0f, 0.6f, 1000.0f);
+    s.Drums(Groove{nullptr, nullptr, nullptr, nullptr, "ghxhghxhghxhghxh", nullptr}, 138000.0, 146000.0, 0.7f);
+    s.Comp(Inst::EPiano, "X-------........x-------........", 140000.0, 148000.0, 0.55f);
+    s.Add(Inst::Lead, 139000.0, 350.0f, 76.0f, 0.55f, 0.2f);
+    s.Add(Inst::Lead, 139375.0, 350.0f, 74.0f, 0.5f, 0.2f);
+    s.Add(Inst::Lead, 139750.0, 1000.0f, 71.0f, 0.55f, 0.2f);
+    s.Add(Inst::Bass, 140000.0, 3800.0f, 28.0f, 0.6f);
+    s.Add(Inst::Bass, 144000.0, 3800.0f, 36.0f, 0.5f);
+}
+
+}  // namespace
+
+std::vector<Note> BuildScore() {
+    Score s;
+    Intro(s);
+    Stage(s);
+    LogoWall(s);
+    Descent(s);
+    Dance(s);
+    Ending(s);
+    return s.notes;
+}
+
+}  // namespace music
+}  // namespace bake
