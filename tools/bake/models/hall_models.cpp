@@ -13,6 +13,7 @@ namespace models {
 namespace {
 
 constexpr float kScreenZ = -148;  // the screen's face
+constexpr float kBackWallTop = 600;
 constexpr float kTrussX = 265, kTrussBackZ = -105, kTrussFrontZ = 335, kTrussTop = 425;
 
 void Add(Mesh& to, Mesh part, float crease) {
@@ -36,8 +37,8 @@ Model Mekan() {
             Add(m, Box({x0 + 2, -6, z0 + 2}, {x0 + 98, 0, z0 + 98}), 30);
         }
     // Back wall and side walls with their cornices; open at the front and top.
-    Add(m, Box({-540, -4, -560}, {540, 470, -500}), 30);
-    Add(m, Box({-555, 470, -575}, {555, 492, -485}, 4), 30);
+    Add(m, Box({-540, -4, -560}, {540, kBackWallTop, -500}), 30);
+    Add(m, Box({-555, kBackWallTop, -575}, {555, kBackWallTop + 22, -485}, 4), 30);
     for (float s : {-1.0f, 1.0f}) {
         float x0 = s > 0 ? 500 : -540, x1 = s > 0 ? 540 : -500;
         Add(m, Box({x0, -4, -500}, {x1, 400, 1100}), 30);
@@ -46,7 +47,7 @@ Model Mekan() {
     }
     // Columns along the back wall and the side walls.
     for (float x : {-470.0f, -340.0f, 340.0f, 470.0f}) {
-        Mesh c = Column(470, 20);
+        Mesh c = Column(kBackWallTop, 20);
         c.Transform(Xform::Translate({x, 0, -478}));
         Add(m, c, 40);
     }
@@ -135,8 +136,8 @@ Model Danscam() {
         for (float z : {-140.0f, 180.0f, 500.0f, 820.0f}) Add(m, Box({s > 0 ? 492.0f : -500.0f, 90, z - 95}, {s > 0 ? 500.0f : -492.0f, 340, z + 95}, 2), 30);
     // Tall light panels on the back wall on both sides of the screen.
     for (float s : {-1.0f, 1.0f}) {
-        Add(m, Box({s * 275 - 34, 40, -499}, {s * 275 + 34, 430, -493}, 2), 30);
-        Add(m, Box({s * 405 - 44, 40, -499}, {s * 405 + 44, 430, -493}, 2), 30);
+        Add(m, Box({s * 275 - 34, 40, -499}, {s * 275 + 34, 560, -493}, 2), 30);
+        Add(m, Box({s * 405 - 44, 40, -499}, {s * 405 + 44, 560, -493}, 2), 30);
     }
     // Glowing blocks round the dance floor.
     for (int i = 0; i < 16; ++i) {

@@ -28,13 +28,15 @@ std::vector<Vec2> Stripe(float x0, float x1, float y0, float y1, float slant) {
     return {{x0, y0}, {x1, y0}, {x1 + slant, y1}, {x0 + slant, y1}};
 }
 
-// The group's emblem: a squarish Q ring with its tail and two pairs of speed
-// stripes, about 252 x 110 x 30, every edge bevelled.
+// The group's emblem: a squarish Q ring round a recessed plate, with its tail
+// and two pairs of speed stripes, about 252 x 110 x 30, every edge bevelled.
 Model Logo() {
     Mesh m;
     std::vector<Vec2> outer = Superellipse(140, 110, 2.6f, 12);
     std::vector<Vec2> inner = Superellipse(90, 62, 2.6f, 12);
     m.Append(Finish(ExtrudeRing(outer, inner, -15, 15, 5), 35));
+    // A recessed plate fills the ring, so a picture shows whole across the emblem.
+    m.Append(Finish(Extrude(Superellipse(92, 64, 2.6f, 12), -8, 8, 0), 35));
     m.Append(Finish(Extrude(Bar({18, -12}, {70, -56}, 17), -18, 18, 5), 35));
     for (float s : {1.0f, -1.0f}) {
         std::vector<Vec2> a = Stripe(58, 116, 6, 30, 10), b = Stripe(56, 102, -30, -10, 8);
