@@ -54,24 +54,26 @@ Pose Relaxed() {
 Pose Sallan(float f) {
     Pose p = Relaxed();
     float s = Wave(f, 2 * kBeat), dip = OnBeat(f);
-    p.x = 3.5f * s;
-    p.tilt = 5 * s;
-    p.side = 2 * s;
-    p.twist = 6 * Wave(f, 4 * kBeat);
-    p.nod = 3 + 5 * dip;
-    p.headTilt = -4 * s;
-    p.turn = 8 * Wave(f, 4 * kBeat);
+    p.x = 6 * s;  // the weight goes onto one leg per beat
+    p.tilt = 7 * s;
+    p.side = 3 * s;
+    p.twist = -10 * s;  // the shoulders answer the hips
+    p.nod = 2 + 8 * dip;
+    p.headTilt = -6 * s;
+    p.turn = 10 * Wave(f, 4 * kBeat);
     for (int i = 0; i < 2; ++i) {
         float side = i == 0 ? 1.0f : -1.0f;
         float free = std::max(0.0f, -side * s);  // the leg not carrying the weight
-        p.leg[i].out = 3 - 5.5f * side * s;
-        p.leg[i].knee = 4 + 5 * dip + 16 * free;
-        p.leg[i].fwd = 6 * free;
-        p.leg[i].ankle = 10 * free;
-        p.arm[i].raise = 16 + 4 * dip;
-        p.arm[i].fwd = 10 + 22 * side * s;
-        p.arm[i].elbow = 45 + 20 * std::fabs(s);
-        p.arm[i].wrist = 15 * dip;
+        p.leg[i].out = 3 - 9 * side * s;
+        p.leg[i].knee = 6 + 10 * dip + 24 * free;
+        p.leg[i].fwd = 4 + 10 * free;
+        p.leg[i].ankle = 18 * free;
+        // Forearms up in front, swinging with the hips and snapping on the beat.
+        p.arm[i].raise = 18 + 6 * dip;
+        p.arm[i].fwd = 28 + 14 * side * s;
+        p.arm[i].twist = -15;
+        p.arm[i].elbow = 70 + 20 * dip;
+        p.arm[i].wrist = 20 * dip;
     }
     return p;
 }
@@ -163,18 +165,18 @@ Pose Dans(float f) {
     };
     Pose p = Keys(keys, f);
     float s = Wave(f, 2 * kBeat), dip = OnBeat(f);
-    p.x = 4 * s;
-    p.tilt = 6 * s;
-    p.side = -2 * s;
-    p.nod = 2 + 6 * dip;
-    p.headTilt = -5 * s;
+    p.x = 6 * s;
+    p.tilt = 9 * s;
+    p.side = -3 * s;
+    p.nod = 2 + 8 * dip;
+    p.headTilt = -6 * s;
     for (int i = 0; i < 2; ++i) {
         float side = i == 0 ? 1.0f : -1.0f;
         float free = std::max(0.0f, -side * s);
-        p.leg[i].out = 4 - 6 * side * s;
-        p.leg[i].knee = 6 + 6 * dip + 22 * free;
-        p.leg[i].fwd = 4 + 14 * free;
-        p.leg[i].ankle = 14 * free;
+        p.leg[i].out = 4 - 9 * side * s;
+        p.leg[i].knee = 8 + 12 * dip + 26 * free;
+        p.leg[i].fwd = 4 + 16 * free;
+        p.leg[i].ankle = 18 * free;
     }
     return p;
 }
