@@ -46,13 +46,13 @@ bool ParseVec(const char* s, float* out, int n) {
     return got >= n - 1;  // the last one may be left out (scale)
 }
 
-bool LoadItem(const std::string& spec, Item& item) {
-    std::string path = spec;
-    size_t at = spec.find('@');
+bool LoadItem(const std::string& arg, Item& item) {
+    std::string path = arg;
+    size_t at = arg.find('@');
     if (at != std::string::npos) {
-        path = spec.substr(0, at);
+        path = arg.substr(0, at);
         float v[4] = {0, 0, 0, 1};
-        if (!ParseVec(spec.c_str() + at + 1, v, 4)) return false;
+        if (!ParseVec(arg.c_str() + at + 1, v, 4)) return false;
         item.x = v[0];
         item.y = v[1];
         item.z = v[2];

@@ -541,20 +541,8 @@ Mesh TaperedTube(const std::vector<Vec3>& path, const std::vector<float>& radii,
     return m;
 }
 
-Mesh Tube(const std::vector<Vec3>& path, float r, int sides, bool capStart, bool capEnd) {
-    Mesh m = TaperedTube(path, std::vector<float>(path.size(), r), sides);
-    if (capStart && capEnd) return m;
-    // Drop the unwanted caps (the last 2 x sides triangles alternate start/end).
-    Mesh out;
-    size_t bodyTris = m.Triangles() - 2 * static_cast<size_t>(sides);
-    for (size_t f = 0; f < m.Triangles(); ++f) {
-        if (f >= bodyTris) {
-            bool isStart = ((f - bodyTris) % 2) == 0;
-            if ((isStart && !capStart) || (!isStart && !capEnd)) continue;
-        }
-        out.v.insert(out.v.end(), m.v.begin() + 3 * f, m.v.begin() + 3 * f + 3);
-    }
-    return out;
+Mesh Tube(const std::vector<Vec3>& path, float r, int sides) {
+    return TaperedTube(path, std::vector<float>(path.size(), r), sides);
 }
 
 Mesh Torus(float R, float r, int ringSegments, int tubeSides) {
@@ -569,32 +557,6 @@ Mesh Torus(float R, float r, int ringSegments, int tubeSides) {
         for (int k = 0; k < tubeSides; ++k) m.Quad(pos(i, k), pos(i + 1, k), pos(i + 1, k + 1), pos(i, k + 1));
     m.OrientOutward();
     return m;
-}
-
-// ---------------------------------------------------------------- checks
-
-MeshCheck CheckMesh(const Mesh& m) {
-    MeshCheck c;
-    std::map<std::pair<Key, Key>, int> edges;
-    for (size_t f = 0; f < m.Triangles(); ++f) {
-        Vec3 fn = FaceNormal(m, f);
-        if (Length(fn) <= 0) ++c.degenerate;
-        for (int k = 0; k < 3; ++k) {
-            const Vertex& a = m.v[3 * f + k];
-            const Vertex& b = m.v[3 * f + (k + 1) % 3];
-            if (Dot(a.n, fn) <= 0) ++c.badNormals;
-            Key ka = PosKey(a.p), kb = PosKey(b.p);
-            if (ka == kb) continue;
-            auto rev = edges.find({kb, ka});
-            if (rev != edges.end() && rev->second > 0) {
-                if (--rev->second == 0) edges.erase(rev);
-            } else {
-                ++edges[{ka, kb}];
-            }
-        }
-    }
-    for (const auto& e : edges) c.openEdges += e.second;
-    return c;
 }
 
 // ---------------------------------------------------------------- writers

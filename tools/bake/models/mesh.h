@@ -132,7 +132,7 @@ Mesh Lathe(const std::vector<Vec2>& profile, int segments);
 Mesh Ellipsoid(const Vec3& centre, const Vec3& radii, int slices, int stacks);
 
 // Tube of radius r along a path, with flat end caps; closed.
-Mesh Tube(const std::vector<Vec3>& path, float r, int sides, bool capStart = true, bool capEnd = true);
+Mesh Tube(const std::vector<Vec3>& path, float r, int sides);
 // Tube with a radius per path point.
 Mesh TaperedTube(const std::vector<Vec3>& path, const std::vector<float>& radii, int sides);
 
@@ -142,14 +142,6 @@ Mesh Torus(float R, float r, int ringSegments, int tubeSides);
 // Outlines.
 std::vector<Vec2> RoundedRect(float w, float h, float radius, int cornerSteps);
 std::vector<Vec2> Superellipse(float w, float h, float power, int points);
-
-// Checks used by the tests and the writers.
-struct MeshCheck {
-    int openEdges = 0;      // directed edges without their reverse
-    int badNormals = 0;     // vertex normals facing away from their triangle
-    int degenerate = 0;     // triangles without area
-};
-MeshCheck CheckMesh(const Mesh& m);
 
 // A model: one or more objects, written as one .bin file.
 struct Model {
