@@ -43,12 +43,25 @@ bool RequestPixelFormat(const PixelFormatRequest& request) {
     return failures == 0;
 }
 
-PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, bool popup) {
+PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, WindowMode mode) {
     std::string title = Cp1254ToUtf8(caption);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-    const int x = popup ? 0 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    const int y = popup ? 0 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    int x = 0, y = 0;
+    switch (mode) {
+        case WindowMode::Fullscreen:
+            flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+            break;
+        case WindowMode::Windowed:
+            flags |= SDL_WINDOW_SHOWN;
+            x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+            break;
+        case WindowMode::Fit:
+            flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP;
+            break;
+        case WindowMode::Offscreen:
+            flags |= SDL_WINDOW_HIDDEN;
+            break;
+    }
     return Wrap(SDL_CreateWindow(title.c_str(), x, y, width, height, flags));
 }
 
@@ -114,6 +127,7 @@ bool PixelFormatSatisfied(const PixelFormatRequest& request) {
 
 void ShowAndFocus(PlatformWindow* window) {
     SDL_Window* w = SdlWindowOf(window);
+    if (SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN) return;  // an offscreen window stays hidden
     SDL_ShowWindow(w);
     SDL_RaiseWindow(w);
     SDL_SetWindowInputFocus(w);
@@ -154,6 +168,10 @@ void PostQuit() {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
 }
+
+void UseOffscreenVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
+
+void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");

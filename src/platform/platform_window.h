@@ -13,6 +13,8 @@ struct GlContext;       // an SDL GL context
 enum class WindowMode {
     Fullscreen,  // switch the display to exactly width x height
     Windowed,    // a plain window of width x height, no mode switch
+    Fit,         // fullscreen at the desktop's own resolution, no mode switch
+    Offscreen,   // a hidden window; the picture is only read back (recording)
 };
 
 // What the show asks of its GL pixel format.
@@ -32,9 +34,15 @@ void ShowSystemCursor(bool show);
 // by. Must run before CreatePopupWindow as well (X11 picks the visual there).
 bool RequestPixelFormat(const PixelFormatRequest& request);
 
-// A topmost borderless popup at (0, 0); with popup false, a plain decorated
-// window (the windowed mode).
-PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, bool popup = true);
+// Fullscreen: a topmost borderless popup at (0, 0) of width x height.
+// Windowed: a plain decorated window. Fit: a fullscreen window at the
+// desktop's resolution. Offscreen: a hidden window.
+PlatformWindow* CreatePopupWindow(const char* caption, int width, int height,
+                                  WindowMode mode = WindowMode::Fullscreen);
+// popup true: the fullscreen popup; false: a plain window.
+inline PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, bool popup) {
+    return CreatePopupWindow(caption, width, height, popup ? WindowMode::Fullscreen : WindowMode::Windowed);
+}
 void DestroyWindow(PlatformWindow* window);
 
 // Switches the window's display to exactly width x height (no other size is
@@ -69,5 +77,12 @@ void PostQuit();
 
 // True when an X display or Wayland compositor is reachable.
 bool DisplayAvailable();
+
+// Without a display, windows and GL contexts can still be made off screen
+// (EGL); call before RegisterWindowClass.
+void UseOffscreenVideo();
+
+// A GL entry point beyond OpenGL 1.1 (framebuffer objects), or null.
+void* GlProcAddress(const char* name);
 
 }  // namespace platform

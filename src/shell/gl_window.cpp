@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/input_device.h"
@@ -21,13 +22,14 @@ void CopyName(char (&dst)[150], const char* src) {
     dst[sizeof dst - 1] = '\0';
 }
 
-// The pixel format the show asks for, built once and kept.
-const platform::PixelFormatRequest& PixelFormat(int depthBits, int colourBits) {
+// The pixel format the show asks for, built once and kept. Drawing off
+// screen needs no second buffer (an off-screen surface may have none).
+const platform::PixelFormatRequest& PixelFormat(int depthBits, int colourBits, bool doubleBuffer = true) {
     static platform::PixelFormatRequest request = [&] {
         platform::PixelFormatRequest r;
         r.colourBits = colourBits;
         r.depthBits = depthBits;
-        r.doubleBuffer = true;
+        r.doubleBuffer = doubleBuffer;
         return r;
     }();
     return request;
@@ -64,8 +66,8 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
 
     // X picks the window's visual when the window is made, so the pixel
     // format is asked for before that as well as when the context is made.
-    platform::RequestPixelFormat(PixelFormat(24, bits));
-    window = platform::CreatePopupWindow(caption, width, height, mode == platform::WindowMode::Fullscreen);
+    platform::RequestPixelFormat(PixelFormat(24, bits, mode != platform::WindowMode::Offscreen));
+    window = platform::CreatePopupWindow(caption, width, height, mode);
     if (!window) {
         ShowMessage("Pencere olu\xFEturulamadi.");
         return false;
@@ -73,11 +75,17 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
 
     if (mode == platform::WindowMode::Fullscreen && !platform::SwitchDisplayMode(window, width, height, bits)) {
         platform::ShowWarningBox("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
+        std::fprintf(stderr, "zelvane: this display has no %d x %d mode; --fit plays fullscreen at the display's own "
+                     "resolution, --windowed in a window\n", width, height);
         return false;
     }
 
     if (!InitContext(24, bits)) {
         ShowMessage("Giris degerleri girilemedi.");
+        return false;
+    }
+    if (DrawsOffscreen() && !offscreen_.Create(width, height)) {
+        ShowMessage("The offscreen framebuffer could not be created (OpenGL 3.0 framebuffer objects are needed).");
         return false;
     }
 
@@ -248,7 +256,15 @@ void GlWindow::EndFrame() {
     glFlush();
     glFinish();
     if (beforeSwap_) beforeSwap_(beforeSwapUser_);
-    if (window) platform::SwapBuffers(window);
+    if (window && mode == platform::WindowMode::Fit) {
+        int w = 0, h = 0;
+        platform::DrawableSize(window, &w, &h);
+        offscreen_.Present(w, h);
+        platform::SwapBuffers(window);
+        offscreen_.Rebind();
+    } else if (window && mode != platform::WindowMode::Offscreen) {
+        platform::SwapBuffers(window);
+    }
     timer.Tick();
 }
 

@@ -11,6 +11,7 @@
 #include "input/input_manager.h"
 #include "platform/platform_window.h"
 #include "shell/frame_timer.h"
+#include "shell/offscreen_target.h"
 
 class GlWindow {
 public:
@@ -59,10 +60,16 @@ public:
     float diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
     // How Create opens the window: the show's exact-mode fullscreen, a plain
-    // window, or fullscreen at the desktop's own resolution.
+    // window, fullscreen at the desktop's own resolution (the picture drawn
+    // off screen and scaled), or no visible window at all (recording).
     platform::WindowMode mode = platform::WindowMode::Fullscreen;
 
 private:
+    bool DrawsOffscreen() const {
+        return mode == platform::WindowMode::Fit || mode == platform::WindowMode::Offscreen;
+    }
+
+    OffscreenTarget offscreen_;
     bool classRegistered_ = false;
     FrameHook beforeSwap_ = nullptr;
     void* beforeSwapUser_ = nullptr;

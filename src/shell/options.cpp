@@ -45,6 +45,13 @@ const char* UsageText() {
            "  --shot MS=FILE.png  save the first frame at or after MS (repeatable; the\n"
            "                      program quits after the last shot unless --to is given)\n"
            "  --frames DIR        save every show frame as DIR/frame_NNNNNN.png\n"
+           "  --fit               fullscreen at the display's own resolution, the picture\n"
+           "                      scaled to the largest 4:3 area with black bars\n"
+           "  --record FILE       record the show with its music to FILE (.mp4, .mkv or\n"
+           "                      .webm; needs ffmpeg), frame-exact, without a window\n"
+           "  --fps N             frames per second of the recording (default 60)\n"
+           "  --from MS           where the recording starts (same as --start); --to MS\n"
+           "                      where it ends (default: the end of the show)\n"
            "\n"
            "Keys: Escape quits; the right mouse button with D held shows the authoring\n"
            "overlay; there Space pauses and resumes and the timeline seeks.\n";
@@ -90,10 +97,19 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
         } else if (name == "--data") {
             if (!takesValue() || !*value) return fail("--data needs a folder");
             parsed.dataDir = value;
-        } else if (name == "--start") {
+        } else if (name == "--start" || name == "--from") {
             if (!takesValue() || !ParseMs(value, &parsed.startMs))
-                return fail("--start needs a time in milliseconds, e.g. --start 50000");
+                return fail(name + " needs a time in milliseconds, e.g. " + name + " 50000");
             parsed.hasStart = true;
+        } else if (name == "--fit") {
+            if (!noValue()) return fail(name + " takes no value");
+            parsed.fit = true;
+        } else if (name == "--record") {
+            if (!takesValue() || !*value) return fail("--record needs a file name, e.g. --record show.mp4");
+            parsed.recordPath = value;
+        } else if (name == "--fps") {
+            if (!takesValue() || !ParseInt(value, 1, 240, &parsed.recordFps))
+                return fail("--fps needs a whole number of frames per second from 1 to 240");
         } else if (name == "--to") {
             if (!takesValue() || !ParseMs(value, &parsed.toMs))
                 return fail("--to needs a time in milliseconds, e.g. --to 60000");
@@ -118,6 +134,25 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
             return fail("unknown option '" + arg + "' (see --help)");
         }
     }
+    if (parsed.fit && parsed.windowed) return fail("--fit and --windowed exclude each other");
+    if (!parsed.recordPath.empty()) {
+        const std::string& path = parsed.recordPath;
+        const size_t dot = path.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+        if (ext != ".mp4" && ext != ".mkv" && ext != ".webm")
+            return fail("--record needs a file ending in .mp4, .mkv or .webm");
+        if (parsed.fixedFps) return fail("--record sets its own clock: use --fps, not --fixed-fps");
+        if (parsed.hasTo && parsed.toMs <= parsed.startMs) return fail("--to must lie after --from");
+    }
     *options = parsed;
     return true;
+}
+
+void AnchorOutputPaths(Options* options, const std::string& startFolder) {
+    auto anchor = [&](std::string& path) {
+        if (!path.empty() && path[0] != '/') path = startFolder + "/" + path;
+    };
+    for (Shot& shot : options->shots) anchor(shot.file);
+    anchor(options->framesDir);
+    anchor(options->recordPath);
 }

@@ -24,7 +24,14 @@ struct Options {
     int fixedFps = 0;  // 0: the music's own clock
     std::vector<Shot> shots;
     std::string framesDir;
+    bool fit = false;
+    std::string recordPath;  // --record FILE (.mp4, .mkv or .webm)
+    int recordFps = 60;      // --fps N
 };
+
+// Makes the output paths (shots, frames, recording) absolute against the
+// folder the program was started in, so --data does not move them.
+void AnchorOutputPaths(Options* options, const std::string& startFolder);
 
 // False with a one-line message in *error for an unknown option or a bad value.
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);

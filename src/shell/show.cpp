@@ -20,12 +20,30 @@ constexpr float kFullBar = 528.0f;
 
 platform::AudioConfig AudioConfigFor(const Options& options) {
     platform::AudioConfig config;
-    if (options.fixedFps > 0) {
+    if (!options.recordPath.empty()) {
+        config.output = platform::AudioOutputKind::FixedStep;
+        config.fixedFps = options.recordFps;
+    } else if (options.fixedFps > 0) {
         config.output = platform::AudioOutputKind::FixedStep;
         config.fixedFps = options.fixedFps;
     }
     return config;
 }
+
+// Runs that only save pictures need no screen.
+bool SavesOnly(const Options& options) {
+    return !options.recordPath.empty() || !options.shots.empty() || !options.framesDir.empty();
+}
+
+platform::WindowMode WindowModeFor(const Options& options) {
+    if (!options.recordPath.empty()) return platform::WindowMode::Offscreen;
+    if (SavesOnly(options) && !platform::DisplayAvailable()) return platform::WindowMode::Offscreen;
+    if (options.fit) return platform::WindowMode::Fit;
+    if (options.windowed) return platform::WindowMode::Windowed;
+    return platform::WindowMode::Fullscreen;
+}
+
+float RecordEnd(const Options& options) { return options.hasTo ? options.toMs : kShowEnd; }
 
 }  // namespace
 
@@ -40,7 +58,7 @@ Show::Show(const Options& options, platform::AudioSystem* audio)
     : music(window, data, AudioConfigFor(options), audio),
       overlay(window, font, data, music, dance),
       options_(options) {
-    window.mode = options.windowed ? platform::WindowMode::Windowed : platform::WindowMode::Fullscreen;
+    window.mode = WindowModeFor(options);
     window.SetBeforeSwapHook(&Show::BeforeSwap, this);
 }
 
@@ -161,9 +179,50 @@ void Show::RunFrame() {
     AfterFrame();
 }
 
+bool Show::StartRecording(std::string* error) {
+    RecordSettings settings;
+    settings.path = options_.recordPath;
+    settings.width = window.width;
+    settings.height = window.height;
+    settings.fps = options_.recordFps;
+    settings.fromMs = options_.hasStart ? options_.startMs : 0.0f;
+    settings.toMs = RecordEnd(options_);
+    settings.musicPath = "veri/muzikler/funk_me.mp3";
+    return recorder_.Start(settings, error);
+}
+
+bool Show::FinishRecording(std::string* error) {
+    if (!recorder_.active()) {
+        if (recordDone_) {
+            if (!recordOk_) *error = recordError_;
+            return recordOk_;
+        }
+        *error = "the recording never started";
+        return false;
+    }
+    // The show ended before the last frame (the window closed, Escape):
+    // nothing half-done is kept.
+    recorder_.Abort();
+    *error = "recording interrupted; nothing was written";
+    return false;
+}
+
+void Show::RecordFrame() {
+    if (recordDone_ || !recorder_.active() || data.showState != Playing) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, window.width, window.height, GL_RGB, GL_UNSIGNED_BYTE, recorder_.FrameBuffer());
+    recorder_.SubmitFrame();
+    if (data.edit.showClock >= RecordEnd(options_)) {
+        recordDone_ = true;
+        recordOk_ = recorder_.Finish(&recordError_);
+        PostQuit();
+    }
+}
+
 void Show::BeforeSwap(void* self) {
     Show& show = *static_cast<Show*>(self);
     if (!show.inShowFrame_) return;
+    show.RecordFrame();
     const float t = show.data.edit.showClock;
     bool read = false;
     for (Shot& shot : show.options_.shots) {
@@ -239,19 +298,33 @@ int ShowMain(int argc, char** argv) {
         std::printf("zelvane 0.6.0\n");
         return 0;
     }
+    char startFolder[4096];
+    if (getcwd(startFolder, sizeof startFolder)) AnchorOutputPaths(&options, startFolder);
     if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "zelvane: cannot use data folder %s: %s\n", options.dataDir.c_str(), std::strerror(errno));
         return 2;
     }
     if (options.noDialogs) platform::SetDialogsEnabled(false);
 
+    const bool recording = !options.recordPath.empty();
+    // Without a display, recordings and shots render off screen.
+    if (SavesOnly(options) && !platform::DisplayAvailable()) platform::UseOffscreenVideo();
+
     // One of each global, on the heap: the input tables are large.
     std::unique_ptr<Show> show(new Show(options));
+    if (recording && !show->StartRecording(&error)) {
+        std::fprintf(stderr, "zelvane: %s\n", error.c_str());
+        return 1;
+    }
     if (!show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel")) {
         show->window.ShowMessage("Program acilamadi!");
-        return 0;
+        return recording ? 1 : 0;
     }
     show->Run();
     show->window.Destroy();
+    if (recording && !show->FinishRecording(&error)) {
+        std::fprintf(stderr, "zelvane: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

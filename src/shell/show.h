@@ -18,6 +18,7 @@
 #include "shell/music_player.h"
 #include "shell/options.h"
 #include "shell/show_state.h"
+#include "shell/video_recorder.h"
 
 enum class SceneChoice { None, Intro, Stage, Dance };
 
@@ -41,6 +42,11 @@ public:
 
     void PostQuit();
     bool quitPosted() const { return quitPosted_; }
+
+    // Recording (--record): starts the encoder before the window opens, and
+    // ends it after the loop. False with a one-line message.
+    bool StartRecording(std::string* error);
+    bool FinishRecording(std::string* error);
     SceneChoice lastScene() const { return lastScene_; }
 
     // The globals, constructed in this order and destroyed in reverse.
@@ -60,8 +66,14 @@ private:
     static void BeforeSwap(void* self);
     void AfterFrame();
 
+    void RecordFrame();
+
     Options options_;
     FrameCapture capture_;
+    VideoRecorder recorder_;
+    bool recordDone_ = false;
+    bool recordOk_ = false;
+    std::string recordError_;
     bool inShowFrame_ = false;
     bool quitPosted_ = false;
     uint32_t frameIndex_ = 0;

@@ -1,0 +1,339 @@
+#include "shell/video_recorder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "platform/clock.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
+}
+
+std::string Extension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+// The ffmpeg on PATH, or empty.
+std::string FindFfmpeg() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = dirs.substr(start, end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string FormatClock(double seconds) {
+    if (!(seconds >= 0.0) || seconds > 359999.0) seconds = 0.0;
+    const int total = static_cast<int>(seconds + 0.5);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", total / 60, total % 60);
+    return text;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int RecordFrameCount(float fromMs, float toMs, int fps) {
+    if (fps <= 0 || !(toMs >= fromMs)) return 1;
+    // The first k with k * 1000 / fps >= toMs - fromMs, plus frame 0.
+    const double span = static_cast<double>(toMs) - static_cast<double>(fromMs);
+    return static_cast<int>(std::ceil(span * fps / 1000.0 - 1e-9)) + 1;
+}
+
+std::vector<std::string> FfmpegArguments(const RecordSettings& s, const std::string& tempPath, bool withMusic) {
+    const int frames = RecordFrameCount(s.fromMs, s.toMs, s.fps);
+    const std::string duration = Seconds(static_cast<double>(frames) / s.fps);
+    std::vector<std::string> args = {
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostats", "-y",
+        "-f", "rawvideo", "-pix_fmt", "rgb24",
+        "-video_size", std::to_string(s.width) + "x" + std::to_string(s.height),
+        "-framerate", std::to_string(s.fps), "-i", "pipe:0",
+    };
+    if (withMusic) {
+        args.insert(args.end(), {"-ss", Seconds(s.fromMs / 1000.0), "-t", duration, "-i", s.musicPath,
+                                 "-map", "0:v:0", "-map", "1:a:0"});
+    }
+    // GL reads rows bottom first.
+    args.insert(args.end(), {"-vf", "vflip"});
+    const std::string ext = Extension(s.path);
+    if (ext == ".webm") {
+        args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "realtime",
+                                 "-cpu-used", "8", "-row-mt", "1", "-pix_fmt", "yuv420p"});
+        if (withMusic) args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
+        args.insert(args.end(), {"-t", duration, "-f", "webm"});
+    } else {
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"});
+        if (withMusic) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
+        args.insert(args.end(), {"-t", duration});
+        if (ext == ".mkv") {
+            args.insert(args.end(), {"-f", "matroska"});
+        } else {
+            args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
+        }
+    }
+    args.push_back(tempPath);
+    return args;
+}
+
+VideoRecorder::VideoRecorder() = default;
+
+VideoRecorder::~VideoRecorder() {
+    if (active()) Abort();
+}
+
+bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
+    settings_ = settings;
+    const std::string ffmpeg = FindFfmpeg();
+    if (ffmpeg.empty()) {
+        *error = "cannot record: ffmpeg is not installed (Debian package ffmpeg)";
+        return false;
+    }
+    const size_t slash = settings.path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : settings.path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? settings.path : settings.path.substr(slash + 1);
+    struct stat st;
+    if (stat(settings.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        *error = "cannot record to " + settings.path + ": it is a folder";
+        return false;
+    }
+    tempPath_ = dir + "/." + base + ".partial";
+    const int probe = open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (probe < 0) {
+        *error = "cannot write " + settings.path + ": " + std::strerror(errno);
+        tempPath_.clear();
+        return false;
+    }
+    close(probe);
+
+    char logTemplate[] = "/tmp/zelvane-ffmpeg-XXXXXX";
+    const int logFd = mkstemp(logTemplate);
+    if (logFd < 0) {
+        *error = std::string("cannot record: no temporary file for ffmpeg's messages: ") + std::strerror(errno);
+        unlink(tempPath_.c_str());
+        return false;
+    }
+    logPath_ = logTemplate;
+
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *error = std::string("cannot record: ") + std::strerror(errno);
+        close(logFd);
+        unlink(logPath_.c_str());
+        unlink(tempPath_.c_str());
+        return false;
+    }
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    // A dead encoder shows as a failed write, not as a signal.
+    signal(SIGPIPE, SIG_IGN);
+
+    const bool withMusic = !settings.musicPath.empty() && access(settings.musicPath.c_str(), R_OK) == 0;
+    std::vector<std::string> args = FfmpegArguments(settings, tempPath_, withMusic);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, logFd, 2);
+    posix_spawn_file_actions_addclose(&actions, logFd);
+    const int spawned = posix_spawn(&pid_, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    close(logFd);
+    if (spawned != 0) {
+        *error = std::string("cannot start ffmpeg: ") + std::strerror(spawned);
+        pid_ = -1;
+        close(fds[1]);
+        unlink(logPath_.c_str());
+        unlink(tempPath_.c_str());
+        return false;
+    }
+    pipe_ = fds[1];
+
+    frameBytes_ = static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3;
+    for (auto& buffer : buffers_) buffer.reset(new uint8_t[frameBytes_]);
+    total_ = RecordFrameCount(settings.fromMs, settings.toMs, settings.fps);
+    submitted_ = 0;
+    fillIndex_ = queued_ = writeIndex_ = 0;
+    writeFailed_ = closing_ = false;
+    tty_ = isatty(2) != 0;
+    startCounter_ = lastReport_ = platform::CounterNow();
+    reportedDecile_ = -1;
+    writer_ = std::thread(&VideoRecorder::WriterLoop, this);
+    return true;
+}
+
+uint8_t* VideoRecorder::FrameBuffer() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queued_ < kBuffers; });
+    fillIndex_ = (writeIndex_ + queued_) % kBuffers;
+    return buffers_[fillIndex_].get();
+}
+
+void VideoRecorder::SubmitFrame() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++queued_;
+        ++submitted_;
+    }
+    changed_.notify_all();
+    ReportProgress(false);
+}
+
+void VideoRecorder::WriterLoop() {
+    for (;;) {
+        int index;
+        bool failed;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return queued_ > 0 || closing_; });
+            if (queued_ == 0) return;
+            index = writeIndex_;
+            failed = writeFailed_;
+        }
+        // After a failed write the frames are only drained.
+        const bool ok = !failed && WriteAll(pipe_, buffers_[index].get(), frameBytes_);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!ok && !failed) writeFailed_ = true;
+            writeIndex_ = (writeIndex_ + 1) % kBuffers;
+            --queued_;
+        }
+        changed_.notify_all();
+    }
+}
+
+double VideoRecorder::ElapsedSeconds() const {
+    return static_cast<double>(platform::CounterNow() - startCounter_) / static_cast<double>(platform::CounterFrequency());
+}
+
+void VideoRecorder::ReportProgress(bool last) {
+    const int64_t now = platform::CounterNow();
+    const double elapsed = ElapsedSeconds();
+    const double fps = elapsed > 0.0 ? submitted_ / elapsed : 0.0;
+    const double left = fps > 0.0 ? (total_ - submitted_) / fps : 0.0;
+    if (tty_) {
+        if (!last && now - lastReport_ < platform::CounterFrequency() / 5) return;
+        lastReport_ = now;
+        const int width = 30;
+        const int filled = total_ > 0 ? static_cast<int>(static_cast<int64_t>(width) * submitted_ / total_) : 0;
+        std::string bar(static_cast<size_t>(filled), '#');
+        bar.resize(width, '.');
+        std::fprintf(stderr, "\rrecording [%s] %d/%d frames  %.1f fps  %s left ", bar.c_str(), submitted_, total_,
+                     fps, FormatClock(left).c_str());
+        if (last) std::fputc('\n', stderr);
+    } else {
+        // A log file gets a line every tenth of the way.
+        const int decile = total_ > 0 ? static_cast<int>(static_cast<int64_t>(10) * submitted_ / total_) : 10;
+        if (decile == reportedDecile_ && !last) return;
+        reportedDecile_ = decile;
+        std::fprintf(stderr, "recording: %d/%d frames  %.1f fps  %s left\n", submitted_, total_, fps,
+                     FormatClock(left).c_str());
+    }
+    std::fflush(stderr);
+}
+
+bool VideoRecorder::Finish(std::string* error) {
+    if (!active()) {
+        *error = "the recording never started";
+        return false;
+    }
+    ReportProgress(true);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+    close(pipe_);
+    pipe_ = -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+
+    std::string reason;
+    if (writeFailed_) reason = "ffmpeg stopped taking frames";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        // ffmpeg's own last word.
+        std::ifstream log(logPath_);
+        std::string line, lastLine;
+        while (std::getline(log, line))
+            if (!line.empty()) lastLine = line;
+        reason = "ffmpeg failed" + (lastLine.empty() ? std::string() : ": " + lastLine);
+    }
+    unlink(logPath_.c_str());
+    if (reason.empty() && std::rename(tempPath_.c_str(), settings_.path.c_str()) != 0) {
+        reason = std::string("cannot move the recording into place: ") + std::strerror(errno);
+    }
+    if (!reason.empty()) {
+        unlink(tempPath_.c_str());
+        *error = "recording " + settings_.path + " failed: " + reason;
+        return false;
+    }
+    const double elapsed = ElapsedSeconds();
+    std::fprintf(stderr, "recorded %d frames (%.2f s at %d fps) in %s (%.1f fps) to %s\n", submitted_,
+                 static_cast<double>(submitted_) / settings_.fps, settings_.fps, FormatClock(elapsed).c_str(),
+                 elapsed > 0.0 ? submitted_ / elapsed : 0.0, settings_.path.c_str());
+    return true;
+}
+
+void VideoRecorder::Abort() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+        writeFailed_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    if (pipe_ >= 0) close(pipe_);
+    pipe_ = -1;
+    if (pid_ > 0) {
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pid_ = -1;
+    if (!tempPath_.empty()) unlink(tempPath_.c_str());
+    if (!logPath_.empty()) unlink(logPath_.c_str());
+}

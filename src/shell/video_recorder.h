@@ -1,0 +1,92 @@
+// Records the show to a video file: every frame read back from GL is piped
+// to ffmpeg (started without a shell, its arguments as a list), which encodes
+// it and muxes in the music cut to exactly the same stretch of the show. A
+// writer thread feeds the pipe while the next frame renders; the frame
+// buffers are made once. The file appears under its final name only when
+// the encode succeeded.
+#pragma once
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct RecordSettings {
+    std::string path;       // .mp4, .mkv or .webm
+    int width = 1024;
+    int height = 768;
+    int fps = 60;
+    float fromMs = 0.0f;
+    float toMs = 143000.0f;
+    std::string musicPath;  // muxed in when it exists
+};
+
+// The number of frames of a recording from fromMs to toMs at fps: frame k
+// shows fromMs + k * 1000 / fps, the last is the first at or after toMs.
+int RecordFrameCount(float fromMs, float toMs, int fps);
+
+// ffmpeg's arguments for a recording into tempPath (program name first).
+std::vector<std::string> FfmpegArguments(const RecordSettings& settings, const std::string& tempPath,
+                                         bool withMusic);
+
+class VideoRecorder {
+public:
+    VideoRecorder();
+    ~VideoRecorder();
+    VideoRecorder(const VideoRecorder&) = delete;
+    VideoRecorder& operator=(const VideoRecorder&) = delete;
+
+    // Checks that ffmpeg exists and the file can be written, then starts the
+    // encoder. False with a one-line message in *error.
+    bool Start(const RecordSettings& settings, std::string* error);
+    bool active() const { return pid_ > 0; }
+
+    // A free buffer of width * height * 3 bytes to read the next frame into
+    // (bottom row first, as GL reads); waits while every buffer is queued.
+    uint8_t* FrameBuffer();
+    // Queues the frame read into the buffer FrameBuffer gave.
+    void SubmitFrame();
+
+    // Waits for the encoder; renames the file into place. False with a
+    // one-line message when anything failed (nothing is left behind then).
+    bool Finish(std::string* error);
+    // Stops the encoder and removes the partial file.
+    void Abort();
+
+    int framesSubmitted() const { return submitted_; }
+    int totalFrames() const { return total_; }
+    double ElapsedSeconds() const;
+
+private:
+    void WriterLoop();
+    void ReportProgress(bool last);
+
+    RecordSettings settings_;
+    std::string tempPath_;
+    std::string logPath_;
+    pid_t pid_ = -1;
+    int pipe_ = -1;
+    int total_ = 0;
+    int submitted_ = 0;
+    int64_t startCounter_ = 0;
+    int64_t lastReport_ = 0;
+    int reportedDecile_ = -1;
+    bool tty_ = false;
+
+    static constexpr int kBuffers = 3;
+    std::unique_ptr<uint8_t[]> buffers_[kBuffers];
+    size_t frameBytes_ = 0;
+    int fillIndex_ = 0;   // the buffer being filled
+    int queued_ = 0;      // buffers waiting for the writer
+    int writeIndex_ = 0;  // the next buffer the writer takes
+    bool writeFailed_ = false;
+    bool closing_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread writer_;
+};
