@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -27,6 +30,16 @@ using bake::models::Vec3;
 
 std::string g_dir;
 
+void RemoveTree(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::vector<char> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class BakedModels : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -35,6 +48,7 @@ protected:
         g_dir = tmpl;
         ASSERT_TRUE(BakeModels(g_dir));
     }
+    static void TearDownTestSuite() { RemoveTree(g_dir); }
     static std::string Path(const std::string& name) { return g_dir + "/model/" + name; }
 };
 
@@ -378,10 +392,11 @@ TEST_F(BakedModels, SameSourceSameBytes) {
     std::vector<std::string> names(std::begin(kModels), std::end(kModels));
     names.insert(names.end(), std::begin(figures), std::end(figures));
     for (const std::string& n : names) {
-        std::string cmd = "cmp -s '" + Path(n) + "' '" + again + "/model/" + n + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << n;
+        std::vector<char> first = FileBytes(Path(n));
+        EXPECT_FALSE(first.empty()) << n;
+        EXPECT_TRUE(first == FileBytes(again + "/model/" + n)) << n;
     }
-    std::system(("rm -rf '" + again + "'").c_str());
+    RemoveTree(again);
 }
 
 // ---------------------------------------------------------------- figures
