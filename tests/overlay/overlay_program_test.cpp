@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -252,6 +253,7 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     TapKey("Escape");
     EXPECT_EQ(show.Wait(15), 0) << show.Stderr();
     XCloseDisplay(display);
+    if (!HasFailure()) std::filesystem::remove_all(TestTempDir());  // kept for a look when it failed
 }
 
 }  // namespace
