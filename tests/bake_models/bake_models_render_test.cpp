@@ -1,0 +1,143 @@
+// The baked hall and dancers drawn with the program's own MeshModel and
+// VertexAnimation through real GL, as the first camera of the dance sees them:
+// the dancer stands in the middle of the view in front of the screen, nothing
+// hides it, and it is lit from the eye (its normals face outwards).
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "assets/mesh_model.h"
+#include "assets/vertex_animation.h"
+#include "bake.h"
+#include "support/gl_test_context.h"
+
+namespace {
+
+class HallRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/zelvane-models-render-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ASSERT_TRUE(BakeModels(dir_));
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    static std::string Path(const std::string& name) { return dir_ + "/model/" + name; }
+
+    // The show's 3D view: the letterboxed band with a 45 degree perspective.
+    static void ShowView() {
+        glViewport(0, 100, 1024, 568);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(45.0, 1024.0 / 768.0, 10.0, 5000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    // Rows and columns (from the top left) of the pixels that match.
+    struct Region {
+        int left = 100000, right = -1, top = 100000, bottom = -1, count = 0;
+        long sum = 0;
+    };
+    template <typename Pred>
+    static Region Find(TestGlContext& ctx, Pred pred) {
+        std::vector<uint8_t> rgb = ctx.ReadRgb();
+        Region r;
+        for (int y = 0; y < ctx.height(); ++y)
+            for (int x = 0; x < ctx.width(); ++x) {
+                const uint8_t* p = &rgb[(static_cast<size_t>(y) * ctx.width() + x) * 3];
+                if (!pred(p)) continue;
+                int row = ctx.height() - 1 - y;
+                r.left = std::min(r.left, x);
+                r.right = std::max(r.right, x);
+                r.top = std::min(r.top, row);
+                r.bottom = std::max(r.bottom, row);
+                ++r.count;
+                r.sum += p[0];
+            }
+        return r;
+    }
+
+    static std::string dir_;
+};
+
+std::string HallRender::dir_;
+
+TEST_F(HallRender, FirstCameraSeesTheDancerInFrontOfTheScreen) {
+    TestGlContext ctx;
+    REQUIRE_GL(ctx);
+    MeshModel hall[4], screen;
+    const char* names[4] = {"mekan.bin", "dansalan.bin", "boru.bin", "danscam.bin"};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(hall[i].Load(Path(names[i]).c_str()));
+    ASSERT_TRUE(screen.Load(Path("ekran.bin").c_str()));
+    VertexAnimation dancer;
+    ASSERT_TRUE(dancer.Load(Path("anim/sallan.abin").c_str()));
+
+    ShowView();
+    glDisable(GL_LIGHTING);
+    glColor3ub(0, 0, 255);  // the hall blue
+    for (MeshModel& m : hall) m.Draw(0, -150, -1000, 0, 1, 1, 1, 0, 0, 0);
+    glColor3ub(0, 255, 0);  // the screen green
+    screen.Draw(0, -150, -1000, 0, 1, 1, 1, 0, 0, 0);
+    glColor3ub(255, 0, 0);  // the dancer red
+    dancer.Play(0, 0, -150, -900, 0, 2, 2, 2, 0, 0, 0);
+
+    Region fig = Find(ctx, [](const uint8_t* p) { return p[0] > 200 && p[1] < 50 && p[2] < 50; });
+    Region scr = Find(ctx, [](const uint8_t* p) { return p[1] > 200 && p[0] < 50 && p[2] < 50; });
+    ASSERT_GT(fig.count, 1000);
+    // Feet at y -150 and the head about 150 above, 900 away: rows about 382 to 498.
+    EXPECT_NEAR((fig.left + fig.right) / 2.0, 512, 20);
+    EXPECT_NEAR(fig.bottom, 498, 10);
+    EXPECT_NEAR(fig.top, 384, 14);
+    // The screen stands behind the dancer, above its waist, wider than it.
+    ASSERT_GT(scr.count, 10000);
+    EXPECT_LT(scr.left, fig.left);
+    EXPECT_GT(scr.right, fig.right);
+    EXPECT_LT(scr.top, fig.top);
+    EXPECT_LT(scr.bottom, fig.bottom);
+}
+
+TEST_F(HallRender, DancerIsLitFromTheEye) {
+    TestGlContext ctx;
+    REQUIRE_GL(ctx);
+    VertexAnimation dancer;
+    ASSERT_TRUE(dancer.Load(Path("anim/dans.abin").c_str()));
+    ShowView();
+    // The show's light: a point 25 units above the eye, diffuse 0.8.
+    const float amb[4] = {0.1f, 0.1f, 0.1f, 1}, dif[4] = {0.8f, 0.8f, 0.8f, 1}, pos[4] = {0, 25, 0, 1},
+                none[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, amb);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, dif);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+    glLightfv(GL_LIGHT0, GL_POSITION, pos);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_COLOR_MATERIAL);
+    glColor3ub(255, 0, 0);
+    for (int frame = 0; frame < dancer.frameCount - 1; frame += 7) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        dancer.Play(frame, 0, -150, -900, 0, 2, 2, 2, 0, 0, 0);
+        Region fig = Find(ctx, [](const uint8_t* p) { return p[0] > 0 && p[1] == 0 && p[2] == 0; });
+        ASSERT_GT(fig.count, 1000) << "frame " << frame;
+        // Surfaces facing the eye take most of the light: an inside-out
+        // figure would show little more than its ambient red (about 76).
+        EXPECT_GT(fig.sum / fig.count, 110) << "frame " << frame;
+    }
+    glDisable(GL_LIGHTING);
+}
+
+}  // namespace
