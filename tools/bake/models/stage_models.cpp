@@ -54,8 +54,11 @@ Model Nota() {
     Mesh head = Ellipsoid({0, 0, 0}, {8.5f, 6, 5.5f}, 16, 10);
     head.Transform(Xform::Translate({0, 6.2f, 0}) * Xform::RotZ(25));
     Mesh stem = Finish(Tube({{7.2f, 7.5f, 0}, {7.2f, 50, 0}}, 1.4f, 8), 60);
-    std::vector<Vec3> flagPath = {{7.2f, 49, 0}, {11.5f, 45.5f, 0}, {15.5f, 40.5f, 0}, {17.5f, 34, 0}, {16, 27, 0}};
-    Mesh flag = Finish(TaperedTube(flagPath, {2.6f, 2.3f, 2.0f, 1.6f, 1.1f}, 8), 60);
+    // The flag: a bevelled swash from the top of the stem, curling down to a point.
+    std::vector<Vec2> flagOutline = {{6.0f, 50},   {9.5f, 47.5f}, {14, 44},   {17.5f, 39.5f}, {19, 34},
+                                     {18, 28.5f},  {15.5f, 25},   {16.6f, 30}, {16.4f, 34.5f}, {14.5f, 38.5f},
+                                     {11, 41.5f},  {6.0f, 43.5f}};
+    Mesh flag = Finish(Extrude(flagOutline, -1.8f, 1.8f, 0.9f), 50);
     Mesh m;
     m.Append(head);
     m.Append(stem);
