@@ -29,7 +29,8 @@ std::vector<Vec2> Stripe(float x0, float x1, float y0, float y1, float slant) {
 }
 
 // The group's emblem: a squarish Q ring round a recessed plate, with its tail
-// and two pairs of speed stripes, about 252 x 110 x 30, every edge bevelled.
+// and two pairs of speed stripes, about 244 x 110 x 30, every edge bevelled
+// (the logo wall sets copies 250 apart, so their tips never touch).
 Model Logo() {
     Mesh m;
     std::vector<Vec2> outer = Superellipse(140, 110, 2.6f, 12);
@@ -39,7 +40,7 @@ Model Logo() {
     m.Append(Finish(Extrude(Superellipse(92, 64, 2.6f, 12), -8, 8, 0), 35));
     m.Append(Finish(Extrude(Bar({18, -12}, {70, -56}, 17), -18, 18, 5), 35));
     for (float s : {1.0f, -1.0f}) {
-        std::vector<Vec2> a = Stripe(58, 116, 6, 30, 10), b = Stripe(56, 102, -30, -10, 8);
+        std::vector<Vec2> a = Stripe(58, 112, 6, 30, 10), b = Stripe(56, 100, -30, -10, 8);
         for (auto* st : {&a, &b}) {
             for (Vec2& p : *st) p.x *= s;
             m.Append(Finish(Extrude(*st, -10, 10, 4), 35));
