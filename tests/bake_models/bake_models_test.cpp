@@ -27,6 +27,7 @@
 namespace {
 
 using bake::models::Vec3;
+using bake::models::Lerp;
 
 std::string g_dir;
 
@@ -463,7 +464,16 @@ TEST_F(BakedModels, GreetingPairStandsSideBySideAndTheRocketLeavesTheView) {
     EXPECT_GT(-150 + 2 * Bounds(Triangles(rok.frames[last])).lo.y, 300);
 }
 
-// Hands and elbows stay outside the trunk and head in every frame.
+// Closest distance between segments ab and cd (sampled finely enough for limbs).
+float SegmentDistance(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+    float best = 1e30f;
+    for (int i = 0; i <= 20; ++i)
+        for (int k = 0; k <= 20; ++k) best = std::min(best, Length(Lerp(a, b, i / 20.0f) - Lerp(c, d, k / 20.0f)));
+    return best;
+}
+
+// Hands and elbows stay outside the trunk and head in every frame, the two
+// forearms never cross through each other, nor a hand through a thigh.
 TEST_F(BakedModels, NoLimbPassesThroughTheBody) {
     using bake::models::Xform;
     bake::models::FigureBuilder builder;
@@ -492,6 +502,12 @@ TEST_F(BakedModels, NoLimbPassesThroughTheBody) {
                                   (q.z * q.z) / (s.radii.z * s.radii.z);
                         EXPECT_GT(e, 1.0f) << fig.name << " frame " << f << " side " << side;
                     }
+            // Forearm radius about 2.5, hand 2.3, thigh 4.7.
+            EXPECT_GT(SegmentDistance(j.elbow[0], j.hand[0], j.elbow[1], j.hand[1]), 4.5f) << fig.name << " frame " << f;
+            for (int side = 0; side < 2; ++side)
+                for (int leg = 0; leg < 2; ++leg)
+                    EXPECT_GT(SegmentDistance(j.hand[side], j.hand[side], j.hip[leg], j.knee[leg]), 6.0f)
+                        << fig.name << " frame " << f << " hand " << side << " thigh " << leg;
         }
     }
 }
