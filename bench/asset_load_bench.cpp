@@ -214,27 +214,35 @@ void BM_ShowAssets(benchmark::State& state) {
     }
     int64_t bytes = 0;
     for (const std::string& path : *list[kind]) bytes += FileSize(kind == 2 ? path + ".jpg" : path);
+    int failed = 0;
     for (auto _ : state) {
+        failed = 0;
         for (const std::string& path : *list[kind]) {
+            bool ok = false;
             if (kind == 0) {
                 MeshModel model;
-                model.Load(path.c_str());
+                ok = model.Load(path.c_str());
             } else if (kind == 1) {
                 VertexAnimation animation;
-                animation.Load(path.c_str());
+                ok = animation.Load(path.c_str());
             } else if (kind == 2) {
                 JpegImage* image = DecodeJpegFile(path.c_str());
                 if (image) {
+                    ok = true;
                     FlipImageRows(image->width, image->height, image->pixels);
                     std::free(image->pixels);
                     std::free(image);
                 }
             } else {
-                FreeRgbImage(ReadBmpImage(path.c_str()));
+                RgbImage* image = ReadBmpImage(path.c_str());
+                ok = image != nullptr;
+                FreeRgbImage(image);
             }
+            failed += ok ? 0 : 1;
         }
     }
     state.counters["files"] = double(list[kind]->size());
+    state.counters["failed"] = double(failed);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_ShowAssets)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
