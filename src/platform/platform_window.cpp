@@ -55,9 +55,17 @@ PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, Wi
             flags |= SDL_WINDOW_SHOWN;
             x = y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
             break;
-        case WindowMode::Fit:
-            flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP;
+        case WindowMode::Fit: {
+            // Made at the desktop's size from the start: without a window
+            // manager nothing would grow it later.
+            flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_DisplayMode desktop;
+            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+                width = desktop.w;
+                height = desktop.h;
+            }
             break;
+        }
         case WindowMode::Offscreen:
             flags |= SDL_WINDOW_HIDDEN;
             break;
