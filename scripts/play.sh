@@ -4,7 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "play: no display here (DISPLAY and WAYLAND_DISPLAY are unset); run this on a desktop" >&2
-  exit 1
+  # No screen here: record the show, frame-exact with its music, instead.
+  out="$PWD/zelvane06.mp4"
+  echo "play: no display here; recording the show to $out"
+  ./build/zelvane --data build --record "$out" "$@"
+  echo "play: the show is in $out"
+  exit 0
 fi
 exec ./build/zelvane --data build "$@"

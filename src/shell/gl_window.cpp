@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/input_device.h"
 #include "platform/message_box.h"
 #include "platform/platform_window.h"
@@ -254,7 +255,9 @@ void GlWindow::BeginFrame(bool clearColour) {
 
 void GlWindow::EndFrame() {
     glFlush();
+    const int64_t finishStart = platform::CounterNow();
     glFinish();
+    finishTicks += platform::CounterNow() - finishStart;
     if (beforeSwap_) beforeSwap_(beforeSwapUser_);
     if (window && mode == platform::WindowMode::Fit) {
         int w = 0, h = 0;

@@ -49,6 +49,10 @@ public:
     using FrameHook = void (*)(void* user);
     void SetBeforeSwapHook(FrameHook hook, void* user);
 
+    // Counter ticks spent waiting in glFinish, summed (the renderer's share
+    // of a frame; the recorder reports it).
+    int64_t finishTicks = 0;
+
     platform::PlatformWindow* window = nullptr;
     platform::GlContext* renderContext = nullptr;
     FrameTimer timer;

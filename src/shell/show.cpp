@@ -10,6 +10,7 @@
 #include <string>
 
 #include "assets/texture_loader.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -137,6 +138,8 @@ void Show::RenderScene() {
 }
 
 void Show::RunFrame() {
+    frameStart_ = platform::CounterNow();
+    finishAtFrameStart_ = window.finishTicks;
     // Escape as the previous poll saw it: this frame still runs and is shown.
     if (window.input.KeyState(kEscapeKey) != 0) PostQuit();
 
@@ -209,8 +212,14 @@ bool Show::FinishRecording(std::string* error) {
 
 void Show::RecordFrame() {
     if (recordDone_ || !recorder_.active() || data.showState != Playing) return;
+    const int64_t readStart = platform::CounterNow();
+    recorder_.timing.drawTicks += readStart - frameStart_;
+    recorder_.timing.finishTicks += window.finishTicks - finishAtFrameStart_;
+    uint8_t* buffer = recorder_.FrameBuffer();
+    const int64_t readFrom = platform::CounterNow();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, window.width, window.height, GL_RGB, GL_UNSIGNED_BYTE, recorder_.FrameBuffer());
+    glReadPixels(0, 0, window.width, window.height, GL_RGB, GL_UNSIGNED_BYTE, buffer);
+    recorder_.timing.readbackTicks += platform::CounterNow() - readFrom;
     recorder_.SubmitFrame();
     if (data.edit.showClock >= RecordEnd(options_)) {
         recordDone_ = true;

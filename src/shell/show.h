@@ -72,6 +72,8 @@ private:
     FrameCapture capture_;
     VideoRecorder recorder_;
     bool recordDone_ = false;
+    int64_t frameStart_ = 0;
+    int64_t finishAtFrameStart_ = 0;
     bool recordOk_ = false;
     std::string recordError_;
     bool inShowFrame_ = false;

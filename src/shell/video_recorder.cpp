@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,9 +205,11 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
 }
 
 uint8_t* VideoRecorder::FrameBuffer() {
+    const int64_t start = platform::CounterNow();
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return queued_ < kBuffers; });
     fillIndex_ = (writeIndex_ + queued_) % kBuffers;
+    timing.encoderWaitTicks += platform::CounterNow() - start;
     return buffers_[fillIndex_].get();
 }
 
@@ -288,8 +291,11 @@ bool VideoRecorder::Finish(std::string* error) {
     close(pipe_);
     pipe_ = -1;
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage = {};
+    const int64_t drainStart = platform::CounterNow();
+    while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    timing.encoderWaitTicks += platform::CounterNow() - drainStart;
     pid_ = -1;
 
     std::string reason;
@@ -315,6 +321,15 @@ bool VideoRecorder::Finish(std::string* error) {
     std::fprintf(stderr, "recorded %d frames (%.2f s at %d fps) in %s (%.1f fps) to %s\n", submitted_,
                  static_cast<double>(submitted_) / settings_.fps, settings_.fps, FormatClock(elapsed).c_str(),
                  elapsed > 0.0 ? submitted_ / elapsed : 0.0, settings_.path.c_str());
+    const double frequency = static_cast<double>(platform::CounterFrequency());
+    auto share = [&](int64_t ticks) { return elapsed > 0.0 ? 100.0 * ticks / frequency / elapsed : 0.0; };
+    const double encoderCpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::fprintf(stderr,
+                 "time: drawing %.0f%% (our code and GL calls %.0f%%, renderer finishing %.0f%%), read-back %.0f%%, "
+                 "waiting for the encoder %.0f%%; the encoder used %.1f s of CPU\n",
+                 share(timing.drawTicks), share(timing.drawTicks - timing.finishTicks), share(timing.finishTicks),
+                 share(timing.readbackTicks), share(timing.encoderWaitTicks), encoderCpu);
     return true;
 }
 

@@ -58,6 +58,17 @@ public:
     // Stops the encoder and removes the partial file.
     void Abort();
 
+    // Where the time of a recording went, for the summary: the caller adds
+    // its drawing and GL-finish ticks; read-back and encoder waits are timed
+    // here.
+    struct Timing {
+        int64_t drawTicks = 0;      // building frames (our code and the GL calls)
+        int64_t finishTicks = 0;    // of which waiting for the renderer
+        int64_t readbackTicks = 0;  // glReadPixels
+        int64_t encoderWaitTicks = 0;
+    };
+    Timing timing;
+
     int framesSubmitted() const { return submitted_; }
     int totalFrames() const { return total_; }
     double ElapsedSeconds() const;
