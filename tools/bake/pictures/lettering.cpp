@@ -80,11 +80,11 @@ Image TitleLettering(bool maskPicture) {
     top.xScale = widen;
     top.tracking = 1.0f;
     TextStyle big;
-    big.size = 128.0f;
+    big.size = 118.0f;
     big.xScale = widen * 0.82f;
     big.tracking = 4.0f;
     Mask letters(N, N);
-    const float line1 = 62.0f, line2 = 214.0f;
+    const float line1 = 86.0f, line2 = 236.0f;  // clear of the top rows, which fall behind the letterbox
     DrawTextCentred(letters, top, "ZELVANE", 128.0f, line1);
     Mask digits(N, N);
     DrawTextCentred(digits, big, "06", 128.0f, line2);

@@ -100,6 +100,15 @@ Image DarkSpace() {
             float l = Luma(n);
             img.At(x, y) = n * (Smooth(0.05f, 0.45f, l) * 1.1f) + Hex(0x0A0820) * 0.5f;
         }
+    // A faint violet haze round the middle: what sphere-mapped surfaces
+    // facing the viewer reflect.
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float dx = (float(x) + 0.5f - 256.0f) / 256.0f, dy = (float(y) + 0.5f - 256.0f) / 256.0f;
+            float r2 = dx * dx + dy * dy;
+            float n = Fbm(float(x) / 90.0f, float(y) / 90.0f, 1900, 4);
+            img.At(x, y) = img.At(x, y) + Hex(0x5A3CC8) * (std::exp(-r2 * 4.0f) * (0.12f + 0.4f * n * n));
+        }
     AddStars(img, 99, 520, 1.1f, 0.9f);
     AddGlow(img, 130.0f, 380.0f, 22.0f, Hex(0x8CB8FF), 0.5f);
     CrushBlacks(img, 3.0f);

@@ -45,8 +45,9 @@ Image BlueTile() {
             float glow = std::exp(-std::pow((d - 0.68f) / 0.14f, 2.0f));
             float inner = Smooth(0.7f, 0.2f, d);
             float sheen = 0.5f + 0.5f * std::sin((dx - dy) * 6.0f);
-            Rgb c = Hex(0x1040FF) * (glow * 0.8f) + Hex(0x70E0FF) * (rim * 0.9f) + Grey(rim * rim * 0.5f) +
-                    Hex(0x0A2A90) * (inner * (0.12f + 0.08f * sheen));
+            // Kept well under white: a burst stacks dozens of these.
+            Rgb c = Hex(0x1040FF) * (glow * 0.45f) + Hex(0x50C0FF) * (rim * 0.5f) + Grey(rim * rim * 0.22f) +
+                    Hex(0x0A2A90) * (inner * (0.1f + 0.06f * sheen));
             img.At(x, y) = c * fade;
         }
     CrushBlacks(img, 2.0f);
