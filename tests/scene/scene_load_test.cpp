@@ -1,0 +1,69 @@
+// Loading the intro and stage scenes from the baked content (recording GL):
+// every file lands in its member, in the load order, and the windows are set.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "scene/intro_scene.h"
+#include "scene/stage_scene.h"
+#include "shell/gl_window.h"
+#include "support/gl_recorder.h"
+
+namespace {
+
+class SceneLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* build = std::getenv("ZELVANE_BUILD_DIR");
+        std::string dir = build ? build : ".";
+        if (access((dir + "/veri/model/nota.bin").c_str(), R_OK) != 0 ||
+            access((dir + "/veri/resim/uzay.jpg").c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no baked content under " << dir << "/veri";
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        glrec::Reset();  // texture names count from 1 again
+    }
+    GlWindow window;
+};
+
+TEST_F(SceneLoadTest, IntroLoadsItsPicturesInOrderAndBothModels) {
+    IntroScene intro;
+    EXPECT_TRUE(intro.Load(window));
+    EXPECT_EQ(intro.particleTexture, 1u);
+    EXPECT_EQ(intro.logoTexture, 2u);
+    EXPECT_EQ(intro.skinTexture, 3u);
+    EXPECT_EQ(intro.backgroundTexture, 4u);
+    EXPECT_GT(intro.noteModel.objectCount, 0);
+    EXPECT_GT(intro.logoModel.objectCount, 0);
+    EXPECT_EQ(intro.logoWindow.start, 0.0f);
+    EXPECT_EQ(intro.logoWindow.length, 5000.0f);
+    EXPECT_EQ(intro.modelWindow.start, 5000.0f);
+    EXPECT_EQ(intro.modelWindow.length, 10000.0f);
+    EXPECT_EQ(intro.particleWindow.start, 9800.0f);
+    EXPECT_EQ(intro.particleWindow.length, 2500.0f);
+}
+
+TEST_F(SceneLoadTest, StageLoadsItsPicturesInOrderModelsWindowsAndTheCopyTarget) {
+    StageScene stage;
+    EXPECT_TRUE(stage.Load(window));
+    EXPECT_EQ(stage.portraitCentre, 1u);
+    EXPECT_EQ(stage.portraitLeft, 2u);
+    EXPECT_EQ(stage.portraitRight, 3u);
+    EXPECT_EQ(stage.uzayTexture, 4u);
+    EXPECT_EQ(stage.uzay2Texture, 5u);
+    EXPECT_EQ(stage.maviTexture, 6u);
+    EXPECT_EQ(stage.rengarenkTexture, 7u);
+    EXPECT_EQ(stage.creditTexture, 8u);
+    EXPECT_EQ(stage.screenCopyTexture, 9u);
+    for (const MeshModel* m : {&stage.platformModel, &stage.hoparlorModel, &stage.monitorModel, &stage.yerModel,
+                               &stage.camModel, &stage.sallaModel, &stage.sorModel})
+        EXPECT_GT(m->objectCount, 0);
+    EXPECT_EQ(stage.firstWindow.start, 15000.0f);
+    EXPECT_EQ(stage.firstWindow.length, 9000.0f);
+    EXPECT_EQ(stage.secondWindow.start, 24000.0f);
+    EXPECT_EQ(stage.secondWindow.length, 28000.0f);
+    EXPECT_EQ(stage.platformBob, 0.0f);
+}
+
+}  // namespace
