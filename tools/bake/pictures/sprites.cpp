@@ -23,7 +23,7 @@ Image RoundParticle() {
             // A small hot core and a thin halo: dozens of these overlap as
             // the streams fly past the viewer, so most of the square is dark.
             float core = std::exp(-r * r * 40.0f);
-            Rgb c = Hex(0x2A5CFF) * (std::exp(-r * r * 6.0f) * 0.28f) + Hex(0x8CD8FF) * (std::exp(-r * r * 14.0f) * 0.35f) +
+            Rgb c = Hex(0x2A5CFF) * (std::exp(-r * r * 8.0f) * 0.12f) + Hex(0x8CD8FF) * (std::exp(-r * r * 18.0f) * 0.22f) +
                     Grey(core * 1.1f);
             img.At(x, y) = c * fade;
         }
@@ -42,12 +42,14 @@ Image BlueTile() {
             float d = std::pow(std::pow(dx, 8.0f) + std::pow(dy, 8.0f), 0.125f);
             float fade = Smooth(1.0f, 0.8f, d);
             float rim = std::exp(-std::pow((d - 0.68f) / 0.06f, 2.0f));
-            float glow = std::exp(-std::pow((d - 0.68f) / 0.14f, 2.0f));
+            float glow = std::exp(-std::pow((d - 0.68f) / 0.1f, 2.0f));
             float inner = Smooth(0.7f, 0.2f, d);
             float sheen = 0.5f + 0.5f * std::sin((dx - dy) * 6.0f);
             // Kept well under white: a burst stacks dozens of these.
-            Rgb c = Hex(0x1040FF) * (glow * 0.45f) + Hex(0x50C0FF) * (rim * 0.5f) + Grey(rim * rim * 0.22f) +
-                    Hex(0x0A2A90) * (inner * (0.1f + 0.06f * sheen));
+            // The inside stays black: squares right at the viewer cover the
+            // whole view with it.
+            Rgb c = Hex(0x1040FF) * (glow * 0.4f) + Hex(0x50C0FF) * (rim * 0.5f) + Grey(rim * rim * 0.22f) +
+                    Hex(0x0A2A90) * (inner * 0.03f * sheen);
             img.At(x, y) = c * fade;
         }
     CrushBlacks(img, 2.0f);

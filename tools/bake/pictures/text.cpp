@@ -69,8 +69,7 @@ std::vector<unsigned> Decode(const std::string& s) {
 FT_Face Prepare(const TextStyle& st, float penX, float penY) {
     FT_Face face = Face(st.font);
     if (!face) return nullptr;
-    // 26.6 size at 64x oversampled units is avoided: FreeType takes the em
-    // size in 1/64 pixels directly.
+    // The em size in 1/64 pixels (at 72 dpi a point is a pixel).
     FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(st.size * 64.0f)), 72, 72);
     FT_Matrix m;
     m.xx = FT_Fixed(std::lround(st.xScale * 65536.0f));
