@@ -36,9 +36,12 @@
 // normalises its axis and treats an axis of (near) zero length as no
 // rotation; glVertex2 sets z 0; glColor3 sets alpha 1; matrix calls act on the
 // stack chosen by glMatrixMode; popping an empty stack is ignored (and
-// counted in stackErrors). glGet* answers from the model for the matrices,
-// the viewport, the current colour, the depth range-free basics listed in
-// gl_recorder.cpp; glGenTextures and glGenLists hand out increasing names.
+// counted in StackErrors()). glGet* answers from the model for the matrices,
+// the viewport, the current colour, the clear colour, the 2D binding, the
+// blend factors, the line width, the stack depths and the read buffer (other
+// queries get 0 in their first slot); glIsEnabled answers from the model;
+// glReadPixels fills the buffer with black; glGenTextures and glGenLists hand
+// out increasing names from 1 after each Reset().
 //
 // Usage
 // -----
