@@ -64,7 +64,9 @@ Image SquareGlow() {
         for (int x = 0; x < N; ++x) {
             float dx = std::fabs((float(x) + 0.5f - 32.0f) / 31.0f), dy = std::fabs((float(y) + 0.5f - 32.0f) / 31.0f);
             float d = std::pow(std::pow(dx, 4.0f) + std::pow(dy, 4.0f), 0.25f);
-            float v = std::pow(Smooth(1.0f, 0.15f, d), 1.6f) * 0.85f + std::exp(-d * d * 14.0f) * 0.4f;
+            // Fifteen of these stack in a column: a hot middle and a quick
+            // falloff keep the stack from melting into one flat block.
+            float v = std::pow(Smooth(1.0f, 0.1f, d), 2.4f) * 0.55f + std::exp(-d * d * 12.0f) * 0.3f;
             img.At(x, y) = Grey(v);
         }
     CrushBlacks(img, 2.0f);
