@@ -509,6 +509,9 @@ TEST_F(DanceSceneTest, EndPictureFreezesTheCopyAndTheLogoFliesIn) {
         const size_t ortho = glrec::Next("glOrtho");
         ASSERT_LT(ortho, calls.size()) << c.t;
         EXPECT_EQ(calls[ortho].args, (std::vector<double>{0, 1024, 768, 0, -1, 1}));
+        if (c.t == 133000.0f) {
+            EXPECT_LT(glrec::Next("glCopyTexImage2D"), ortho) << "the last dance frame is copied first";
+        }
         const glrec::Primitive* quad = nullptr;
         for (const glrec::Primitive* p : glrec::PrimitivesOf(GL_QUADS))
             if (p->state.texture2D == kScreen) quad = p;
