@@ -3,30 +3,15 @@
 // and the screen read back. The chord shows the overlay, Space freezes the
 // picture, a click on the slider moves the show, Escape ends the program.
 // Runs under Xvfb; skipped without a display or xdotool.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "platform/mp3_fixture.h"
+#include "shell/program_runner.h"
 
 // Xlib last: its macros (None, Bool, ...) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-extern char** environ;
 
 namespace {
 
@@ -45,22 +30,6 @@ void Tap(const std::string& what, const std::string& down, const std::string& up
     Sleep(250);
 }
 void TapKey(const std::string& key) { Tap(key, "keydown", "keyup"); }
-
-// A data folder with a 145-second track and nothing else: the overlay's
-// pictures are missing, so the bar, the knob and the cursor show as plain
-// greys and white, which a test can tell apart exactly.
-std::string DataDir() {
-    const std::string root = TestTempDir() + "/data";
-    mkdir(root.c_str(), 0755);
-    mkdir((root + "/veri").c_str(), 0755);
-    mkdir((root + "/veri/muzikler").c_str(), 0755);
-    ToneMp3 tone;
-    tone.rate = 22050;
-    tone.channels = 1;
-    tone.samples = 22050 * 145;
-    WriteToneMp3(root + "/veri/muzikler/funk_me.mp3", tone);
-    return root;
-}
 
 struct Screen {
     int width = 0, height = 0;
@@ -99,70 +68,6 @@ Screen Capture(Display* display) {
     return screen;
 }
 
-// The program in the build folder's root: ZELVANE_BUILD_DIR, or two folders
-// up from this test (build/tests/overlay).
-std::string ProgramPath() {
-    if (const char* build = std::getenv("ZELVANE_BUILD_DIR")) return std::string(build) + "/zelvane";
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string("./x");
-    for (int up = 0; up < 3; ++up) dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/zelvane";
-}
-
-struct Program {
-    pid_t pid = -1;
-    std::string errPath;
-
-    void Start(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {ProgramPath()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        errPath = TestTempDir() + "/overlay_program_stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    // The exit status, or -1 after the timeout (the program is then killed).
-    int Wait(int seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            Sleep(20);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return -1;
-    }
-
-    std::string Stderr() const {
-        std::ifstream in(errPath);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    bool Running() {
-        int status = 0;
-        return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
-    }
-
-    ~Program() {
-        if (pid > 0) Wait(0);
-    }
-};
-
 // Slider geometry (pixels from the top-left): the bar at y 735..745 from
 // x 50 to 950 drawn at 0.4 grey, the knob 80 x 20 at y 730 drawn at 0.7.
 constexpr int kBarGrey = 102;
@@ -171,15 +76,22 @@ constexpr int kKnobGrey = 178;
 bool Near(int value, int expected) { return value >= expected - 3 && value <= expected + 3; }
 
 TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
-    if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    if (!HaveDisplay() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no X display or xdotool";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
 
-    Program show;
+    Child show;
     show.Start({"--data", DataDir(), "--no-dialogs"});
+    // Whatever fails below, the program does not outlive the test.
+    struct Reaper {
+        Child& child;
+        bool done = false;
+        ~Reaper() {
+            if (!done) child.Wait(0);
+        }
+    } reaper{show};
     Sleep(1500);
-    ASSERT_TRUE(show.Running()) << show.Stderr();
 
     // Hidden: nothing in the bottom band where the slider will be.
     Screen screen = Capture(display);
@@ -200,7 +112,7 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
         screen = Capture(display);
         shown = Near(screen.At(300, 740), kBarGrey);
     }
-    ASSERT_TRUE(shown) << "the chord should show the overlay";
+    ASSERT_TRUE(shown) << "the chord should show the overlay\n" << show.Stderr();
     EXPECT_EQ(screen.At(300, 731), 0);  // above the bar, away from the knob
     EXPECT_TRUE(Near(screen.At(140, 731), kKnobGrey)) << "the knob near the left end (2 to 15 s)";
 
@@ -252,6 +164,7 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     // Escape ends the program with status 0.
     TapKey("Escape");
     EXPECT_EQ(show.Wait(15), 0) << show.Stderr();
+    reaper.done = true;
     XCloseDisplay(display);
     if (!HasFailure()) std::filesystem::remove_all(TestTempDir());  // kept for a look when it failed
 }
