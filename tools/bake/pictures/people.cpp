@@ -126,10 +126,8 @@ Image Portrait(int who) {
             float side = (px - cx) / headRx;
             float shadow = Smooth(0.1f, 0.45f, side) + Smooth(headCy + headRy * 0.75f, headCy + headRy * 0.95f, py) * 0.8f;
             shadow = Clamp01(shadow);
-            float half = Fract(px / 5.0f + py / 5.0f) < 0.5f ? 1.0f : 0.0f;
             float dots = std::sqrt(std::pow(Fract(px / 5.0f) - 0.5f, 2.0f) + std::pow(Fract(py / 5.0f) - 0.5f, 2.0f));
             float tone = shadow > 0.5f ? 0.62f + 0.2f * Smooth(0.3f, 0.2f, dots) : 1.0f;
-            (void)half;
             Rgb skin = Mix(Hex(lk.skin), Hex(lk.shade), shadow * 0.8f) * tone;
             Rgb cloth = Mix(Hex(lk.cloth) * 1.6f, Hex(lk.cloth) * 0.6f, Clamp01((py - 195.0f) / 25.0f));
             Rgb c = Mix(cloth, skin, Clamp01(h));

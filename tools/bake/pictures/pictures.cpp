@@ -2,7 +2,6 @@
 // it under veri/ (JPEG at quality 90, BMP as 24-bit).
 #include "pictures/pictures.h"
 
-#include <cstdio>
 #include <functional>
 
 #include "bake.h"
