@@ -28,7 +28,7 @@ Image LogoLettering() {
     st.xScale = squeeze;
     st.tracking = 2.0f;
     Mask word(N, N);
-    float baseline = 128.0f + CapHeight(st) * 0.5f;
+    float baseline = 160.0f + CapHeight(st) * 0.5f;
     DrawTextCentred(word, st, "QUORVEL", 128.0f, baseline);
     float top = baseline - CapHeight(st);
     // Two rules above and below, brightest in the middle.
@@ -40,7 +40,22 @@ Image LogoLettering() {
             float f = 1.0f - std::fabs(float(x) + 0.5f - 128.0f) / 106.0f;
             rules.At(x, y) *= Clamp01(f * 1.6f);
         }
+    // The group's mark above the word: a ring around a four-pointed star,
+    // drawn narrower so it shows round.
+    Mask mark(N, N);
+    const float my = top - 62.0f, mr = 36.0f;
+    FillEllipse(mark, 128.0f, my, mr * squeeze, mr);
+    Mask hole(N, N);
+    FillEllipse(hole, 128.0f, my, (mr - 6.0f) * squeeze, mr - 6.0f);
+    for (size_t i = 0; i < mark.v.size(); ++i) mark.v[i] = Clamp01(mark.v[i] - hole.v[i]);
+    const float sr = 27.0f, sw = 5.0f;
+    FillPolygon(mark, {128.0f, my - sr, 128.0f + sw * squeeze, my - sw, 128.0f + sr * squeeze, my,
+                       128.0f + sw * squeeze, my + sw, 128.0f, my + sr, 128.0f - sw * squeeze, my + sw,
+                       128.0f - sr * squeeze, my, 128.0f - sw * squeeze, my - sw});
     Image img(N, N);
+    img.Add(Blur(mark, 8), Hex(0xFF2AB4), 1.0f);
+    img.Add(Blur(mark, 2), Hex(0x2CC8FF), 0.8f);
+    img.Add(mark, Hex(0xF4E8FF), 0.85f);
     img.Add(Blur(word, 10), Hex(0x9A2CFF), 1.1f);
     img.Add(Blur(word, 3), Hex(0x2CC8FF), 1.3f);
     img.Add(Blur(rules, 4), Hex(0xFF3CC0), 1.4f);
