@@ -188,6 +188,15 @@ void GlWindow::SetupMaterial() {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 32.0f);
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
     glEnable(GL_COLOR_MATERIAL);
+    // From here on the current colour drives the ambient and diffuse
+    // reflectance. Some drivers (Mesa) hand the colour to the material only
+    // when it changes, so a white colour would leave the 0.8 grey above in
+    // place for every white surface; hand the current colour over now.
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glDisable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
+    glEnable(GL_COLOR_MATERIAL);
 }
 
 void GlWindow::SetDiffuse(float red, float green, float blue) {
