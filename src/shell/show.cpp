@@ -329,6 +329,15 @@ int ShowMain(int argc, char** argv) {
         show->window.ShowMessage("Program acilamadi!");
         return recording ? 1 : 0;
     }
+    // Without the music the show clock stands at 0: a plain show then plays
+    // its first moment silently, but a run that waits for a later moment
+    // would wait for ever.
+    if (!show->music.channel && (SavesOnly(options) || options.hasTo)) {
+        std::fprintf(stderr, "zelvane: the music did not start, so the show clock cannot move; nothing to save\n");
+        show->window.Destroy();
+        if (recording) show->FinishRecording(&error);
+        return 1;
+    }
     show->Run();
     show->window.Destroy();
     if (recording && !show->FinishRecording(&error)) {

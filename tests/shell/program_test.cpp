@@ -129,3 +129,16 @@ TEST(Program, WithoutTheDisplayModeItSaysSoAndEnds) {
     EXPECT_LT(window, program);
     EXPECT_NE(err.find("--fit"), std::string::npos) << "the way out is named";
 }
+
+TEST(Program, ASaveRunWithoutMusicEndsInsteadOfWaitingForEver) {
+    const std::string empty = TestTempDir() + "/no-music";
+    mkdir(empty.c_str(), 0755);
+    mkdir((empty + "/veri").c_str(), 0755);
+    Child show;
+    show.Start({"--data", empty, "--no-dialogs", "--fixed-fps", "30", "--shot", "5000=" + empty + "/x.png"},
+               {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(show.Wait(60), 1);
+    const std::string err = show.Stderr();
+    EXPECT_NE(err.find("FMOD Hata! (4) The sound file could not be found."), std::string::npos) << err;
+    EXPECT_NE(err.find("the show clock cannot move"), std::string::npos) << err;
+}
