@@ -4,6 +4,7 @@
 // samples under the ceiling too.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "music/dsp.h"
@@ -247,26 +248,27 @@ void Limit(const std::vector<float>& inL, const std::vector<float>& inR, float g
 }  // namespace
 
 double IntegratedLoudness(const std::vector<float>& left, const std::vector<float>& right) {
-    // K-weighting: the +4 dB high shelf above about 1.7 kHz and the 38 Hz high-pass.
+    // K-weighting: the +4 dB high shelf above about 1.7 kHz and the 38 Hz
+    // high-pass, from their analogue prototypes by the bilinear transform
+    // (at 48 kHz these are exactly the recommendation's coefficients).
     auto weighting = []() {
         Biquad shelf, hp;
-        const double gainDb = 3.99984385397, q = 0.7071752369554193, fc = 1681.9744509555319;
-        double a = std::pow(10.0, gainDb / 40.0), w0 = 2.0 * kPi * fc / kRate;
-        double c = std::cos(w0), alpha = std::sin(w0) / (2.0 * q), sa = 2.0 * std::sqrt(a) * alpha;
-        double a0 = (a + 1) - (a - 1) * c + sa;
-        shelf.b0 = a * ((a + 1) + (a - 1) * c + sa) / a0;
-        shelf.b1 = -2 * a * ((a - 1) + (a + 1) * c) / a0;
-        shelf.b2 = a * ((a + 1) + (a - 1) * c - sa) / a0;
-        shelf.a1 = 2 * ((a - 1) - (a + 1) * c) / a0;
-        shelf.a2 = ((a + 1) - (a - 1) * c - sa) / a0;
-        const double hq = 0.5003270373238773, hf = 38.13547087602444;
-        double hw = 2.0 * kPi * hf / kRate, hc = std::cos(hw), halpha = std::sin(hw) / (2.0 * hq);
-        double h0 = 1.0 + halpha;
+        const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+        double k = std::tan(kPi * f0 / kRate);
+        double vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+        double a0 = 1.0 + k / q + k * k;
+        shelf.b0 = (vh + vb * k / q + k * k) / a0;
+        shelf.b1 = 2.0 * (k * k - vh) / a0;
+        shelf.b2 = (vh - vb * k / q + k * k) / a0;
+        shelf.a1 = 2.0 * (k * k - 1.0) / a0;
+        shelf.a2 = (1.0 - k / q + k * k) / a0;
+        const double hf = 38.13547087613982, hq = 0.5003270373253953;
+        double kh = std::tan(kPi * hf / kRate), h0 = 1.0 + kh / hq + kh * kh;
         hp.b0 = 1.0;
         hp.b1 = -2.0;
         hp.b2 = 1.0;
-        hp.a1 = -2.0 * hc / h0;
-        hp.a2 = (1.0 - halpha) / h0;
+        hp.a1 = 2.0 * (kh * kh - 1.0) / h0;
+        hp.a2 = (1.0 - kh / hq + kh * kh) / h0;
         return std::make_pair(shelf, hp);
     };
     const size_t n = std::min(left.size(), right.size());
@@ -328,9 +330,9 @@ StereoTrack RenderTrack() {
     // gain by what the limiter took off and limit again from the source.
     // The ceiling leaves room for the encoder's own overshoot (about 0.5 dB
     // on this material), which lands the decoded true peak near -1.3 dBTP;
-    // the encoding also takes about 0.2 LU off, which the target adds back.
+    // the encoding also takes about 0.3 LU off, which the target adds back.
     const float ceiling = std::pow(10.0f, -1.8f / 20.0f);
-    const double target = kTargetLufs + 0.2;
+    const double target = kTargetLufs + 0.3;
     StereoTrack out;
     double loudness = IntegratedLoudness(bus.left, bus.right);
     float gain = static_cast<float>(std::pow(10.0, (target - loudness) / 20.0));

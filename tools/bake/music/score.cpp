@@ -19,7 +19,8 @@
 //  133000 build to the final hit at 136750, then the outro fading out by
 //         150000.
 //
-// Grooves swing their sixteenths; cue hits land exactly on their times.
+// Grooves swing their sixteenths; cue hits land exactly on their times, and
+// the risers into them stop a sixteenth early, a breath before the hit.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -244,6 +245,10 @@ public:
         }
     }
 
+    void KeysChord(Inst inst, const Chord& c, double at, float lenMs, float vel) {
+        for (int i = 0; i < 4; ++i) Add(inst, at + i * 1.5, lenMs, static_cast<float>(c.voice[i]), vel, -0.3f + 0.2f * i);
+    }
+
     void BrassChord(const Chord& c, double at, float lenMs, float vel, int transpose = 0) {
         for (int i = 0; i < 4; ++i) Add(Inst::Brass, at + i * 2.0, lenMs, static_cast<float>(c.voice[i] + transpose), vel, -0.35f + 0.23f * i);
     }
@@ -303,7 +308,7 @@ void Intro(Score& s) {
         }
     }
     // 5000: the model tumbles in: a keys chord, a rim, the bass comes in.
-    s.Comp(Inst::EPiano, "X---------------", 5000.0, 5001.0, 0.8f);
+    s.KeysChord(Inst::EPiano, ChordAt(5000.0), 5000.0, 1500.0f, 0.8f);
     s.Add(Inst::Rim, 5000.0, 0, 0, 0.6f, -0.3f);
     s.Add(Inst::Sweep, 5000.0, 1800.0f, 0, 0.5f, 0.3f);
     for (double at = 5000.0; at < 12900.0; at += 1000.0) {
@@ -312,11 +317,11 @@ void Intro(Score& s) {
         s.Add(Inst::Bass, at + 750.0, 200.0f, static_cast<float>(c.root + 12), 0.45f, 0.0f, 1.0f);
     }
     // 9800 - 12300: the particle streams' riser, landing with a splash.
-    s.Add(Inst::Riser, 9800.0, 2500.0f, 45.0f, 0.9f, -0.3f, 0.0f);
-    s.Add(Inst::Riser, 9800.0, 2500.0f, 45.1f, 0.9f, 0.3f, 1.0f);
+    s.Add(Inst::Riser, 9800.0, 2375.0f, 45.0f, 0.9f, -0.3f, 0.0f);
+    s.Add(Inst::Riser, 9800.0, 2375.0f, 45.1f, 0.9f, 0.3f, 1.0f);
     s.Add(Inst::Crash, 12300.0, 0, 0, 0.65f, 0.3f);
     s.Add(Inst::Sweep, 12300.0, 1400.0f, 0, 0.7f, -0.3f);
-    s.Comp(Inst::EPiano, "X---------------", 12300.0, 12301.0, 0.7f);
+    s.KeysChord(Inst::EPiano, ChordAt(12300.0), 12300.0, 600.0f, 0.7f);
     // 13000: the model steps forward; then the build into the drop.
     s.Add(Inst::Tom, 13000.0, 0, 45.0f, 0.9f, 0.2f);
     s.Add(Inst::Clap, 13000.0, 0, 0, 0.7f);
@@ -327,7 +332,7 @@ void Intro(Score& s) {
         if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.85f);
         s.Play(Inst::HatClosed, s.StepMs(step), 0, 0, k % 2 ? 0.4f : 0.7f, 0.3f);
     });
-    s.Add(Inst::Riser, 13000.0, 2000.0f, 52.0f, 0.7f, 0.0f, 1.0f);
+    s.Add(Inst::Riser, 13000.0, 1875.0f, 52.0f, 0.7f, 0.0f, 1.0f);
 }
 
 void Stage(Score& s) {
@@ -349,7 +354,7 @@ void Stage(Score& s) {
     // 22000 - 24000: the fill under the square burst.
     s.Fill(22000.0);
     s.Bass(kRiffMain, 22000.0, 24000.0, 0.9f);
-    s.Add(Inst::Riser, 22000.0, 2000.0f, 50.0f, 0.6f, 0.0f, 1.0f);
+    s.Add(Inst::Riser, 22000.0, 1875.0f, 50.0f, 0.6f, 0.0f, 1.0f);
 
     // 24000 - 48000: the main theme.
     s.Hit(24000.0, 1.0f, &kEm9);
@@ -369,7 +374,7 @@ void Stage(Score& s) {
     s.Fill(48000.0);
     s.Bass(kRiffMain, 48000.0, 50000.0, 0.9f);
     for (int i = 0; i < 4; ++i) s.BrassChord(kA13, 48000.0 + 500.0 * i, 180.0f, 0.6f + 0.1f * i, i - 3);
-    s.Add(Inst::Riser, 48000.0, 2000.0f, 50.0f, 0.7f, 0.0f, 0.0f);
+    s.Add(Inst::Riser, 48000.0, 1875.0f, 50.0f, 0.7f, 0.0f, 0.0f);
 }
 
 void LogoWall(Score& s) {
@@ -399,8 +404,8 @@ void LogoWall(Score& s) {
     s.Steps(73000.0, 75875.0, [&](long step, int k) {
         if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.9f);
     });
-    s.Add(Inst::Riser, 73000.0, 3000.0f, 47.0f, 0.9f, -0.3f, 0.0f);
-    s.Add(Inst::Riser, 73000.0, 3000.0f, 47.1f, 0.9f, 0.3f, 1.0f);
+    s.Add(Inst::Riser, 73000.0, 2875.0f, 47.0f, 0.9f, -0.3f, 0.0f);
+    s.Add(Inst::Riser, 73000.0, 2875.0f, 47.1f, 0.9f, 0.3f, 1.0f);
     for (int i = 0; i < 4; ++i) s.Add(Inst::Tom, 75500.0 + 93.75 * i, 0, static_cast<float>(52 - 3 * i), 0.8f, 0.3f - 0.2f * i);
 }
 
@@ -437,8 +442,8 @@ void Descent(Score& s) {
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.85f);
     });
     s.Roll(90000.0, 91875.0, 0.4f, true);
-    s.Add(Inst::Riser, 88300.0, 3700.0f, 47.0f, 0.9f, -0.3f, 0.0f);
-    s.Add(Inst::Riser, 88300.0, 3700.0f, 47.1f, 0.9f, 0.3f, 1.0f);
+    s.Add(Inst::Riser, 88300.0, 3575.0f, 47.0f, 0.9f, -0.3f, 0.0f);
+    s.Add(Inst::Riser, 88300.0, 3575.0f, 47.1f, 0.9f, 0.3f, 1.0f);
 }
 
 void Dance(Score& s) {
@@ -474,7 +479,7 @@ void Dance(Score& s) {
     s.Add(Inst::Lead, 112000.0, 1400.0f, 78.0f, 0.6f, 0.2f);
     s.Add(Inst::Bass, 110000.0, 1900.0f, 36.0f, 0.6f);
     s.Add(Inst::Bass, 112000.0, 1900.0f, 38.0f, 0.6f);
-    s.Add(Inst::Riser, 113000.0, 2000.0f, 50.0f, 0.8f, 0.0f, 0.0f);
+    s.Add(Inst::Riser, 113000.0, 1875.0f, 50.0f, 0.8f, 0.0f, 0.0f);
     s.Roll(114000.0, 114875.0, 0.4f, true);
 
     // 115000: dans: four on the floor, the whole band.
@@ -503,8 +508,8 @@ void Dance(Score& s) {
 void Ending(Score& s) {
     // 133000 - 136750: the end picture flies in: build to the final hit.
     s.PadChord(kEm9, 133000.0, 3600.0f, 0.8f, 1400.0f);
-    s.Add(Inst::Riser, 133000.0, 3750.0f, 45.0f, 0.9f, -0.3f, 0.0f);
-    s.Add(Inst::Riser, 133000.0, 3750.0f, 45.1f, 0.9f, 0.3f, 1.0f);
+    s.Add(Inst::Riser, 133000.0, 3625.0f, 45.0f, 0.9f, -0.3f, 0.0f);
+    s.Add(Inst::Riser, 133000.0, 3625.0f, 45.1f, 0.9f, 0.3f, 1.0f);
     s.Steps(133000.0, 136625.0, [&](long step, int k) {
         double at = s.StepMs(step);
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.8f);

@@ -52,11 +52,11 @@ void ApplyTone(std::vector<float>& out, float hz) {
 }
 
 void Kick(const Note& n, std::vector<float>& out, Rng& rng) {
-    out.resize(Frames(0.5f));
+    out.resize(Frames(0.65f));
     double phase = 0.0;
     float base = 47.0f * std::pow(2.0f, n.pitch / 12.0f);
     float pitchEnv = 1.0f, amp = 1.0f, click = 1.0f;
-    const float pd = DecayFactor(0.032f), ad = DecayFactor(0.26f), cd = DecayFactor(0.0025f);
+    const float pd = DecayFactor(0.032f), ad = DecayFactor(0.17f), cd = DecayFactor(0.0025f);
     for (size_t i = 0; i < out.size(); ++i) {
         float hz = base + 165.0f * pitchEnv;
         phase += hz * kDt;
@@ -426,6 +426,9 @@ void RenderNote(const Note& n, std::vector<float>& out) {
         case Inst::Boom: Boom(n, out, rng); break;
         case Inst::Sweep: Sweep(n, out, rng); break;
     }
+    // Every voice ends with a 15 ms fade, so no tail is cut off with a click.
+    const size_t fade = std::min(out.size() / 4, static_cast<size_t>(0.015 * kRate));
+    for (size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / fade;
 }
 
 }  // namespace music

@@ -1,0 +1,226 @@
+// zelvane-bake's music: the track baked by the tool into a scratch folder,
+// read back through the show's own audio layer (length, rate, positions up
+// to the timeline's end), checked for the cues the pictures rely on, for
+// DC, clipping and a centred low end, measured with ffmpeg when it is
+// installed (loudness, true peak), and baked a second time byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "music/music.h"
+#include "platform/audio_system.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int64_t kFrames = 152000LL * kRate / 1000;  // the track's 152 s
+
+std::string MakeScratch() {
+    char templ[] = "/tmp/zelvane-music-XXXXXX";
+    const char* dir = mkdtemp(templ);
+    return dir ? dir : "";
+}
+
+std::vector<char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool BakeMusicInto(const std::string& dir) {
+    const std::string command = std::string("'") + ZELVANE_BAKE_TOOL + "' '" + dir + "' music > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+std::string RunAndCapture(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The number after the last occurrence of `key` in ffmpeg's report.
+double ReportValue(const std::string& report, const std::string& key) {
+    size_t at = report.rfind(key);
+    if (at == std::string::npos) return NAN;
+    return std::strtod(report.c_str() + at + key.size(), nullptr);
+}
+
+class BakedMusic : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = MakeScratch();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_TRUE(BakeMusicInto(dir));
+        path = dir + "/muzikler/funk_me.mp3";
+        // The whole track, decoded once through the show's decoder.
+        pcm.resize(static_cast<size_t>(kFrames) * 2);
+        ASSERT_EQ(platform::DecodeAt(path.c_str(), 0, static_cast<int>(kFrames), pcm.data()), platform::kAudioOk);
+    }
+    static void TearDownTestSuite() {
+        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    // Mean square of both channels over [fromMs, toMs), full scale 1.
+    static double Power(double fromMs, double toMs) {
+        int64_t a = static_cast<int64_t>(fromMs * kRate / 1000.0), b = static_cast<int64_t>(toMs * kRate / 1000.0);
+        double sum = 0.0;
+        for (int64_t i = a; i < b; ++i) {
+            double l = pcm[i * 2] / 32768.0, r = pcm[i * 2 + 1] / 32768.0;
+            sum += l * l + r * r;
+        }
+        return sum / (2.0 * std::max<int64_t>(1, b - a));
+    }
+
+    static std::string dir, path;
+    static std::vector<int16_t> pcm;
+};
+
+std::string BakedMusic::dir, BakedMusic::path;
+std::vector<int16_t> BakedMusic::pcm;
+
+TEST_F(BakedMusic, DecodesThroughTheShowsAudioLayerWithItsLengthAndRate) {
+    platform::StreamInfo info;
+    ASSERT_EQ(platform::ProbeStream(path.c_str(), &info), platform::kAudioOk);
+    EXPECT_EQ(info.rate, 44100);
+    EXPECT_EQ(info.channels, 2);
+    // Exactly the rendered samples: the encoder's delay and padding are
+    // removed, so music and pictures share their zero.
+    EXPECT_EQ(info.lengthSamples, kFrames);
+
+    // The player holds every position of the timeline (0 .. 150000 ms) and
+    // the end at 143000; the stream wraps only at its very end.
+    platform::AudioConfig config;
+    config.output = platform::AudioOutputKind::Silent;
+    platform::AudioSystem* raw = nullptr;
+    ASSERT_EQ(platform::CreateAudioSystem(config, &raw), platform::kAudioOk);
+    std::unique_ptr<platform::AudioSystem> system(raw);
+    ASSERT_EQ(system->Init(32), platform::kAudioOk);
+    platform::AudioSound* sound = nullptr;
+    ASSERT_EQ(system->CreateStream(path.c_str(), &sound), platform::kAudioOk);
+    ASSERT_EQ(sound->SetLoop(true), platform::kAudioOk);
+    platform::AudioChannel* channel = nullptr;
+    ASSERT_EQ(system->PlaySound(sound, true, &channel), platform::kAudioOk);
+    for (uint32_t ms : {143000u, 150000u, 151999u}) {
+        ASSERT_EQ(channel->SetPosition(ms), platform::kAudioOk);
+        uint32_t at = 0;
+        ASSERT_EQ(channel->GetPosition(&at), platform::kAudioOk);
+        EXPECT_EQ(at, ms);
+    }
+    ASSERT_EQ(channel->SetPosition(152000u), platform::kAudioOk);
+    uint32_t wrapped = 1;
+    ASSERT_EQ(channel->GetPosition(&wrapped), platform::kAudioOk);
+    EXPECT_EQ(wrapped, 0u);
+}
+
+// The hits land where the pictures change: the 40 ms from the cue on are
+// far louder than the 40 ms before it (a track shifted by the encoder's
+// delay, about 25 ms, or off the beat fails this).
+TEST_F(BakedMusic, HitsLandOnTheCues) {
+    struct Cue {
+        double ms;
+        const char* what;
+    };
+    const Cue cues[] = {
+        {15000.0, "the drop as the stage rises"},
+        {24000.0, "the main theme with the credits"},
+        {50000.0, "the logo wall"},
+        {76000.0, "the camera's arrival in the hall"},
+        {92000.0, "the dance"},
+        {115000.0, "the last figure of the groove"},
+        {136750.0, "the final hit as the logo settles"},
+    };
+    for (const Cue& cue : cues) {
+        double before = Power(cue.ms - 40.0, cue.ms), after = Power(cue.ms, cue.ms + 40.0);
+        EXPECT_GT(after, 4.0 * before) << cue.ms << " ms, " << cue.what << ": " << 10.0 * std::log10(after / before)
+                                       << " dB";
+    }
+}
+
+TEST_F(BakedMusic, StartsSoftlyAndFadesToSilence) {
+    // The intro builds: its first seconds are well under the main theme.
+    EXPECT_LT(Power(0.0, 4000.0), 0.25 * Power(24000.0, 32000.0));
+    // The outro is silent from 150 s to the end (under -70 dBFS).
+    int peak = 0;
+    for (int64_t i = 150000LL * kRate / 1000 * 2; i < kFrames * 2; ++i) peak = std::max(peak, std::abs(int(pcm[i])));
+    EXPECT_LT(peak, 11);
+}
+
+TEST_F(BakedMusic, HasNoClippingNoDcAndACentredLowEnd) {
+    int64_t clipped = 0;
+    double sumL = 0.0, sumR = 0.0;
+    // Below about 120 Hz (two one-pole low-passes): mid and side energy.
+    const double a = 1.0 - std::exp(-2.0 * M_PI * 120.0 / kRate);
+    double l1 = 0, l2 = 0, r1 = 0, r2 = 0, mid = 0.0, side = 0.0;
+    for (int64_t i = 0; i < kFrames; ++i) {
+        int l = pcm[i * 2], r = pcm[i * 2 + 1];
+        clipped += (std::abs(l) >= 32767) + (std::abs(r) >= 32767);
+        sumL += l;
+        sumR += r;
+        l1 += a * (l - l1);
+        l2 += a * (l1 - l2);
+        r1 += a * (r - r1);
+        r2 += a * (r1 - r2);
+        mid += (l2 + r2) * (l2 + r2);
+        side += (l2 - r2) * (l2 - r2);
+    }
+    EXPECT_EQ(clipped, 0);
+    EXPECT_LT(std::fabs(sumL / kFrames / 32768.0), 1e-3);
+    EXPECT_LT(std::fabs(sumR / kFrames / 32768.0), 1e-3);
+    // Kick and bass sit in the middle: the low side is 20 dB under the mid.
+    EXPECT_LT(side, 0.01 * mid);
+}
+
+TEST_F(BakedMusic, LoudnessAndTruePeakMeasuredByFfmpeg) {
+    if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string report =
+        RunAndCapture("ffmpeg -hide_banner -nostats -i '" + path + "' -af ebur128=peak=true -f null - 2>&1");
+    const size_t summary = report.rfind("Summary:");
+    ASSERT_NE(summary, std::string::npos) << report.substr(report.size() > 2000 ? report.size() - 2000 : 0);
+    const std::string tail = report.substr(summary);
+    const double integrated = ReportValue(tail, "I:");
+    const double truePeak = ReportValue(tail, "Peak:");
+    EXPECT_NEAR(integrated, -14.0, 0.5);
+    EXPECT_LE(truePeak, -1.0);
+}
+
+// The loudness meter the master relies on: a sine in both channels reads
+// its level in dBFS (BS.1770's calibration); silence around it is gated out.
+TEST(MusicLoudnessMeter, ReadsKnownSignals) {
+    struct Case {
+        double amplitude;
+        double silentSeconds;
+        double lufs;
+    };
+    const Case cases[] = {{0.1, 0.0, -20.0}, {0.5, 0.0, -6.02}, {0.1, 4.0, -20.0}};
+    for (const Case& c : cases) {
+        const size_t silent = static_cast<size_t>(c.silentSeconds * kRate), tone = 5 * kRate;
+        std::vector<float> left(silent + tone, 0.0f);
+        for (size_t i = 0; i < tone; ++i) left[silent + i] = static_cast<float>(c.amplitude * std::sin(2.0 * M_PI * 997.0 * i / kRate));
+        EXPECT_NEAR(bake::music::IntegratedLoudness(left, left), c.lufs, 0.2) << c.amplitude << " " << c.silentSeconds;
+    }
+}
+
+TEST_F(BakedMusic, BakesTheSameBytesAgain) {
+    const std::string again = MakeScratch();
+    ASSERT_FALSE(again.empty());
+    ASSERT_TRUE(BakeMusicInto(again));
+    const std::vector<char> first = ReadBytes(path), second = ReadBytes(again + "/muzikler/funk_me.mp3");
+    std::system(("rm -rf '" + again + "'").c_str());
+    ASSERT_GT(first.size(), 3000000u);  // 152 s at 192 kbit/s is about 3.6 MB
+    EXPECT_TRUE(first == second);
+}
+
+}  // namespace
