@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "assets/texture_loader.h"
 #include "bake.h"
 #include "pictures/pictures.h"
@@ -56,13 +58,12 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 class BakedPictures : public ::testing::Test {
 protected:
+    // One bake per test program (ctest runs each test in its own process);
+    // the determinism test makes its own second bake.
     static void SetUpTestSuite() {
         first = MakeScratch();
-        second = MakeScratch();
         ASSERT_FALSE(first.empty());
-        ASSERT_FALSE(second.empty());
         ASSERT_TRUE(BakePictures(first));
-        ASSERT_TRUE(BakePictures(second));
     }
     static void TearDownTestSuite() {
         for (const std::string& dir : {first, second}) {
@@ -128,7 +129,19 @@ TEST_F(BakedPictures, EveryPictureLoadsAtItsPowerOfTwoSize) {
     }
 }
 
+// The second bake runs in a fresh zelvane-bake process when the tool is
+// built, so no state left in this process can make the two agree.
 TEST_F(BakedPictures, TwoBakesGiveTheSameBytes) {
+    second = MakeScratch();
+    ASSERT_FALSE(second.empty());
+    const char* buildDir = std::getenv("ZELVANE_BUILD_DIR");
+    std::string tool = buildDir ? std::string(buildDir) + "/zelvane-bake" : "";
+    if (!tool.empty() && access(tool.c_str(), X_OK) == 0) {
+        std::string command = "'" + tool + "' '" + second + "' pictures > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    } else {
+        ASSERT_TRUE(BakePictures(second));
+    }
     for (const std::string& file : pictures::PictureFiles()) {
         std::vector<char> a = ReadBytes(first + "/" + file), b = ReadBytes(second + "/" + file);
         EXPECT_FALSE(a.empty()) << file;
