@@ -132,6 +132,7 @@ Image RobotPlating() {
                 float brushed = Fbm(px / 40.0f + float(i) * 3.0f, py / 1.5f, 600 + uint32_t(i), 3, 0);
                 float tone = (p.kind == 3 ? 0.42f : 0.6f) + 0.12f * (brushed - 0.5f) + 0.04f * float(i % 3);
                 Rgb a = Rgb{tone * 0.92f, tone * 0.97f, tone * 1.08f};
+                if (p.kind == 3) a = Rgb{tone * 0.74f, tone * 0.78f, tone * 1.18f};  // painted blue plates
                 if (p.kind == 1) {
                     // Vent slots: recessed horizontal bars.
                     float sy = Fract((py - p.y0 - 8.0f) / 12.0f);
