@@ -24,7 +24,7 @@ Image RoundParticle() {
             // the streams fly past the viewer, so most of the square is dark.
             float core = std::exp(-r * r * 40.0f);
             Rgb c = Hex(0x2A5CFF) * (std::exp(-r * r * 8.0f) * 0.12f) + Hex(0x8CD8FF) * (std::exp(-r * r * 18.0f) * 0.22f) +
-                    Grey(core * 1.1f);
+                    Rgb{0.82f, 0.9f, 1.0f} * (core * 0.85f);
             img.At(x, y) = c * fade;
         }
     CrushBlacks(img, 2.0f);
