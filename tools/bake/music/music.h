@@ -27,7 +27,7 @@ struct Note {
     float pitch;        // MIDI note number (drums: a tuning offset in semitones)
     float vel;          // 0..1
     float pan = 0.0f;   // -1 left .. 1 right
-    float tone = 0.0f;  // instrument-specific: a low-pass cutoff in Hz (0: open), a bend, ...
+    float tone = 0.0f;  // per instrument: a low-pass cutoff in Hz (0: open), a bend, a playing style
     uint32_t seed = 0;  // noise seed
 };
 
