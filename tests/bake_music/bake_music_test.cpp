@@ -4,6 +4,7 @@
 // DC, clipping and a centred low end, measured with ffmpeg when it is
 // installed (loudness, true peak), and baked a second time byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +25,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int64_t kFrames = 152000LL * kRate / 1000;  // the track's 152 s
 
-std::string MakeScratch() {
-    char templ[] = "/tmp/zelvane-music-XXXXXX";
-    const char* dir = mkdtemp(templ);
+std::string MakeScratch(const std::string& parent = "/tmp") {
+    std::string templ = parent + "/zelvane-music-XXXXXX";
+    const char* dir = mkdtemp(&templ[0]);
     return dir ? dir : "";
 }
 
@@ -38,6 +39,37 @@ std::vector<char> ReadBytes(const std::string& path) {
 bool BakeMusicInto(const std::string& dir) {
     const std::string command = std::string("'") + ZELVANE_BAKE_TOOL + "' '" + dir + "' music > /dev/null";
     return std::system(command.c_str()) == 0;
+}
+
+// ctest runs every test in a process of its own; they share one bake per
+// build of the tool, kept next to this binary under a name made from the
+// tool's time stamp and size. A bake goes to a scratch folder first and is
+// renamed into place, so a parallel run never sees half a bake (the loser
+// of a race throws its copy away).
+std::string SharedBake() {
+    struct stat tool;
+    if (stat(ZELVANE_BAKE_TOOL, &tool) != 0) return "";
+    const std::string cache = std::string(ZELVANE_MUSIC_TEST_DIR) + "/track-" +
+                              std::to_string(static_cast<long long>(tool.st_mtim.tv_sec)) + "-" +
+                              std::to_string(static_cast<long long>(tool.st_mtim.tv_nsec)) + "-" +
+                              std::to_string(static_cast<long long>(tool.st_size));
+    const std::string file = cache + "/muzikler/funk_me.mp3";
+    struct stat baked;
+    if (stat(file.c_str(), &baked) == 0) return file;
+    const std::string scratch = MakeScratch(ZELVANE_MUSIC_TEST_DIR);
+    if (scratch.empty()) return "";
+    if (!BakeMusicInto(scratch)) {
+        std::system(("rm -rf '" + scratch + "'").c_str());
+        return "";
+    }
+    // Bakes of earlier builds of the tool go; then this one takes its place
+    // unless another run got there first.
+    const std::string name = cache.substr(cache.rfind('/') + 1);
+    std::system(("find '" + std::string(ZELVANE_MUSIC_TEST_DIR) + "' -maxdepth 1 -name 'track-*' ! -name '" + name +
+                 "' -exec rm -rf {} +")
+                    .c_str());
+    if (std::rename(scratch.c_str(), cache.c_str()) != 0) std::system(("rm -rf '" + scratch + "'").c_str());
+    return stat(file.c_str(), &baked) == 0 ? file : "";
 }
 
 std::string RunAndCapture(const std::string& command) {
@@ -61,18 +93,12 @@ double ReportValue(const std::string& report, const std::string& key) {
 class BakedMusic : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = MakeScratch();
-        ASSERT_FALSE(dir.empty());
-        ASSERT_TRUE(BakeMusicInto(dir));
-        path = dir + "/muzikler/funk_me.mp3";
+        path = SharedBake();
+        ASSERT_FALSE(path.empty()) << "zelvane-bake could not bake the music";
         // The whole track, decoded once through the show's decoder.
         pcm.resize(static_cast<size_t>(kFrames) * 2);
         ASSERT_EQ(platform::DecodeAt(path.c_str(), 0, static_cast<int>(kFrames), pcm.data()), platform::kAudioOk);
     }
-    static void TearDownTestSuite() {
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
-
     // Mean square of both channels over [fromMs, toMs), full scale 1.
     static double Power(double fromMs, double toMs) {
         int64_t a = static_cast<int64_t>(fromMs * kRate / 1000.0), b = static_cast<int64_t>(toMs * kRate / 1000.0);
@@ -84,11 +110,11 @@ protected:
         return sum / (2.0 * std::max<int64_t>(1, b - a));
     }
 
-    static std::string dir, path;
+    static std::string path;
     static std::vector<int16_t> pcm;
 };
 
-std::string BakedMusic::dir, BakedMusic::path;
+std::string BakedMusic::path;
 std::vector<int16_t> BakedMusic::pcm;
 
 TEST_F(BakedMusic, DecodesThroughTheShowsAudioLayerWithItsLengthAndRate) {
