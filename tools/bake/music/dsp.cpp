@@ -5,32 +5,8 @@
 namespace bake {
 namespace music {
 
-namespace {
-
-constexpr int kTableSize = 4096;
-
-struct SineTableData {
-    float values[kTableSize + 1];
-    SineTableData() {
-        for (int i = 0; i <= kTableSize; ++i) values[i] = static_cast<float>(std::sin(2.0 * kPi * i / kTableSize));
-    }
-};
-
-const SineTableData& Table() {
-    static const SineTableData table;
-    return table;
-}
-
-}  // namespace
-
-float TableSine(double cycles) {
-    double wrapped = cycles - std::floor(cycles);
-    double pos = wrapped * kTableSize;
-    int index = static_cast<int>(pos);
-    if (index >= kTableSize) index = kTableSize - 1;
-    float frac = static_cast<float>(pos - index);
-    const float* v = Table().values;
-    return v[index] + (v[index + 1] - v[index]) * frac;
+SineTable::SineTable() {
+    for (int i = 0; i <= kSize; ++i) values[i] = static_cast<float>(std::sin(2.0 * kPi * i / kSize));
 }
 
 Biquad Biquad::HighPass(double hz, double q) {

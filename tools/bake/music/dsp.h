@@ -34,7 +34,34 @@ private:
 
 // Sine of a phase given in cycles, from a 4096-point table with linear
 // interpolation (about -100 dB of error, far cheaper than std::sin).
-float TableSine(double cycles);
+struct SineTable {
+    static constexpr int kSize = 4096;
+    float values[kSize + 1];
+    SineTable();
+    static const SineTable& Get() {
+        static const SineTable table;
+        return table;
+    }
+};
+
+inline float TableSine(double cycles) {
+    double wrapped = cycles - std::floor(cycles);
+    double pos = wrapped * SineTable::kSize;
+    int index = static_cast<int>(pos);
+    if (index >= SineTable::kSize) index = SineTable::kSize - 1;
+    float frac = static_cast<float>(pos - index);
+    const float* v = SineTable::Get().values;
+    return v[index] + (v[index + 1] - v[index]) * frac;
+}
+
+// Soft saturation shaped like tanh (a Pade approximant, exact at 0 and
+// reaching +-1 at +-3), at a fraction of its cost.
+inline float SoftClip(float x) {
+    if (x >= 3.0f) return 1.0f;
+    if (x <= -3.0f) return -1.0f;
+    float x2 = x * x;
+    return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
 
 inline float MidiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 

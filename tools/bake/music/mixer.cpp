@@ -199,30 +199,33 @@ inline float PeakAround(const std::vector<float>& x, size_t i) {
 // Look-ahead limiter: the gain at each frame is the minimum gain needed over
 // the next `look` frames, averaged over the last `look` frames (so it never
 // exceeds what any frame needs and has no steps), then released slowly.
-void Limit(const std::vector<float>& inL, const std::vector<float>& inR, float gain, float ceiling,
-           std::vector<float>& outL, std::vector<float>& outR) {
+// `peaks` holds the signal's peaks around each frame (PeakAround of both
+// channels) before the gain.
+void Limit(const std::vector<float>& inL, const std::vector<float>& inR, const std::vector<float>& peaks, float gain,
+           float ceiling, std::vector<float>& ahead, std::vector<float>& outL, std::vector<float>& outR) {
     const size_t n = inL.size();
     const size_t look = static_cast<size_t>(0.004 * kRate);
-    std::vector<float> need(n);
-    for (size_t i = 0; i < n; ++i) {
-        float peak = std::max(PeakAround(inL, i), PeakAround(inR, i)) * gain;
-        need[i] = peak > ceiling ? ceiling / peak : 1.0f;
-    }
-    // Minimum over [i, i + look] by a monotonic queue.
-    std::vector<float> ahead(n);
-    std::vector<size_t> queue(n + look + 1);
-    size_t head = 0, tail = 0;
+    auto need = [&](size_t i) {
+        float peak = peaks[i] * gain;
+        return peak > ceiling ? ceiling / peak : 1.0f;
+    };
+    // Minimum over [i, i + look] by a monotonic queue (a ring of indices).
+    const size_t ring = look + 2;
+    std::vector<size_t> queue(ring);
+    size_t head = 0, tail = 0;  // counts; positions are taken modulo ring
     size_t next = 0;
+    ahead.resize(n);
     for (size_t i = 0; i < n; ++i) {
         size_t last = std::min(n - 1, i + look);
         while (next <= last) {
-            while (tail > head && need[queue[tail - 1]] >= need[next]) --tail;
-            queue[tail++] = next++;
+            float v = need(next);
+            while (tail > head && need(queue[(tail - 1) % ring]) >= v) --tail;
+            queue[tail++ % ring] = next++;
         }
-        while (queue[head] < i) ++head;
-        ahead[i] = need[queue[head]];
+        while (queue[head % ring] < i) ++head;
+        ahead[i] = need(queue[head % ring]);
     }
-    // Average over [i - look, i] (double running sum, recomputed exactly).
+    // Average over [i - look, i] by a running sum, then the release.
     const float releaseRate = 1.0f - DecayFactor(0.09f);
     double sum = 0.0;
     float g = 1.0f;
@@ -232,14 +235,13 @@ void Limit(const std::vector<float>& inL, const std::vector<float>& inR, float g
         sum += ahead[i];
         if (i >= look + 1) sum -= ahead[i - look - 1];
         size_t count = std::min(i + 1, look + 1);
-        float smooth = static_cast<float>(sum / count);
-        smooth = std::min(smooth, 1.0f);
+        float smooth = std::min(static_cast<float>(sum / count), 1.0f);
         if (smooth < g) {
             g = smooth;
         } else {
             g += (smooth - g) * releaseRate;
         }
-        float applied = std::min(g, need[i]);  // guards the running sum's rounding
+        float applied = std::min(g, need(i));  // guards the running sum's rounding
         outL[i] = inL[i] * gain * applied;
         outR[i] = inR[i] * gain * applied;
     }
@@ -336,8 +338,10 @@ StereoTrack RenderTrack() {
     StereoTrack out;
     double loudness = IntegratedLoudness(bus.left, bus.right);
     float gain = static_cast<float>(std::pow(10.0, (target - loudness) / 20.0));
+    std::vector<float> peaks(bus.left.size()), work;
+    for (size_t i = 0; i < peaks.size(); ++i) peaks[i] = std::max(PeakAround(bus.left, i), PeakAround(bus.right, i));
     for (int pass = 0; pass < 3; ++pass) {
-        Limit(bus.left, bus.right, gain, ceiling, out.left, out.right);
+        Limit(bus.left, bus.right, peaks, gain, ceiling, work, out.left, out.right);
         double reached = IntegratedLoudness(out.left, out.right);
         if (std::fabs(reached - target) < 0.03) break;
         gain *= static_cast<float>(std::pow(10.0, (target - reached) / 20.0));

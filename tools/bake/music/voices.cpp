@@ -61,7 +61,7 @@ void Kick(const Note& n, std::vector<float>& out, Rng& rng) {
         float hz = base + 165.0f * pitchEnv;
         phase += hz * kDt;
         float body = TableSine(phase) * amp;
-        float s = std::tanh(1.8f * body) * 0.85f + rng.Bipolar() * click * 0.22f;
+        float s = SoftClip(1.8f * body) * 0.85f + rng.Bipolar() * click * 0.22f;
         out[i] = s * n.vel;
         pitchEnv *= pd;
         amp *= ad;
@@ -165,7 +165,7 @@ void Tom(const Note& n, std::vector<float>& out, Rng& rng) {
     lp.Set(3000.0f, 0.7f);
     for (size_t i = 0; i < out.size(); ++i) {
         phase += hz * (1.0f + 0.55f * pitchEnv) * kDt;
-        float x = std::tanh(1.4f * TableSine(phase) * amp) + lp.Low(rng.Bipolar()) * noise * 0.3f;
+        float x = SoftClip(1.4f * TableSine(phase) * amp) + lp.Low(rng.Bipolar()) * noise * 0.3f;
         out[i] = x * n.vel * 0.8f;
         pitchEnv *= pd;
         amp *= ad;
@@ -223,7 +223,7 @@ void Bass(const Note& n, std::vector<float>& out, Rng& rng) {
         amp = std::min(1.0f, amp + 1.0f / (0.0015f * kRate));
         float body = 0.55f + 0.45f * filterEnv;
         level *= static_cast<int>(i) < holdFrames ? sustainDecay : releaseDecay;
-        out[i] = std::tanh(1.25f * x * amp * body * level) * n.vel * 0.8f;
+        out[i] = SoftClip(1.25f * x * amp * body * level) * n.vel * 0.8f;
         filterEnv *= fd;
         snap *= sd;
     }
@@ -287,15 +287,18 @@ void Brass(const Note& n, std::vector<float>& out, Rng& rng) {
     const int holdFrames = Frames(hold);
     float release = 1.0f;
     const float rd = DecayFactor(0.05f);
+    float hz = MidiHz(n.pitch);
     for (size_t i = 0; i < out.size(); ++i) {
         float t = i * kDt;
-        float scoop = -0.6f * std::exp(-t / 0.025f);
-        float vib = t > 0.25f ? 0.14f * std::min(1.0f, (t - 0.25f) / 0.3f) * TableSine(5.4 * t) : 0.0f;
-        float bend = n.tone * std::min(1.0f, t / std::max(hold, 0.01f));
-        float pitch = n.pitch + scoop + vib + bend;
-        float breath = (1.0f - std::exp(-t / 0.018f)) * (0.45f + 0.55f * std::exp(-t / 0.22f));
-        float hz = MidiHz(pitch);
-        if ((i & 7) == 0) lp.Set(hz * (1.0f + 6.0f * breath * n.vel) + 250.0f, 0.9f);
+        // Pitch and breath move slowly: refreshed every 8 samples.
+        if ((i & 7) == 0) {
+            float scoop = -0.6f * std::exp(-t / 0.025f);
+            float vib = t > 0.25f ? 0.14f * std::min(1.0f, (t - 0.25f) / 0.3f) * TableSine(5.4 * t) : 0.0f;
+            float bend = n.tone * std::min(1.0f, t / std::max(hold, 0.01f));
+            float breath = (1.0f - std::exp(-t / 0.018f)) * (0.45f + 0.55f * std::exp(-t / 0.22f));
+            hz = MidiHz(n.pitch + scoop + vib + bend);
+            lp.Set(hz * (1.0f + 6.0f * breath * n.vel) + 250.0f, 0.9f);
+        }
         float x = 0.0f;
         for (int v = 0; v < 3; ++v) x += saws[v].Next(hz * (1.0f + kDetune[v] * 0.0577f) * kDt);
         float attack = std::min(1.0f, t / 0.012f);
@@ -313,12 +316,15 @@ void Lead(const Note& n, std::vector<float>& out, Rng& rng) {
     float env = 1.0f, release = 1.0f;
     const float ed = DecayFactor(0.16f), rd = DecayFactor(0.06f);
     const int holdFrames = Frames(hold);
+    double inc = 0.0;
     for (size_t i = 0; i < out.size(); ++i) {
         float t = i * kDt;
-        float vib = t > 0.22f ? 0.2f * std::min(1.0f, (t - 0.22f) / 0.35f) * TableSine(5.2 * t) : 0.0f;
-        float hz = MidiHz(n.pitch + vib - 0.25f * std::exp(-t / 0.015f));
-        double inc = hz * static_cast<double>(kDt);
-        if ((i & 7) == 0) lp.Set(hz * (2.2f + 6.0f * env) + 500.0f, 1.3f);
+        if ((i & 7) == 0) {
+            float vib = t > 0.22f ? 0.2f * std::min(1.0f, (t - 0.22f) / 0.35f) * TableSine(5.2 * t) : 0.0f;
+            float hz = MidiHz(n.pitch + vib - 0.25f * std::exp(-t / 0.015f));
+            inc = hz * static_cast<double>(kDt);
+            lp.Set(hz * (2.2f + 6.0f * env) + 500.0f, 1.3f);
+        }
         float x = lp.Low(saw.Next(inc) * 0.6f + pulse.Next(inc) * 0.5f);
         float attack = std::min(1.0f, t / 0.006f);
         if (static_cast<int>(i) >= holdFrames) release *= rd;
@@ -384,7 +390,7 @@ void Boom(const Note& n, std::vector<float>& out, Rng&) {
     for (size_t i = 0; i < out.size(); ++i) {
         phase += (33.0f + 42.0f * pitchEnv) * kDt;
         float attack = std::min(1.0f, i * kDt / 0.003f);
-        out[i] = std::tanh(1.5f * TableSine(phase) * amp) * attack * n.vel * 0.9f;
+        out[i] = SoftClip(1.5f * TableSine(phase) * amp) * attack * n.vel * 0.9f;
         amp *= ad;
         pitchEnv *= pd;
     }
