@@ -151,9 +151,9 @@ TEST_F(BakedMusic, DecodesThroughTheShowsAudioLayerWithItsLengthAndRate) {
     EXPECT_EQ(wrapped, 0u);
 }
 
-// The hits land where the pictures change: the 40 ms from the cue on are
-// far louder than the 40 ms before it (a track shifted by the encoder's
-// delay, about 25 ms, or off the beat fails this).
+// The hits land where the pictures change: the 20 ms from the cue on are
+// far louder than the 20 ms before it (a track shifted by the encoder's
+// delay, about 25 ms, or 10 ms early, fails this).
 TEST_F(BakedMusic, HitsLandOnTheCues) {
     struct Cue {
         double ms;
@@ -169,7 +169,7 @@ TEST_F(BakedMusic, HitsLandOnTheCues) {
         {136750.0, "the final hit as the logo settles"},
     };
     for (const Cue& cue : cues) {
-        double before = Power(cue.ms - 40.0, cue.ms), after = Power(cue.ms, cue.ms + 40.0);
+        double before = Power(cue.ms - 20.0, cue.ms), after = Power(cue.ms, cue.ms + 20.0);
         EXPECT_GT(after, 4.0 * before) << cue.ms << " ms, " << cue.what << ": " << 10.0 * std::log10(after / before)
                                        << " dB";
     }
