@@ -8,18 +8,6 @@
 
 namespace {
 
-GLuint SolidTexture(uint8_t r, uint8_t g, uint8_t b) {
-    uint8_t pixels[4 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return name;
-}
-
 class SceneRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -39,6 +39,9 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
+// A 2 x 2 texture of one colour, nearest-filtered (the context must be current).
+GLuint SolidTexture(uint8_t r, uint8_t g, uint8_t b);
+
 // Skips the current test when there is no display to render on.
 #define REQUIRE_GL(ctx)                                                        \
     do {                                                                       \
