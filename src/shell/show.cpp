@@ -145,6 +145,7 @@ void Show::RunFrame() {
 
     window.BeginFrame(true);
     music.Update();
+    playingFrame_ = data.showState == Playing;
 
     switch (data.showState) {
         case Playing:
@@ -211,7 +212,9 @@ bool Show::FinishRecording(std::string* error) {
 }
 
 void Show::RecordFrame() {
-    if (recordDone_ || !recorder_.active() || data.showState != Playing) return;
+    // Frames whose scene was drawn; the frame that reaches the end has
+    // already moved the state on.
+    if (recordDone_ || !recorder_.active() || !playingFrame_) return;
     const int64_t readStart = platform::CounterNow();
     recorder_.timing.drawTicks += readStart - frameStart_;
     recorder_.timing.finishTicks += window.finishTicks - finishAtFrameStart_;

@@ -77,6 +77,7 @@ private:
     bool recordOk_ = false;
     std::string recordError_;
     bool inShowFrame_ = false;
+    bool playingFrame_ = false;  // this frame began in the Playing state
     bool quitPosted_ = false;
     uint32_t frameIndex_ = 0;
     SceneChoice lastScene_ = SceneChoice::None;

@@ -98,6 +98,18 @@ TEST(Record, ShortRecordingIsFrameExactWithItsMusic) {
     EXPECT_GT(same, earlier + 3.0);  // and not a neighbouring moment
 }
 
+TEST(Record, ByDefaultRecordsToTheEndOfTheShow) {
+    if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string video = TestTempDir() + "/ending.mkv";
+    Child record;
+    record.Start({"--data", DataDir(), "--no-dialogs", "--record", video, "--fps", "10", "--from", "142000"},
+                 {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(record.Wait(300), 0) << record.Stderr();
+    // 142000 .. 143000 in 100 ms steps, the frame at 143000 included.
+    EXPECT_NE(record.Stderr().find("recorded 11 frames"), std::string::npos) << record.Stderr();
+    EXPECT_EQ(Probe(video, "v:0", "nb_read_frames"), "11");
+}
+
 TEST(Record, FailuresLeaveNothingUnderTheFinalName) {
     const std::string folder = TestTempDir() + "/failing";
     mkdir(folder.c_str(), 0755);
