@@ -20,12 +20,35 @@
 #include "shell/program_runner.h"
 
 // Xlib last: its macros (None, Bool, ...) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
 
-// The top-level window whose name is `name`, or 0.
-Window FindWindow(Display* display, Window root, const char* name) {
+// Windows come and go while the tree is walked (other programs on the same
+// display start and end): a window that vanished is simply not the one.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// The process that owns `window`, as SDL records it in _NET_WM_PID, or -1.
+long WindowPid(Display* display, Window window) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && items == 1 && format == 32) {
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data) XFree(data);
+    return pid;
+}
+
+// The window named `name` that process `pid` made, or 0. Other tests may
+// run a show with the same caption on the same display at the same time.
+Window FindWindow(Display* display, Window root, const char* name, pid_t pid) {
     Window parent, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
@@ -33,10 +56,10 @@ Window FindWindow(Display* display, Window root, const char* name) {
     for (unsigned i = 0; i < count && !found; ++i) {
         char* windowName = nullptr;
         if (XFetchName(display, children[i], &windowName) && windowName) {
-            if (std::string(windowName) == name) found = children[i];
+            if (std::string(windowName) == name && WindowPid(display, children[i]) == pid) found = children[i];
             XFree(windowName);
         }
-        if (!found) found = FindWindow(display, children[i], name);
+        if (!found) found = FindWindow(display, children[i], name, pid);
     }
     if (children) XFree(children);
     return found;
@@ -68,9 +91,10 @@ TEST(Program, OpensTheFullscreenWindowAndQuitsOnTheCloseMessage) {
     show.Start({"--data", DataDir(), "--no-dialogs"}, {"SDL_AUDIODRIVER=dummy"});
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    XSetErrorHandler(&IgnoreXErrors);
     Window window = 0;
     for (int i = 0; i < 250 && !window; ++i) {
-        window = FindWindow(display, DefaultRootWindow(display), "Zelvane 06");
+        window = FindWindow(display, DefaultRootWindow(display), "Zelvane 06", show.pid);
         if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     ASSERT_NE(window, 0u) << show.Stderr();
