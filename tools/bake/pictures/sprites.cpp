@@ -48,7 +48,7 @@ Image BlueTile() {
             // Kept well under white: a burst stacks dozens of these.
             // The inside stays black: squares right at the viewer cover the
             // whole view with it.
-            Rgb c = Hex(0x1040FF) * (glow * 0.4f) + Hex(0x50C0FF) * (rim * 0.5f) + Grey(rim * rim * 0.22f) +
+            Rgb c = Hex(0x1040FF) * (glow * 0.2f) + Hex(0x50C0FF) * (rim * 0.26f) + Grey(rim * rim * 0.1f) +
                     Hex(0x0A2A90) * (inner * 0.03f * sheen);
             img.At(x, y) = c * fade;
         }
