@@ -28,17 +28,6 @@ float Smooth(float e0, float e1, float x) {
 
 float Fract(float v) { return v - std::floor(v); }
 
-float Mask::Sample(float x, float y) const {
-    x = std::min(std::max(x - 0.5f, 0.0f), float(width - 1));
-    y = std::min(std::max(y - 0.5f, 0.0f), float(height - 1));
-    int x0 = int(x), y0 = int(y);
-    int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
-    float fx = x - float(x0), fy = y - float(y0);
-    float a = At(x0, y0) + (At(x1, y0) - At(x0, y0)) * fx;
-    float b = At(x0, y1) + (At(x1, y1) - At(x0, y1)) * fx;
-    return a + (b - a) * fy;
-}
-
 Rgb Image::Sample(float x, float y) const {
     x = std::min(std::max(x - 0.5f, 0.0f), float(width - 1));
     y = std::min(std::max(y - 0.5f, 0.0f), float(height - 1));
@@ -94,6 +83,22 @@ inline uint32_t Wrap(int v, int period) {
     int m = v % period;
     return uint32_t(m < 0 ? m + period : m);
 }
+
+// Sums octave(o, x, y, period) over the octaves, each at twice the frequency
+// and half the weight of the one before, normalised to the weights' sum.
+template <typename Octave>
+float Octaves(float x, float y, int octaves, int period, Octave octave) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amp * octave(o, x, y, period);
+        norm += amp;
+        x *= 2.0f;
+        y *= 2.0f;
+        if (period) period *= 2;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
 }  // namespace
 
 float Noise(float x, float y, uint32_t seed, int period) {
@@ -109,32 +114,19 @@ float Noise(float x, float y, uint32_t seed, int period) {
 }
 
 float Fbm(float x, float y, uint32_t seed, int octaves, int period) {
-    float sum = 0, amp = 0.5f, norm = 0;
-    for (int o = 0; o < octaves; ++o) {
-        sum += amp * Noise(x, y, seed + uint32_t(o) * 101u, period);
-        norm += amp;
-        x *= 2.0f;
-        y *= 2.0f;
-        if (period) period *= 2;
-        amp *= 0.5f;
-    }
-    return sum / norm;
+    return Octaves(x, y, octaves, period, [seed](int o, float ox, float oy, int operiod) {
+        return Noise(ox, oy, seed + uint32_t(o) * 101u, operiod);
+    });
 }
 
 float Ridged(float x, float y, uint32_t seed, int octaves, int period) {
-    float sum = 0, amp = 0.5f, norm = 0, weight = 1.0f;
-    for (int o = 0; o < octaves; ++o) {
-        float n = 1.0f - std::fabs(Noise(x, y, seed + uint32_t(o) * 131u, period) * 2.0f - 1.0f);
+    float weight = 1.0f;
+    return Octaves(x, y, octaves, period, [seed, &weight](int o, float ox, float oy, int operiod) {
+        float n = 1.0f - std::fabs(Noise(ox, oy, seed + uint32_t(o) * 131u, operiod) * 2.0f - 1.0f);
         n = n * n * weight;
         weight = Clamp01(n * 1.5f);
-        sum += amp * n;
-        norm += amp;
-        x *= 2.0f;
-        y *= 2.0f;
-        if (period) period *= 2;
-        amp *= 0.5f;
-    }
-    return sum / norm;
+        return n;
+    });
 }
 
 namespace {
@@ -189,12 +181,6 @@ Image Blur(const Image& img, int radius) {
         BoxPass(out.px, img.width, img.height, radius, true);
         BoxPass(out.px, img.width, img.height, radius, false);
     }
-    return out;
-}
-
-Mask Scaled(const Mask& m, float s) {
-    Mask out = m;
-    for (float& v : out.v) v *= s;
     return out;
 }
 
@@ -321,19 +307,6 @@ Image Downsample(const Image& img, int f) {
             Rgb s;
             for (int j = 0; j < f; ++j)
                 for (int i = 0; i < f; ++i) s = s + img.At(x * f + i, y * f + j);
-            out.At(x, y) = s * inv;
-        }
-    return out;
-}
-
-Mask Downsample(const Mask& m, int f) {
-    Mask out(m.width / f, m.height / f);
-    float inv = 1.0f / float(f * f);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            float s = 0;
-            for (int j = 0; j < f; ++j)
-                for (int i = 0; i < f; ++i) s += m.At(x * f + i, y * f + j);
             out.At(x, y) = s * inv;
         }
     return out;

@@ -35,8 +35,6 @@ struct Mask {
     Mask(int w, int h) : width(w), height(h), v(size_t(w) * h, 0.0f) {}
     float& At(int x, int y) { return v[size_t(y) * width + x]; }
     float At(int x, int y) const { return v[size_t(y) * width + x]; }
-    // Bilinear, clamped at the edges.
-    float Sample(float x, float y) const;
     int width = 0, height = 0;
     std::vector<float> v;
 };
@@ -74,7 +72,6 @@ float Ridged(float x, float y, uint32_t seed, int octaves, int period = 0);
 // Gaussian-like blur: three box passes of the given radius (pixels).
 Mask Blur(const Mask& m, int radius);
 Image Blur(const Image& img, int radius);
-Mask Scaled(const Mask& m, float s);
 Mask Max(const Mask& a, const Mask& b);
 // Grows (radius > 0) a coverage mask by a soft distance.
 Mask Dilate(const Mask& m, int radius);
@@ -93,7 +90,6 @@ void AddGlow(Image& img, float cx, float cy, float radius, Rgb colour, float gai
 
 // Downsamples by an integer factor (box filter); for supersampled drawing.
 Image Downsample(const Image& img, int factor);
-Mask Downsample(const Mask& m, int factor);
 
 // Sets every channel under the threshold (in 8-bit steps) to exactly zero, so
 // additive pictures add nothing where they are black.

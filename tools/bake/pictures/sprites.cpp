@@ -7,10 +7,6 @@
 
 namespace pictures {
 
-namespace {
-const float kTau = 6.2831853f;
-}
-
 // White-hot centre, a blue halo, black from the inscribed circle outwards.
 Image RoundParticle() {
     const int N = 64;

@@ -143,13 +143,4 @@ void DrawFontGlyph(Mask& m, const char* font, int pixelSize, unsigned codePoint,
     Blit(m, g->bitmap, x + g->bitmap_left, baseline - g->bitmap_top, clipX0, clipY0, clipX1, clipY1);
 }
 
-int FontGlyphAdvance(const char* font, int pixelSize, unsigned codePoint) {
-    FT_Face face = Face(font);
-    if (!face) return 0;
-    FT_Set_Transform(face, nullptr, nullptr);
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
-    if (FT_Load_Char(face, codePoint, FT_LOAD_TARGET_NORMAL)) return 0;
-    return int(face->glyph->advance.x >> 6);
-}
-
 }  // namespace pictures

@@ -36,7 +36,5 @@ void DrawTextCentred(Mask& m, const TextStyle& style, const std::string& utf8, f
 // [clipX0, clipX1) x [clipY0, clipY1).
 void DrawFontGlyph(Mask& m, const char* font, int pixelSize, unsigned codePoint, int x, int baseline, int clipX0,
                    int clipY0, int clipX1, int clipY1);
-// Hinted advance of a glyph in whole pixels.
-int FontGlyphAdvance(const char* font, int pixelSize, unsigned codePoint);
 
 }  // namespace pictures
