@@ -71,12 +71,6 @@ FigureBuilder::FigureBuilder() {
     }
 }
 
-size_t FigureBuilder::Triangles() const {
-    size_t n = 0;
-    for (const Part& p : parts_) n += p.mesh.Triangles();
-    return n;
-}
-
 void FigureBuilder::Solve(const Pose& p, Xform* w) const {
     using X = Xform;
     w[kPelvis] = X::Translate({p.x, kHipHeight, p.z}) * X::RotY(p.yaw) * X::RotZ(p.tilt) * X::RotX(p.pitch);

@@ -56,7 +56,6 @@ public:
     using Extra = std::function<Mesh(const Joints&)>;
     Mesh Build(const Pose& pose, const Extra& extra = nullptr) const;
     Joints Pose2Joints(const Pose& pose) const;
-    size_t Triangles() const;
 
 private:
     struct Part {

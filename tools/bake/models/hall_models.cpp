@@ -152,21 +152,12 @@ Model Danscam() {
 
 // The big screen: 400 x 300 facing +z, lower edge at y = 80, texture upright.
 Model Ekran() {
-    const int nx = 8, ny = 6;
-    Mesh m;
-    auto at = [&](int i, int j) {
-        Vertex v;
-        v.u = static_cast<float>(i) / nx;
-        v.v = static_cast<float>(j) / ny;
-        v.p = {-200 + 400 * v.u, 80 + 300 * v.v, kScreenZ};
-        v.n = {0, 0, 1};
-        return v;
-    };
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            Vertex a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            for (const Vertex& v : {a, b, c, a, c, d}) m.v.push_back(v);
-        }
+    Mesh m = Grid(8, 6, [](float u, float v) {
+        Vertex vx;
+        vx.p = {-200 + 400 * u, 80 + 300 * v, kScreenZ};
+        vx.n = {0, 0, 1};
+        return vx;
+    });
     return {"ekran.bin", {m}};
 }
 

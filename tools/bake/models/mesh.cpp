@@ -234,28 +234,6 @@ void ProjectBox(Mesh& m, const Vec3& origin, float size) {
     }
 }
 
-void ProjectCylinder(Mesh& m, float uRepeat, float y0, float height) {
-    for (size_t f = 0; f < m.Triangles(); ++f) {
-        float us[3];
-        for (int k = 0; k < 3; ++k) {
-            const Vec3& p = m.v[3 * f + k].p;
-            float a = std::atan2(p.x, p.z);  // 0 at +z
-            if (a < 0) a += 2 * kPi;
-            us[k] = a / (2 * kPi);
-        }
-        // A triangle across the seam takes the side of its first vertex.
-        for (int k = 1; k < 3; ++k) {
-            if (us[k] - us[0] > 0.5f) us[k] -= 1.0f;
-            if (us[0] - us[k] > 0.5f) us[k] += 1.0f;
-        }
-        for (int k = 0; k < 3; ++k) {
-            Vertex& vx = m.v[3 * f + k];
-            vx.u = us[k] * uRepeat;
-            vx.v = (vx.p.y - y0) / height;
-        }
-    }
-}
-
 // ---------------------------------------------------------------- outlines
 
 namespace {

@@ -106,8 +106,6 @@ void ProjectPlanar(Mesh& m, const Vec3& origin, const Vec3& uAxis, const Vec3& v
 // Box projection: each triangle is projected on the plane its face normal
 // points most along, upright on the side faces, size units per texture.
 void ProjectBox(Mesh& m, const Vec3& origin, float size);
-// Cylindrical about the y axis: u = angle / 2pi * uRepeat, v = (y - y0) / height.
-void ProjectCylinder(Mesh& m, float uRepeat, float y0, float height);
 
 // Primitives. Closed ones come out oriented outwards, normals not yet set
 // unless stated.
@@ -138,6 +136,26 @@ Mesh TaperedTube(const std::vector<Vec3>& path, const std::vector<float>& radii,
 
 // Torus in the xy plane about the origin (ring radius R, tube radius r).
 Mesh Torus(float R, float r, int ringSegments, int tubeSides);
+
+// An open sheet of nx x ny quads over texture coordinates 0..1, u across and
+// v up: vertexAt(u, v) gives each vertex's position and normal.
+template <typename VertexAt>
+Mesh Grid(int nx, int ny, VertexAt vertexAt) {
+    auto at = [&](int i, int j) {
+        float u = static_cast<float>(i) / nx, v = static_cast<float>(j) / ny;
+        Vertex vx = vertexAt(u, v);
+        vx.u = u;
+        vx.v = v;
+        return vx;
+    };
+    Mesh m;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            Vertex a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            for (const Vertex& vx : {a, b, c, a, c, d}) m.v.push_back(vx);
+        }
+    return m;
+}
 
 // Outlines.
 std::vector<Vec2> RoundedRect(float w, float h, float radius, int cornerSteps);

@@ -151,23 +151,14 @@ Model Monitor() {
 
 // The monitor's screen glass: u 0..1 left to right, v 0..1 bottom to top.
 Model Cam() {
-    const int nx = 12, ny = 9;
-    Mesh m;
-    auto at = [&](int i, int j) {
-        Vertex v;
-        v.u = static_cast<float>(i) / nx;
-        v.v = static_cast<float>(j) / ny;
-        float x = (v.u - 0.5f) * kScreenW, y = (v.v - 0.5f) * kScreenH;
+    Mesh m = Grid(12, 9, [](float u, float v) {
+        float x = (u - 0.5f) * kScreenW, y = (v - 0.5f) * kScreenH;
         float zc = kGlassTop - kGlassR;
-        v.p = {x, y + kScreenY, zc + std::sqrt(kGlassR * kGlassR - x * x - y * y)};
-        v.n = Normalize(Vec3(x, y, v.p.z - zc));
-        return v;
-    };
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            Vertex a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-            for (const Vertex& v : {a, b, c, a, c, d}) m.v.push_back(v);
-        }
+        Vertex vx;
+        vx.p = {x, y + kScreenY, zc + std::sqrt(kGlassR * kGlassR - x * x - y * y)};
+        vx.n = Normalize(Vec3(x, y, vx.p.z - zc));
+        return vx;
+    });
     return {"cam.bin", {m}};
 }
 
