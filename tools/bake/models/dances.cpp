@@ -236,10 +236,12 @@ Pose Roket(float f) {
     return p;
 }
 
-// Flames under the feet while flying.
-Mesh RocketFlames(const Joints& j, float length) {
+// Flames under the feet while flying: none before the take-off at frame 4,
+// then growing to full length.
+Mesh RocketFlames(const Joints& j, int frame) {
     Mesh m;
-    if (length <= 0) return m;
+    if (frame < 4) return m;
+    const float length = std::min(30.0f, 8.0f + 6.0f * (frame - 4));
     for (int i = 0; i < 2; ++i) {
         Vec3 a = j.ankle[i] + Vec3(0, -1.5f, 1.0f);
         std::vector<Vec3> path = {a, a + Vec3(0, -length * 0.3f, 0), a + Vec3(0, -length * 0.7f, 0),
@@ -297,15 +299,18 @@ Pose Wtf(float f) {
     return Keys(keys, f);
 }
 
+// `extra` adds parts to each frame, placed from the posed joints.
 Figure Bake(const FigureBuilder& builder, const std::string& name, int frames, Pose (*choreo)(float),
-            float x = 0) {
+            float x = 0, Mesh (*extra)(const Joints&, int frame) = nullptr) {
     Figure fig;
     fig.name = name;
     for (int k = 0; k < frames; ++k) {
         Pose p = choreo(static_cast<float>(k));
         p.x += x;
         fig.poses.push_back(p);
-        fig.frames.push_back({builder.Build(p)});
+        FigureBuilder::Extra parts;
+        if (extra) parts = [extra, k](const Joints& j) { return extra(j, k); };
+        fig.frames.push_back({builder.Build(p, parts)});
     }
     return fig;
 }
@@ -317,16 +322,7 @@ std::vector<Figure> BuildFigures() {
     std::vector<Figure> figs;
     // selamla and roket are drawn together: they stand side by side.
     figs.push_back(Bake(builder, "selamla.abin", 28, Selamla, -26));
-    Figure roket;
-    roket.name = "roket.abin";
-    for (int k = 0; k < 12; ++k) {
-        Pose p = Roket(static_cast<float>(k));
-        p.x += 26;
-        float flame = k < 4 ? 0.0f : std::min(30.0f, 8.0f + 6.0f * (k - 4));
-        roket.poses.push_back(p);
-        roket.frames.push_back({builder.Build(p, [flame](const Joints& j) { return RocketFlames(j, flame); })});
-    }
-    figs.push_back(std::move(roket));
+    figs.push_back(Bake(builder, "roket.abin", 12, Roket, 26, RocketFlames));
     figs.push_back(Bake(builder, "wtf.abin", 18, Wtf));
     figs.push_back(Bake(builder, "sallan.abin", 21, Sallan));
     figs.push_back(Bake(builder, "hiphop.abin", 41, Hiphop));
