@@ -88,6 +88,11 @@ const Groove kHeartbeat = {"x...x...x...x...", nullptr, nullptr, "h.h.h.h.h.h.h.
 const Groove kTension = {"x...x...x...x...", "....x.......x...", nullptr, "hxhxhxhxhxhxhxhx", "ghghghghghghghgh",
                          "..g....g..g....g"};
 const Groove kAir = {nullptr, nullptr, nullptr, "ghghghghghghghgh", "hghghghghghghghg", "......g.......g."};
+const Groove kShakerOnly = {nullptr, nullptr, nullptr, nullptr, "ghxhghxhghxhghxh", nullptr};
+
+// Keys and horn rhythms (see Score::Comp) used in several sections.
+const char* const kClavComp = "..x..x.x..x..x.x";
+const char* const kHornHook = "...x..x...x.....x.....X-----....";
 
 float Level(char c) {
     switch (c) {
@@ -253,6 +258,13 @@ public:
         for (int i = 0; i < 4; ++i) Add(Inst::Brass, at + i * 2.0, lenMs, static_cast<float>(c.voice[i] + transpose), vel, -0.35f + 0.23f * i);
     }
 
+    // A riser in two halves spread left and right: noise with a rising saw,
+    // and noise alone a tenth of a semitone higher.
+    void RiserPair(double at, float lenMs, float pitch) {
+        Add(Inst::Riser, at, lenMs, pitch, 0.9f, -0.3f, 0.0f);
+        Add(Inst::Riser, at, lenMs, pitch + 0.1f, 0.9f, 0.3f, 1.0f);
+    }
+
     // A big hit on a cue: crash, boom, kick and (optionally) a brass stab.
     void Hit(double at, float vel, const Chord* brass, float brassMs = 220.0f) {
         Add(Inst::Crash, at, 0, 0, vel, -0.45f);
@@ -317,8 +329,7 @@ void Intro(Score& s) {
         s.Add(Inst::Bass, at + 750.0, 200.0f, static_cast<float>(c.root + 12), 0.45f, 0.0f, 1.0f);
     }
     // 9800 - 12300: the particle streams' riser, landing with a splash.
-    s.Add(Inst::Riser, 9800.0, 2375.0f, 45.0f, 0.9f, -0.3f, 0.0f);
-    s.Add(Inst::Riser, 9800.0, 2375.0f, 45.1f, 0.9f, 0.3f, 1.0f);
+    s.RiserPair(9800.0, 2375.0f, 45.0f);
     s.Add(Inst::Crash, 12300.0, 0, 0, 0.65f, 0.3f);
     s.Add(Inst::Sweep, 12300.0, 1400.0f, 0, 0.7f, -0.3f);
     s.KeysChord(Inst::EPiano, ChordAt(12300.0), 12300.0, 600.0f, 0.7f);
@@ -340,13 +351,13 @@ void Stage(Score& s) {
     s.Hit(15000.0, 1.0f, &kEm9, 260.0f);
     s.Drums(kMain, 15000.0, 16000.0);
     s.Bass(kRiffMain, 15000.0, 16000.0);
-    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 15000.0, 16000.0, 0.8f, 0, 1);
+    s.Comp(Inst::Clav, kClavComp, 15000.0, 16000.0, 0.8f, 0, 1);
     s.BrassChord(kEm9, 15750.0, 180.0f, 0.85f);
 
     // 16000 - 22000: the break under the colourful cover.
     s.Drums(kBreak, 16000.0, 22000.0, 0.9f);
     s.Bass(kRiffMain, 16000.0, 22000.0, 0.85f);
-    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 16000.0, 22000.0, 0.75f, 0, 1);
+    s.Comp(Inst::Clav, kClavComp, 16000.0, 22000.0, 0.75f, 0, 1);
     s.PadChord(kEm9, 16000.0, 1900.0f, 0.6f, 1800.0f);
     s.PadChord(kA13, 18000.0, 1900.0f, 0.6f, 1800.0f);
     s.PadChord(kEm9, 20000.0, 1900.0f, 0.6f, 1800.0f);
@@ -360,15 +371,15 @@ void Stage(Score& s) {
     s.Hit(24000.0, 1.0f, &kEm9);
     s.Drums(kMain, 24000.0, 48000.0);
     s.Bass(kRiffMain, 24000.0, 48000.0);
-    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 24000.0, 48000.0, 0.75f, 0, 1);
+    s.Comp(Inst::Clav, kClavComp, 24000.0, 48000.0, 0.75f, 0, 1);
     s.Comp(Inst::EPiano, "X-----....x-----", 24000.0, 32000.0, 0.55f);
     // 27000: the picture leaves the screens: a horn answer.
     s.BrassChord(ChordAt(27000.0), 27000.0, 200.0f, 0.8f);
     s.BrassChord(ChordAt(27000.0), 27375.0, 300.0f, 0.9f);
     // The brass hook from 32000, the lead from 40000.
-    s.Comp(Inst::Brass, "...x..x...x.....x.....X-----....", 32000.0, 48000.0, 0.85f);
+    s.Comp(Inst::Brass, kHornHook, 32000.0, 48000.0, 0.85f);
     s.Melody(Inst::Lead, kHook, 40000.0, 4, 40000.0, 48000.0, 0.9f);
-    s.Drums(Groove{nullptr, nullptr, nullptr, nullptr, "ghxhghxhghxhghxh", nullptr}, 32000.0, 48000.0, 0.8f);
+    s.Drums(kShakerOnly, 32000.0, 48000.0, 0.8f);
 
     // 48000 - 50000: fill into the next scene, horns climbing.
     s.Fill(48000.0);
@@ -394,7 +405,7 @@ void LogoWall(Score& s) {
     s.Add(Inst::Sweep, 67000.0, 2500.0f, 0, 0.8f, 0.2f);
     s.Drums(kDisco, 67000.0, 73000.0, 0.95f);
     s.Bass(kRiffSecond, 67000.0, 73000.0);
-    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 67000.0, 73000.0, 0.7f, 0, 1);
+    s.Comp(Inst::Clav, kClavComp, 67000.0, 73000.0, 0.7f, 0, 1);
     s.Comp(Inst::Brass, "x.....x---......", 68000.0, 73000.0, 0.7f);
     // 73000 - 76000: the hall turns and approaches: a build on B7#9.
     s.PadChord(kB7s9, 73000.0, 2800.0f, 0.8f, 2500.0f);
@@ -404,8 +415,7 @@ void LogoWall(Score& s) {
     s.Steps(73000.0, 75875.0, [&](long step, int k) {
         if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.9f);
     });
-    s.Add(Inst::Riser, 73000.0, 2875.0f, 47.0f, 0.9f, -0.3f, 0.0f);
-    s.Add(Inst::Riser, 73000.0, 2875.0f, 47.1f, 0.9f, 0.3f, 1.0f);
+    s.RiserPair(73000.0, 2875.0f, 47.0f);
     for (int i = 0; i < 4; ++i) s.Add(Inst::Tom, 75500.0 + 93.75 * i, 0, static_cast<float>(52 - 3 * i), 0.8f, 0.3f - 0.2f * i);
 }
 
@@ -442,8 +452,7 @@ void Descent(Score& s) {
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.85f);
     });
     s.Roll(90000.0, 91875.0, 0.4f, true);
-    s.Add(Inst::Riser, 88300.0, 3575.0f, 47.0f, 0.9f, -0.3f, 0.0f);
-    s.Add(Inst::Riser, 88300.0, 3575.0f, 47.1f, 0.9f, 0.3f, 1.0f);
+    s.RiserPair(88300.0, 3575.0f, 47.0f);
 }
 
 void Dance(Score& s) {
@@ -451,14 +460,14 @@ void Dance(Score& s) {
     s.Hit(92000.0, 1.0f, &kEm9, 260.0f);
     s.Drums(kMain, 92000.0, 100000.0);
     s.Bass(kRiffMain, 92000.0, 100000.0);
-    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 92000.0, 100000.0, 0.75f, 0, 1);
+    s.Comp(Inst::Clav, kClavComp, 92000.0, 100000.0, 0.75f, 0, 1);
     s.BrassChord(kEm9, 93000.0, 180.0f, 0.7f);
     // 94500: sallan: horns answer, the hook from the next bar.
     s.Add(Inst::Crash, 94500.0, 0, 0, 0.7f, 0.4f);
     s.BrassChord(ChordAt(94500.0), 94500.0, 200.0f, 0.9f);
     s.BrassChord(ChordAt(94500.0), 94875.0, 350.0f, 0.95f);
     s.Melody(Inst::Lead, kHook, 96000.0, 4, 96000.0, 100000.0, 0.9f);
-    s.Comp(Inst::Brass, "...x..x...x.....x.....X-----....", 96000.0, 100000.0, 0.7f);
+    s.Comp(Inst::Brass, kHornHook, 96000.0, 100000.0, 0.7f);
 
     // 100000: hiphop: a heavier swing, boom-bap and electric piano.
     s.swingMs = 24.0;
@@ -486,8 +495,8 @@ void Dance(Score& s) {
     s.Hit(115000.0, 1.0f, &kA13, 260.0f);
     s.Drums(kDisco, 115000.0, 131500.0);
     s.Bass(kRiffMain, 115000.0, 131500.0);
-    s.Comp(Inst::Clav, "..x..x.x..x..x.x", 115000.0, 131500.0, 0.75f, 0, 1);
-    s.Comp(Inst::Brass, "...x..x...x.....x.....X-----....", 116000.0, 124000.0, 0.75f);
+    s.Comp(Inst::Clav, kClavComp, 115000.0, 131500.0, 0.75f, 0, 1);
+    s.Comp(Inst::Brass, kHornHook, 116000.0, 124000.0, 0.75f);
     s.Melody(Inst::Lead, kHook, 116000.0, 4, 116000.0, 131500.0, 0.9f);
     s.Melody(Inst::Brass, kHook, 124000.0, 4, 124000.0, 131500.0, 0.55f, -12);
     s.Comp(Inst::EPiano, "X-----....x-----", 124000.0, 131500.0, 0.5f);
@@ -508,8 +517,7 @@ void Dance(Score& s) {
 void Ending(Score& s) {
     // 133000 - 136750: the end picture flies in: build to the final hit.
     s.PadChord(kEm9, 133000.0, 3600.0f, 0.8f, 1400.0f);
-    s.Add(Inst::Riser, 133000.0, 3625.0f, 45.0f, 0.9f, -0.3f, 0.0f);
-    s.Add(Inst::Riser, 133000.0, 3625.0f, 45.1f, 0.9f, 0.3f, 1.0f);
+    s.RiserPair(133000.0, 3625.0f, 45.0f);
     s.Steps(133000.0, 136625.0, [&](long step, int k) {
         double at = s.StepMs(step);
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.8f);
@@ -527,7 +535,7 @@ void Ending(Score& s) {
     // The outro: the chords ring out over a soft shaker, the hook's echo.
     s.PadChord(kEm9, 137500.0, 5500.0f, 0.7f, 1300.0f);
     s.PadChord(kCmaj9, 143000.0, 4000.0f, 0.6f, 1000.0f);
-    s.Drums(Groove{nullptr, nullptr, nullptr, nullptr, "ghxhghxhghxhghxh", nullptr}, 138000.0, 146000.0, 0.7f);
+    s.Drums(kShakerOnly, 138000.0, 146000.0, 0.7f);
     s.Comp(Inst::EPiano, "X-------........x-------........", 140000.0, 148000.0, 0.55f);
     s.Add(Inst::Lead, 139000.0, 350.0f, 76.0f, 0.55f, 0.2f);
     s.Add(Inst::Lead, 139375.0, 350.0f, 74.0f, 0.5f, 0.2f);
