@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <new>
+
 AssetFile::AssetFile(const char* path) {
     if (!path) return;
     file_ = std::fopen(path, "rb");
@@ -24,4 +26,11 @@ bool AssetFile::Read(void* target, uint64_t bytes) {
     if (bytes == 0) return true;
     if (bytes > size_) return false;
     return std::fread(target, 1, size_t(bytes), file_) == size_t(bytes);
+}
+
+std::unique_ptr<uint8_t[]> AssetFile::ReadBlock(uint64_t bytes) {
+    if (!file_ || bytes > size_) return nullptr;
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[bytes ? bytes : 1]);
+    if (!block || !Read(block.get(), bytes)) return nullptr;
+    return block;
 }

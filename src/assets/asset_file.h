@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 // The formats store little-endian IEEE floats, read straight into arrays.
 static_assert(std::numeric_limits<float>::is_iec559, "asset files hold IEEE floats");
@@ -27,6 +28,9 @@ public:
     uint64_t Size() const { return size_; }
     // Reads exactly `bytes` bytes, or returns false.
     bool Read(void* target, uint64_t bytes);
+    // Reads the next `bytes` bytes into a block of their own; null when the
+    // file is shorter or the memory runs out.
+    std::unique_ptr<uint8_t[]> ReadBlock(uint64_t bytes);
 
 private:
     FILE* file_ = nullptr;

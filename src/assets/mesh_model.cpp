@@ -16,6 +16,13 @@ const uint64_t kRecordBytes = 24;
 const uint64_t kVertexBytes = 44;  // 12 + 12 + 8 + 12
 const int kFloatsPerVertex = 11;
 
+// One corner of a triangle: texture coordinate, normal, position.
+inline void EmitCorner(const MeshObject& object, int32_t k) {
+    glTexCoord2f(object.texCoords[2 * k], object.texCoords[2 * k + 1]);
+    glNormal3f(object.normals[3 * k], object.normals[3 * k + 1], object.normals[3 * k + 2]);
+    glVertex3f(object.positions[3 * k], object.positions[3 * k + 1], object.positions[3 * k + 2]);
+}
+
 }  // namespace
 
 MeshModel::MeshModel() = default;
@@ -48,8 +55,8 @@ bool MeshModel::Load(const char* path) {
     const uint64_t tableBytes = 2 * kRecordBytes * n;
     if (tableBytes > fileSize - kHeaderBytes) return false;
 
-    std::unique_ptr<uint8_t[]> tables(new (std::nothrow) uint8_t[tableBytes ? tableBytes : 1]);
-    if (!tables || !file.Read(tables.get(), tableBytes)) return false;
+    std::unique_ptr<uint8_t[]> tables = file.ReadBlock(tableBytes);
+    if (!tables) return false;
 
     // Every vertex count must be whole triangles and fit what is left of the file.
     const uint64_t vertexRoom = (fileSize - kHeaderBytes - tableBytes) / kVertexBytes;
@@ -108,11 +115,7 @@ void MeshModel::Draw(float x, float y, float z, float angle, float sx, float sy,
     for (int32_t i = 0; i < objectCount; ++i) {
         const MeshObject& object = objects[i];
         for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
-            for (int32_t k = j; k < j + 3; ++k) {
-                glTexCoord2f(object.texCoords[2 * k], object.texCoords[2 * k + 1]);
-                glNormal3f(object.normals[3 * k], object.normals[3 * k + 1], object.normals[3 * k + 2]);
-                glVertex3f(object.positions[3 * k], object.positions[3 * k + 1], object.positions[3 * k + 2]);
-            }
+            for (int32_t k = j; k < j + 3; ++k) EmitCorner(object, k);
         }
     }
     glEnd();
@@ -125,24 +128,21 @@ void MeshModel::DrawTinted(float phase, float x, float y, float z, float angle, 
     glTranslatef(x, y, z);
     glRotatef(angle, ax, ay, az);
     glScalef(sx, sy, sz);
+    const float s = float(std::sin(double(phase)));
+    const float c = float(std::cos(double(phase)));
+    // Each corner of a triangle takes its own colour, with a floor.
+    const float tint[3][3] = {
+        {std::max(c, 0.4f), std::max(s, 0.4f), std::max(c, 0.4f)},
+        {std::max(c, 0.3f), std::max(s, 0.3f), std::max(s, 0.3f)},
+        {std::max(s, 0.3f), std::max(c, 0.3f), std::max(c, 0.3f)},
+    };
     glBegin(GL_TRIANGLES);
     for (int32_t i = 0; i < objectCount; ++i) {
         const MeshObject& object = objects[i];
-        const float s = float(std::sin(double(phase)));
-        const float c = float(std::cos(double(phase)));
-        // Each corner of a triangle takes its own colour, with a floor.
-        const float tint[3][3] = {
-            {std::max(c, 0.4f), std::max(s, 0.4f), std::max(c, 0.4f)},
-            {std::max(c, 0.3f), std::max(s, 0.3f), std::max(s, 0.3f)},
-            {std::max(s, 0.3f), std::max(c, 0.3f), std::max(c, 0.3f)},
-        };
         for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
             for (int32_t corner = 0; corner < 3; ++corner) {
-                const int32_t k = j + corner;
                 glColor3f(tint[corner][0], tint[corner][1], tint[corner][2]);
-                glTexCoord2f(object.texCoords[2 * k], object.texCoords[2 * k + 1]);
-                glNormal3f(object.normals[3 * k], object.normals[3 * k + 1], object.normals[3 * k + 2]);
-                glVertex3f(object.positions[3 * k], object.positions[3 * k + 1], object.positions[3 * k + 2]);
+                EmitCorner(object, j + corner);
             }
         }
         glColor3f(1.0f, 1.0f, 1.0f);

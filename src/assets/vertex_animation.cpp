@@ -46,8 +46,8 @@ bool VertexAnimation::Load(const char* path) {
     if (frameBytes > fileSize - kHeaderBytes) return false;
     uint64_t left = fileSize - kHeaderBytes - frameBytes;
 
-    std::unique_ptr<uint8_t[]> frameRecords(new (std::nothrow) uint8_t[frameBytes ? frameBytes : 1]);
-    if (!frameRecords || !file.Read(frameRecords.get(), frameBytes)) return false;
+    std::unique_ptr<uint8_t[]> frameRecords = file.ReadBlock(frameBytes);
+    if (!frameRecords) return false;
     uint64_t objectTotal = 0;
     for (uint64_t f = 0; f < frameTotal; ++f) {
         const int32_t o = ReadInt32(frameRecords.get() + f * kFrameRecordBytes);
@@ -58,8 +58,8 @@ bool VertexAnimation::Load(const char* path) {
     const uint64_t objectBytes = kObjectRecordBytes * objectTotal;
     left -= objectBytes;
 
-    std::unique_ptr<uint8_t[]> objectRecords(new (std::nothrow) uint8_t[objectBytes ? objectBytes : 1]);
-    if (!objectRecords || !file.Read(objectRecords.get(), objectBytes)) return false;
+    std::unique_ptr<uint8_t[]> objectRecords = file.ReadBlock(objectBytes);
+    if (!objectRecords) return false;
     uint64_t vertexTotal = 0;
     for (uint64_t i = 0; i < objectTotal; ++i) {
         const int32_t v = ReadInt32(objectRecords.get() + i * kObjectRecordBytes);
