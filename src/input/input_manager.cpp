@@ -8,7 +8,8 @@ using platform::InputDeviceKind;
 namespace {
 
 // Every key that gives a code: its set-1 scan code, the code and its name.
-// Letters and digits are added in a loop (see BuildScanCodeTable).
+// Letters (platform::kLetterScanCodes) and digits are added in a loop (see
+// BuildScanCodeTable).
 struct KeyEntry {
     uint8_t scan;
     uint8_t code;
@@ -38,12 +39,6 @@ constexpr KeyEntry kKeys[] = {
     {0xCB, 134, "LEFT ARROW"},  {0xCD, 135, "RIGHT ARROW"}, {0xCF, 153, "END"},
     {0xD0, 137, "DOWN ARROW"},  {0xD1, 155, "PAGE DOWN"},   {0xD2, 150, "INSERT"},
     {0xD3, 151, "DEL"},
-};
-
-// Letter keys in alphabetical order: their scan codes.
-constexpr uint8_t kLetterScans[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
 };
 
 // Characters typed with Shift on a US layout, besides the letters.
@@ -329,7 +324,7 @@ int32_t InputManager::AcquireJoystick() { return Acquire(InputDeviceKind::Joysti
 
 void InputManager::BuildScanCodeTable() {
     std::memset(scanCodeTable, 0, sizeof scanCodeTable);
-    for (int letter = 0; letter < 26; ++letter) scanCodeTable[kLetterScans[letter]] = 'a' + letter;
+    for (int letter = 0; letter < 26; ++letter) scanCodeTable[platform::kLetterScanCodes[letter]] = 'a' + letter;
     for (int digit = 1; digit <= 9; ++digit) scanCodeTable[0x01 + digit] = '0' + digit;
     scanCodeTable[0x0B] = '0';
     for (const KeyEntry& key : kKeys) scanCodeTable[key.scan] = key.code;
@@ -342,7 +337,7 @@ void InputManager::BuildCodeScanTable() {
     }
     codeScanTable[175] = 0;  // Print Screen has no scan code to give
     // Upper-case letters and shifted characters: the key that types them.
-    for (int letter = 0; letter < 26; ++letter) codeScanTable['A' + letter] = kLetterScans[letter];
+    for (int letter = 0; letter < 26; ++letter) codeScanTable['A' + letter] = platform::kLetterScanCodes[letter];
     for (const ShiftPair& pair : kShifted) codeScanTable[pair.shifted] = codeScanTable[pair.plain];
     // Three characters have keys of their own on Japanese keyboards.
     codeScanTable[58] = 0x92;  // colon

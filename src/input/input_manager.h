@@ -18,6 +18,7 @@ public:
     enum : uint8_t { KeyIdle = 0, KeyReleased = 1, KeyPressed = 2, KeyHeld = 3 };
     static constexpr int kCodeCount = 270;
     static constexpr uint16_t kMouseLeft = 256;
+    static constexpr uint16_t kMouseRight = 257;
     static constexpr uint16_t kJoystickButton0 = 260;
 
     InputManager();

@@ -5,15 +5,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl_window.h"
+
 namespace platform {
+
+const uint8_t kLetterScanCodes[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A..M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N..Z
+};
 
 uint8_t ScanCodeOfSdlScancode(int sdl) {
     // Letters: SDL numbers them alphabetically from SDL_SCANCODE_A.
-    static const uint8_t kLetters[26] = {
-        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A..M
-        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N..Z
-    };
-    if (sdl >= SDL_SCANCODE_A && sdl <= SDL_SCANCODE_Z) return kLetters[sdl - SDL_SCANCODE_A];
+    if (sdl >= SDL_SCANCODE_A && sdl <= SDL_SCANCODE_Z) return kLetterScanCodes[sdl - SDL_SCANCODE_A];
     // 1..9, 0 sit in a row at 0x02..0x0B in both numberings.
     if (sdl >= SDL_SCANCODE_1 && sdl <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (sdl - SDL_SCANCODE_1));
     // F1..F10 are consecutive in both.
@@ -144,8 +147,7 @@ public:
         acquired_[i] = true;
         if (kind == InputDeviceKind::Mouse) {
             // Counts from before the acquire are not this device's to report.
-            if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) relativeMode_ = false;
-            else relativeMode_ = true;
+            relativeMode_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
             SDL_GetRelativeMouseState(nullptr, nullptr);
             wheel_ = 0.0f;
         }
@@ -329,12 +331,10 @@ private:
 }  // namespace
 
 InputDevices* SdlInputDevices(PlatformWindow* window) {
-    // A PlatformWindow is the SDL window itself (see platform_window.cpp).
     // Made once and never destroyed: the input manager that uses it is a
     // static object whose destructor may run after any function-local static.
     static SdlDeviceSet* devices = nullptr;
-    SDL_Window* sdl = reinterpret_cast<SDL_Window*>(window);
-    if (!devices) devices = new SdlDeviceSet(sdl);
+    if (!devices) devices = new SdlDeviceSet(SdlWindowOf(window));
     return devices;
 }
 

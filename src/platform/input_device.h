@@ -85,4 +85,7 @@ InputDevices* SdlInputDevices(PlatformWindow* window);
 // The set-1 scan code of an SDL scancode, 0 for keys without one.
 uint8_t ScanCodeOfSdlScancode(int sdlScancode);
 
+// The set-1 scan codes of the letter keys, A to Z.
+extern const uint8_t kLetterScanCodes[26];
+
 }  // namespace platform

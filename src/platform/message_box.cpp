@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+#include "platform/sdl_window.h"
 
-struct PlatformWindow;
-SDL_Window* SdlWindowOf(PlatformWindow* window);  // platform_window.cpp
+namespace platform {
 
 namespace {
 

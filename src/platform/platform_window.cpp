@@ -1,11 +1,12 @@
-#include <string>
 #include "platform/platform_window.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/message_box.h"
+#include "platform/sdl_window.h"
 
 namespace platform {
 
