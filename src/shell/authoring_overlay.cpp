@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kMouseRight = 257;
 constexpr uint16_t kKeyD = 100;
 
 // Texts: set 0, the font texture, unscaled.
@@ -67,7 +66,8 @@ void AuthoringOverlay::Update() {
     else if (edit >= kTimelineEnd) edit = kTimelineEnd;
 
     const InputManager& input = window_.input;
-    if (input.KeyState(kMouseRight) == InputManager::KeyPressed && input.KeyState(kKeyD) != InputManager::KeyIdle)
+    if (input.KeyState(InputManager::kMouseRight) == InputManager::KeyPressed &&
+        input.KeyState(kKeyD) != InputManager::KeyIdle)
         show_.overlayVisible = !show_.overlayVisible;
 
     input.MousePosition(&mouseX, &mouseY);

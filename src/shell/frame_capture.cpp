@@ -13,10 +13,13 @@ void FrameCapture::Resize(int width, int height) {
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
 }
 
-void FrameCapture::Read() {
-    if (pixels_.empty()) return;
+void ReadRgbPixels(int width, int height, uint8_t* out) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out);
+}
+
+void FrameCapture::Read() {
+    if (!pixels_.empty()) ReadRgbPixels(width_, height_, pixels_.data());
 }
 
 bool FrameCapture::WritePng(const std::string& path) const {

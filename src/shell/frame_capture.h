@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// Reads width x height RGB pixels from the current read buffer into `out`,
+// tightly packed, bottom row first.
+void ReadRgbPixels(int width, int height, uint8_t* out);
+
 class FrameCapture {
 public:
     void Resize(int width, int height);

@@ -209,21 +209,22 @@ void GlWindow::SetDiffuse(float red, float green, float blue) {
 }
 
 void GlWindow::ResetPerspective() {
-    if (height == 0) height = 1;
-    glViewport(kBandX, kBandY, kBandWidth, kBandHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 10.0, 5000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    Perspective(kBandX, kBandY, kBandWidth, kBandHeight, 5000.0);
 }
 
 void GlWindow::SetViewportPerspective(float x, float y, float w, float h) {
+    Perspective(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h),
+                2500.0);
+}
+
+// The viewport, then a 45-degree projection at the window's aspect with the
+// near plane at 10, and a fresh model-view matrix.
+void GlWindow::Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPlane) {
     if (height == 0) height = 1;
-    glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    glViewport(x, y, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 10.0, 2500.0);
+    gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 10.0, farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -328,7 +329,7 @@ bool GlWindow::PointInRect(float x, float y, float w, float h, float px, float p
     return x < px && px < x + w && y < py && py < y + h;
 }
 
-bool GlWindow::LeftButtonDown() const { return input.KeyState(256) != 0; }
+bool GlWindow::LeftButtonDown() const { return input.KeyState(InputManager::kMouseLeft) != 0; }
 
 void GlWindow::ShowMessage(const char* text) { platform::ShowWarningBox(caption, text, window); }
 

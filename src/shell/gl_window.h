@@ -69,6 +69,7 @@ public:
     platform::WindowMode mode = platform::WindowMode::Fullscreen;
 
 private:
+    void Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPlane);
     bool DrawsOffscreen() const {
         return mode == platform::WindowMode::Fit || mode == platform::WindowMode::Offscreen;
     }

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint16_t kSpaceKey = 32;
-constexpr uint16_t kKeyPressed = 2;
 
 // A time in ms truncated toward zero to whole milliseconds (never negative).
 uint32_t WholeMs(float ms) { return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u; }
@@ -59,7 +58,7 @@ void MusicPlayer::Update() {
     }
 
     EditTime& edit = show_.edit;
-    if (show_.overlayVisible && window_.input.KeyState(kSpaceKey) == kKeyPressed && channel) {
+    if (show_.overlayVisible && window_.input.KeyState(kSpaceKey) == InputManager::KeyPressed && channel) {
         if (paused) {
             // Resume where the edit time says.
             channel->SetPosition(WholeMs(edit.editTime));

@@ -28,6 +28,23 @@ bool ParseInt(const char* text, int low, int high, int* out) {
     return true;
 }
 
+// Options that take no value: each sets one switch.
+struct Flag {
+    const char* name;
+    bool Options::*field;
+};
+constexpr Flag kFlags[] = {
+    {"--help", &Options::help},       {"-h", &Options::help},
+    {"--version", &Options::version}, {"--windowed", &Options::windowed},
+    {"--fit", &Options::fit},         {"--no-dialogs", &Options::noDialogs},
+};
+
+const Flag* FindFlag(const std::string& name) {
+    for (const Flag& flag : kFlags)
+        if (name == flag.name) return &flag;
+    return nullptr;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -80,20 +97,9 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
             value = argv[++i];
             return true;
         };
-        auto noValue = [&]() { return !inlineValue; };
-
-        if (name == "--help" || name == "-h") {
-            if (!noValue()) return fail(name + " takes no value");
-            parsed.help = true;
-        } else if (name == "--version") {
-            if (!noValue()) return fail(name + " takes no value");
-            parsed.version = true;
-        } else if (name == "--windowed") {
-            if (!noValue()) return fail(name + " takes no value");
-            parsed.windowed = true;
-        } else if (name == "--no-dialogs") {
-            if (!noValue()) return fail(name + " takes no value");
-            parsed.noDialogs = true;
+        if (const Flag* flag = FindFlag(name)) {
+            if (inlineValue) return fail(name + " takes no value");
+            parsed.*(flag->field) = true;
         } else if (name == "--data") {
             if (!takesValue() || !*value) return fail("--data needs a folder");
             parsed.dataDir = value;
@@ -101,9 +107,6 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
             if (!takesValue() || !ParseMs(value, &parsed.startMs))
                 return fail(name + " needs a time in milliseconds, e.g. " + name + " 50000");
             parsed.hasStart = true;
-        } else if (name == "--fit") {
-            if (!noValue()) return fail(name + " takes no value");
-            parsed.fit = true;
         } else if (name == "--record") {
             if (!takesValue() || !*value) return fail("--record needs a file name, e.g. --record show.mp4");
             parsed.recordPath = value;

@@ -220,8 +220,7 @@ void Show::RecordFrame() {
     recorder_.timing.finishTicks += window.finishTicks - finishAtFrameStart_;
     uint8_t* buffer = recorder_.FrameBuffer();
     const int64_t readFrom = platform::CounterNow();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, window.width, window.height, GL_RGB, GL_UNSIGNED_BYTE, buffer);
+    ReadRgbPixels(window.width, window.height, buffer);
     recorder_.timing.readbackTicks += platform::CounterNow() - readFrom;
     recorder_.SubmitFrame();
     if (data.edit.showClock >= RecordEnd(options_)) {
