@@ -1,5 +1,5 @@
 // Lettering pictures: the group's logo, the title and its mask, the credits
-// strip and the end picture.
+// strip and the end picture; and the finish shared by the masked pictures.
 #include <algorithm>
 #include <cmath>
 
@@ -8,15 +8,23 @@
 
 namespace pictures {
 
-namespace {
-
-// Pictures drawn with the blend (source colour, one) show their colour
-// squared: store the square root so the intended colour reaches the screen.
-void PreSquare(Image& img) {
-    for (Rgb& c : img.px) c = Rgb{std::sqrt(Clamp01(c.r)), std::sqrt(Clamp01(c.g)), std::sqrt(Clamp01(c.b))};
+Image MaskPicture(const Mask& shape) {
+    Image m(shape.width, shape.height);
+    for (size_t i = 0; i < m.px.size(); ++i) m.px[i] = Grey(1.0f - shape.v[i]);
+    return m;
 }
 
-}  // namespace
+void FinishMasked(Image& img, const Mask& shape, float coverGain) {
+    // Nothing where the mask lets the scene through.
+    for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = img.px[i] * Clamp01(shape.v[i] * coverGain);
+    // The blend (source colour, one) shows the colour squared: store the
+    // square root so the intended colour reaches the screen.
+    for (Rgb& c : img.px) c = Rgb{std::sqrt(Clamp01(c.r)), std::sqrt(Clamp01(c.g)), std::sqrt(Clamp01(c.b))};
+    // Where the mask comes out pure white the picture must add nothing.
+    for (size_t i = 0; i < img.px.size(); ++i)
+        if (shape.v[i] < 0.5f / 255.0f) img.px[i] = Rgb{};
+    CrushBlacks(img, 3.0f);
+}
 
 // "QUORVEL" glowing on black. The square is shown in the letterboxed view,
 // which stretches it 1.35 times sideways, so the letters are drawn narrower.
@@ -107,11 +115,7 @@ Image TitleLettering(bool maskPicture) {
     FillRoundRect(bar, 16.0f, line1 + 10.0f, 240.0f, line1 + 16.0f, 2.0f);
     Mask all = Max(Max(letters, digits), bar);
     Mask shape = Dilate(all, 6);
-    if (maskPicture) {
-        Image m(N, N);
-        for (size_t i = 0; i < m.px.size(); ++i) m.px[i] = Grey(1.0f - shape.v[i]);
-        return m;
-    }
+    if (maskPicture) return MaskPicture(shape);
     Image img(N, N);
     // The rim: magenta to orange glow inside the mask's edge.
     Mask rim = Blur(all, 4);
@@ -124,13 +128,7 @@ Image TitleLettering(bool maskPicture) {
     img.Over(digits, ChromeLetters(digits, line2 - CapHeight(big), line2, 5, 0.52f));
     Image barChrome = ChromeLetters(bar, line1 + 10.0f, line1 + 16.0f, 1, 0.5f);
     img.Over(bar, barChrome);
-    // Nothing where the mask lets the scene through.
-    for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = img.px[i] * Clamp01(shape.v[i] * 1.05f);
-    PreSquare(img);
-    // Where the mask comes out pure white the picture must add nothing.
-    for (size_t i = 0; i < img.px.size(); ++i)
-        if (shape.v[i] < 0.5f / 255.0f) img.px[i] = Rgb{};
-    CrushBlacks(img, 3.0f);
+    FinishMasked(img, shape, 1.05f);
     return img;
 }
 

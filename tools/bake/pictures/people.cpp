@@ -241,11 +241,7 @@ Image CyborgHead(bool maskPicture) {
     FillEllipse(shoulders, X(188), Y(520), X(185), Y(110));
     Mask shape = Max(Max(helmet, jaw), Max(neck, shoulders));
     shape = Dilate(shape, 2);
-    if (maskPicture) {
-        Image m(N, N);
-        for (size_t i = 0; i < m.px.size(); ++i) m.px[i] = Grey(1.0f - shape.v[i]);
-        return m;
-    }
+    if (maskPicture) return MaskPicture(shape);
     Image img(N, N);
     // Shoulders and neck: gunmetal with cables.
     Image shoulderMetal = ChromeLetters(shoulders, Y(420), Y(483), 10, 0.4f);
@@ -297,11 +293,7 @@ Image CyborgHead(bool maskPicture) {
     Mask lips(N, N);
     FillRoundRect(lips, X(166), Y(270), X(210), Y(274), 1.0f);
     img.Over(lips, Hex(0x3A1A16));
-    for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = img.px[i] * Clamp01(shape.v[i]);
-    for (Rgb& c : img.px) c = Rgb{std::sqrt(Clamp01(c.r)), std::sqrt(Clamp01(c.g)), std::sqrt(Clamp01(c.b))};
-    for (size_t i = 0; i < img.px.size(); ++i)
-        if (shape.v[i] < 0.5f / 255.0f) img.px[i] = Rgb{};
-    CrushBlacks(img, 3.0f);
+    FinishMasked(img, shape, 1.0f);
     return img;
 }
 

@@ -15,6 +15,13 @@ namespace pictures {
 Image ChromeLetters(const Mask& coverage, float top, float bottom, int bevel, float horizon = 0.55f);
 // Desaturates and darkens a picture (the unlit state of the loading card).
 Image Unlit(const Image& img, float level);
+// Pictures shown through a mask picture and added weighted by their own
+// colour: MaskPicture is the mask (black in the shape, white where the scene
+// shows through); FinishMasked fades the picture out with the shape's
+// coverage (times coverGain), stores square roots, since the show's blend
+// squares the colour, and leaves exact black where the mask is white.
+Image MaskPicture(const Mask& shape);
+void FinishMasked(Image& img, const Mask& shape, float coverGain);
 
 // The pictures, one maker each.
 Image LoadingCard(bool lit);                  // resim/noload.jpg, resim/loaded.jpg
