@@ -102,8 +102,8 @@ bool FontAvailable(const char* font) { return Face(font) != nullptr; }
 
 float TextWidth(const TextStyle& st, const std::string& utf8) {
     float w = 0;
+    FT_Face face = Prepare(st, 0, 0);
     for (unsigned cp : Decode(utf8)) {
-        FT_Face face = Prepare(st, 0, 0);
         if (!face || FT_Load_Char(face, cp, FT_LOAD_NO_HINTING)) continue;
         w += float(face->glyph->advance.x) / 64.0f + st.tracking;
     }
