@@ -242,6 +242,13 @@ public:
         }
     }
 
+    // The main groove: the kit, the slap riff and the clav.
+    void MainGroove(double from, double to, float clavVel) {
+        Drums(kMain, from, to);
+        Bass(kRiffMain, from, to);
+        Comp(Inst::Clav, kClavComp, from, to, clavVel, 0, 1);
+    }
+
     // A held chord on the pad, two detuned halves spread left and right.
     void PadChord(const Chord& c, double at, float lenMs, float vel, float cutoff) {
         for (int i = 0; i < 4; ++i) {
@@ -349,9 +356,7 @@ void Intro(Score& s) {
 void Stage(Score& s) {
     // 15000: the drop, two beats of the full groove.
     s.Hit(15000.0, 1.0f, &kEm9, 260.0f);
-    s.Drums(kMain, 15000.0, 16000.0);
-    s.Bass(kRiffMain, 15000.0, 16000.0);
-    s.Comp(Inst::Clav, kClavComp, 15000.0, 16000.0, 0.8f, 0, 1);
+    s.MainGroove(15000.0, 16000.0, 0.8f);
     s.BrassChord(kEm9, 15750.0, 180.0f, 0.85f);
 
     // 16000 - 22000: the break under the colourful cover.
@@ -369,9 +374,7 @@ void Stage(Score& s) {
 
     // 24000 - 48000: the main theme.
     s.Hit(24000.0, 1.0f, &kEm9);
-    s.Drums(kMain, 24000.0, 48000.0);
-    s.Bass(kRiffMain, 24000.0, 48000.0);
-    s.Comp(Inst::Clav, kClavComp, 24000.0, 48000.0, 0.75f, 0, 1);
+    s.MainGroove(24000.0, 48000.0, 0.75f);
     s.Comp(Inst::EPiano, "X-----....x-----", 24000.0, 32000.0, 0.55f);
     // 27000: the picture leaves the screens: a horn answer.
     s.BrassChord(ChordAt(27000.0), 27000.0, 200.0f, 0.8f);
@@ -458,9 +461,7 @@ void Descent(Score& s) {
 void Dance(Score& s) {
     // 92000: the figures start dancing.
     s.Hit(92000.0, 1.0f, &kEm9, 260.0f);
-    s.Drums(kMain, 92000.0, 100000.0);
-    s.Bass(kRiffMain, 92000.0, 100000.0);
-    s.Comp(Inst::Clav, kClavComp, 92000.0, 100000.0, 0.75f, 0, 1);
+    s.MainGroove(92000.0, 100000.0, 0.75f);
     s.BrassChord(kEm9, 93000.0, 180.0f, 0.7f);
     // 94500: sallan: horns answer, the hook from the next bar.
     s.Add(Inst::Crash, 94500.0, 0, 0, 0.7f, 0.4f);
