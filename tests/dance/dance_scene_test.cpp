@@ -19,6 +19,7 @@ namespace {
 
 using scenetest::ModelDraws;
 using scenetest::Quads;
+using scenetest::QuadsWithTexture;
 
 constexpr GLuint kUzay = 41, kUzay2 = 42, kRobocop = 43, kRobocopMask = 44, kZolt = 45, kZoltMask = 46,
                  kRenks = 47, kScreen = 48, kTheEnd = 49;
@@ -65,13 +66,6 @@ std::vector<Drawn> Figures() {
     std::vector<Drawn> out;
     for (const Drawn& d : Draws())
         if (d.figure >= 0) out.push_back(d);
-    return out;
-}
-
-std::vector<scenetest::Quad> QuadsWithTexture(GLuint texture) {
-    std::vector<scenetest::Quad> out;
-    for (const auto& q : Quads())
-        if (q.primitive->state.texture2D == texture) out.push_back(q);
     return out;
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 using scenetest::ModelDraws;
 using scenetest::Quads;
+using scenetest::QuadsWithTexture;
 
 constexpr GLuint kParticle = 11, kLogo = 12, kSkin = 13, kBackground = 14, kSpace = 15;
 
@@ -31,13 +32,6 @@ protected:
     void Render(float t) {
         scenetest::BaseState();
         scene.Render(window, t, kSpace);
-    }
-
-    std::vector<scenetest::Quad> QuadsWithTexture(GLuint texture) {
-        std::vector<scenetest::Quad> out;
-        for (const auto& q : Quads())
-            if (q.primitive->state.texture2D == texture) out.push_back(q);
-        return out;
     }
 
     GlWindow window;

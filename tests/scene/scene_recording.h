@@ -80,6 +80,14 @@ inline std::vector<Quad> Quads() {
     return out;
 }
 
+// The quads drawn with the given texture bound, in drawing order.
+inline std::vector<Quad> QuadsWithTexture(GLuint texture) {
+    std::vector<Quad> out;
+    for (const Quad& q : Quads())
+        if (q.primitive->state.texture2D == texture) out.push_back(q);
+    return out;
+}
+
 // Values of glLightfv(GL_LIGHT0, GL_DIFFUSE, ...) calls (GlWindow::SetDiffuse), in order.
 inline std::vector<std::array<double, 3>> DiffuseCalls() {
     std::vector<std::array<double, 3>> out;

@@ -15,6 +15,7 @@ namespace {
 using scenetest::DiffuseCalls;
 using scenetest::ModelDraws;
 using scenetest::Quads;
+using scenetest::QuadsWithTexture;
 
 constexpr GLuint kMavi = 21, kCentre = 22, kRight = 23, kLeft = 24, kUzay = 25, kRengarenk = 26, kUzay2 = 27,
                  kCredit = 28, kScreenCopy = 29, kBackground = 30, kReflection = 31;
@@ -38,13 +39,6 @@ protected:
     void Render(float t) {
         scenetest::BaseState();
         scene.Render(window, t, note, kBackground, kReflection);
-    }
-
-    std::vector<scenetest::Quad> QuadsWithTexture(GLuint texture) {
-        std::vector<scenetest::Quad> out;
-        for (const auto& q : Quads())
-            if (q.primitive->state.texture2D == texture) out.push_back(q);
-        return out;
     }
 
     // The colourful square of the backdrop overlay: the last rengarenk quad.
