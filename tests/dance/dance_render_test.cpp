@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "scene/dance_scene.h"
+#include "scene/scene_frame.h"
 #include "shell/gl_window.h"
 #include "support/gl_test_context.h"
 
@@ -24,11 +25,9 @@ protected:
 
     // What the main loop does before a scene, then a picture standing in for
     // the hall: the window's rows (GL, bottom-up) from `split` to the top in
-    // `top`, the rest in `bottom`.
+    // `top`, the rest in `bottom` (the scissor, not the viewport, bounds a clear).
     void BeginFrame(const uint8_t top[3], const uint8_t bottom[3], int split) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glViewport(0, 0, 1024, 768);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scenetest::BeginSceneFrame(window);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, split, 1024, 768 - split);
         glClearColor(top[0] / 255.0f, top[1] / 255.0f, top[2] / 255.0f, 1.0f);
@@ -38,13 +37,6 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_COLOR_MATERIAL);
-        glEnable(GL_TEXTURE_2D);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        window.ResetPerspective();
     }
 
     static bool Grey(const TestGlContext::Rgb& p) {

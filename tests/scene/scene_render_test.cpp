@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/intro_scene.h"
+#include "scene/scene_frame.h"
 #include "scene/stage_scene.h"
 #include "shell/gl_window.h"
 #include "support/gl_test_context.h"
@@ -15,19 +16,7 @@ protected:
         window.InitGlState();
     }
 
-    // What the main loop does before a scene: clear, base state, projection.
-    void BeginFrame() {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glViewport(0, 0, 1024, 768);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_COLOR_MATERIAL);
-        glEnable(GL_TEXTURE_2D);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        window.ResetPerspective();
-    }
+    void BeginFrame() { scenetest::BeginSceneFrame(window); }
 
     static bool Black(const TestGlContext::Rgb& p) { return p.r < 8 && p.g < 8 && p.b < 8; }
 
