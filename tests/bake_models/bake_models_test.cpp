@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -23,6 +22,7 @@
 #include "bake_models/model_files.h"
 #include "models/figure.h"
 #include "models/models.h"
+#include "support/test_io.h"
 
 namespace {
 
@@ -34,11 +34,6 @@ std::string g_dir;
 void RemoveTree(const std::string& dir) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-}
-
-std::vector<char> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class BakedModels : public ::testing::Test {
@@ -393,9 +388,9 @@ TEST_F(BakedModels, SameSourceSameBytes) {
     std::vector<std::string> names(std::begin(kModels), std::end(kModels));
     names.insert(names.end(), std::begin(figures), std::end(figures));
     for (const std::string& n : names) {
-        std::vector<char> first = FileBytes(Path(n));
+        std::vector<char> first = ReadBytes(Path(n));
         EXPECT_FALSE(first.empty()) << n;
-        EXPECT_TRUE(first == FileBytes(again + "/model/" + n)) << n;
+        EXPECT_TRUE(first == ReadBytes(again + "/model/" + n)) << n;
     }
     RemoveTree(again);
 }

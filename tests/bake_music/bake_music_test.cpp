@@ -11,14 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "music/music.h"
 #include "platform/audio_system.h"
+#include "support/test_io.h"
 
 namespace {
 
@@ -29,11 +28,6 @@ std::string MakeScratch(const std::string& parent = "/tmp") {
     std::string templ = parent + "/zelvane-music-XXXXXX";
     const char* dir = mkdtemp(&templ[0]);
     return dir ? dir : "";
-}
-
-std::vector<char> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool BakeMusicInto(const std::string& dir) {
@@ -70,17 +64,6 @@ std::string SharedBake() {
                     .c_str());
     if (std::rename(scratch.c_str(), cache.c_str()) != 0) std::system(("rm -rf '" + scratch + "'").c_str());
     return stat(file.c_str(), &baked) == 0 ? file : "";
-}
-
-std::string RunAndCapture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
 }
 
 // The number after the last occurrence of `key` in ffmpeg's report.
@@ -210,9 +193,9 @@ TEST_F(BakedMusic, HasNoClippingNoDcAndACentredLowEnd) {
 }
 
 TEST_F(BakedMusic, LoudnessAndTruePeakMeasuredByFfmpeg) {
-    if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     const std::string report =
-        RunAndCapture("ffmpeg -hide_banner -nostats -i '" + path + "' -af ebur128=peak=true -f null - 2>&1");
+        CommandOutput("ffmpeg -hide_banner -nostats -i '" + path + "' -af ebur128=peak=true -f null - 2>&1");
     const size_t summary = report.rfind("Summary:");
     ASSERT_NE(summary, std::string::npos) << report.substr(report.size() > 2000 ? report.size() - 2000 : 0);
     const std::string tail = report.substr(summary);

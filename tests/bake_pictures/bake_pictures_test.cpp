@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "pictures/pictures.h"
 #include "pictures/writers.h"
 #include "platform/bmp_reader.h"
+#include "support/test_io.h"
 
 namespace {
 
@@ -45,11 +45,6 @@ std::string MakeScratch() {
     char templ[] = "/tmp/zelvane-pictures-XXXXXX";
     const char* dir = mkdtemp(templ);
     return dir ? dir : "";
-}
-
-std::vector<char> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {

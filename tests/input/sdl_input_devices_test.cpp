@@ -13,11 +13,12 @@
 #include "platform/clock.h"
 #include "platform/input_device.h"
 #include "platform/platform_window.h"
+#include "support/test_io.h"
 
 namespace {
 
 bool HaveDisplayAndXdotool() {
-    return std::getenv("DISPLAY") && std::system("command -v xdotool >/dev/null 2>&1") == 0;
+    return std::getenv("DISPLAY") && HaveTool("xdotool");
 }
 
 void Xdotool(const std::string& args) {

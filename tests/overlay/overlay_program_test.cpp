@@ -76,7 +76,7 @@ constexpr int kKnobGrey = 178;
 bool Near(int value, int expected) { return value >= expected - 3 && value <= expected + 3; }
 
 TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
-    if (!HaveDisplay() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    if (!HaveDisplay() || !HaveTool("xdotool"))
         GTEST_SKIP() << "no X display or xdotool";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);

@@ -3,21 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "scene/intro_scene.h"
 #include "scene/stage_scene.h"
 #include "shell/gl_window.h"
 #include "support/gl_recorder.h"
+#include "support/test_io.h"
 
 namespace {
 
 class SceneLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* build = std::getenv("ZELVANE_BUILD_DIR");
-        std::string dir = build ? build : ".";
+        const std::string dir = BuildDir();
         if (access((dir + "/veri/model/nota.bin").c_str(), R_OK) != 0 ||
             access((dir + "/veri/resim/uzay.jpg").c_str(), R_OK) != 0)
             GTEST_SKIP() << "no baked content under " << dir << "/veri";

@@ -19,14 +19,12 @@
 #include <vector>
 
 #include "platform/mp3_fixture.h"
+#include "support/test_io.h"
 
 extern char** environ;
 
 
-inline std::string Program() {
-    const char* build = std::getenv("ZELVANE_BUILD_DIR");
-    return std::string(build ? build : ".") + "/zelvane";
-}
+inline std::string Program() { return BuildDir() + "/zelvane"; }
 
 // A data folder with a 145-second track and nothing else: every picture is
 // missing, which the show survives.

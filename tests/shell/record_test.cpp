@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/program_runner.h"
+#include "support/test_io.h"
 
 // Xlib last: its macros would break the headers above.
 #include <X11/Xlib.h>
@@ -16,30 +17,8 @@
 
 namespace {
 
-std::string BakedData() {
-    const char* build = std::getenv("ZELVANE_BUILD_DIR");
-    return build ? build : ".";
-}
-
-bool HaveTool(const char* name) {
-    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-// Runs a command and returns its standard output.
-std::string Capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 std::string Probe(const std::string& file, const std::string& stream, const std::string& entry) {
-    std::string value = Capture("ffprobe -v error -select_streams " + stream + " -count_frames -show_entries stream=" +
+    std::string value = CommandOutput("ffprobe -v error -select_streams " + stream + " -count_frames -show_entries stream=" +
                                 entry + " -of default=noprint_wrappers=1:nokey=1 '" + file + "'");
     while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
     return value;
@@ -48,7 +27,7 @@ std::string Probe(const std::string& file, const std::string& stream, const std:
 // The picture of `file` (a video frame or a PNG) as raw RGB.
 std::vector<uint8_t> Rgb(const std::string& file, int frame = -1) {
     const std::string select = frame >= 0 ? " -vf 'select=eq(n\\," + std::to_string(frame) + ")' -vframes 1" : "";
-    const std::string out = Capture("ffmpeg -v error -i '" + file + "'" + select + " -f rawvideo -pix_fmt rgb24 -");
+    const std::string out = CommandOutput("ffmpeg -v error -i '" + file + "'" + select + " -f rawvideo -pix_fmt rgb24 -");
     return std::vector<uint8_t>(out.begin(), out.end());
 }
 
@@ -69,7 +48,7 @@ TEST(Record, ShortRecordingIsFrameExactWithItsMusic) {
     if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
     const std::string video = TestTempDir() + "/short.mp4";
     Child record;
-    record.Start({"--data", BakedData(), "--no-dialogs", "--record", video, "--fps", "30", "--from", "28000", "--to",
+    record.Start({"--data", BuildDir(), "--no-dialogs", "--record", video, "--fps", "30", "--from", "28000", "--to",
                   "30000"},
                  {"SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(record.Wait(600), 0) << record.Stderr();
@@ -87,7 +66,7 @@ TEST(Record, ShortRecordingIsFrameExactWithItsMusic) {
     // Frame 30 shows 29000 ms: the same picture as --shot 29000.
     const std::string shot = TestTempDir() + "/shot29000.png";
     Child still;
-    still.Start({"--data", BakedData(), "--no-dialogs", "--fixed-fps", "30", "--start", "28000", "--shot",
+    still.Start({"--data", BuildDir(), "--no-dialogs", "--fixed-fps", "30", "--start", "28000", "--shot",
                  "29000=" + shot},
                 {"SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(still.Wait(600), 0) << still.Stderr();
@@ -157,7 +136,7 @@ TEST(Fit, FullHdScreenShowsTheFourByThreePictureCentred) {
     PrivateXvfb xvfb("1920x1080x24");
     if (xvfb.display.empty()) GTEST_SKIP() << "Xvfb is not available";
     Child show;
-    show.Start({"--data", BakedData(), "--no-dialogs", "--fit", "--fixed-fps", "60", "--start", "30000"},
+    show.Start({"--data", BuildDir(), "--no-dialogs", "--fit", "--fixed-fps", "60", "--start", "30000"},
                {"DISPLAY=" + xvfb.display, "SDL_AUDIODRIVER=dummy"});
     Display* display = nullptr;
     for (int i = 0; i < 100 && !display; ++i) {
