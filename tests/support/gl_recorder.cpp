@@ -35,13 +35,9 @@ size_t Log(const char* name, std::initializer_list<double> args) {
     return R().calls.size() - 1;
 }
 
-size_t LogArray(const char* name, std::initializer_list<double> head, const float* values, int count) {
-    size_t index = Log(name, head);
-    for (int i = 0; values && i < count; ++i) R().calls[index].args.push_back(values[i]);
-    return index;
-}
-
-size_t LogArray(const char* name, std::initializer_list<double> head, const double* values, int count) {
+// The head arguments, then `count` values of a float or double array.
+template <typename T>
+size_t LogArray(const char* name, std::initializer_list<double> head, const T* values, int count) {
     size_t index = Log(name, head);
     for (int i = 0; values && i < count; ++i) R().calls[index].args.push_back(values[i]);
     return index;
@@ -59,13 +55,8 @@ void MultCurrent(const Matrix& m) {
     top = top * m;
 }
 
-Matrix FromArray(const double* v) {
-    Matrix m;
-    for (int i = 0; i < 16; ++i) m.m[i] = v[i];
-    return m;
-}
-
-Matrix FromArray(const float* v) {
+template <typename T>
+Matrix FromArray(const T* v) {
     Matrix m;
     for (int i = 0; i < 16; ++i) m.m[i] = v[i];
     return m;
