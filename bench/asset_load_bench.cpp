@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_fixtures.h"
 #include "assets/mesh_model.h"
 #include "assets/texture_loader.h"
 #include "assets/vertex_animation.h"
@@ -25,78 +26,42 @@
 
 namespace {
 
-std::string ScratchFolder() {
-    static std::string folder = [] {
-        char pattern[] = "/tmp/zelvane-bench-XXXXXX";
-        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
-    }();
-    return folder;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-void PutFloat(std::vector<uint8_t>& out, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Put32(out, v);
-}
-
-std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = ScratchFolder() + "/" + name;
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out) {
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-    }
-    return path;
+// The bench's files, removed when it ends.
+const fixtures::ScratchDir& Scratch() {
+    static const fixtures::ScratchDir dir;
+    return dir;
 }
 
 // A model of `objects` objects of `vertices` vertices each.
 std::string MeshFile(int objects, int vertices) {
     const std::string name = "m" + std::to_string(objects) + "x" + std::to_string(vertices) + ".bin";
-    std::vector<uint8_t> b;
-    for (uint32_t v : {0u, uint32_t(objects), 0u, 0u, 0u}) Put32(b, v);
-    for (int t = 0; t < 2; ++t)
-        for (int o = 0; o < objects; ++o)
-            for (uint32_t v : {uint32_t(vertices), 0u, 0u, 0u, 0u, 0u}) Put32(b, v);
-    const size_t floats = size_t(objects) * size_t(vertices) * 11;
-    for (size_t i = 0; i < floats; ++i) PutFloat(b, float(i % 977) * 0.01f);
-    return WriteFile(name, b);
+    const std::vector<fixtures::MeshObjectData> list(size_t(objects), fixtures::NumberedObject(0, vertices));
+    return Scratch().Write(name, fixtures::MeshFile(list));
 }
 
 // An animation of `frames` frames of `objects` objects of `vertices` vertices.
 std::string AnimationFile(int frames, int objects, int vertices) {
     const std::string name = "a" + std::to_string(frames) + "x" + std::to_string(objects) + "x" +
                              std::to_string(vertices) + ".abin";
-    std::vector<uint8_t> b;
-    Put32(b, uint32_t(frames));
-    Put32(b, 0);
-    for (int f = 0; f < frames; ++f) { Put32(b, uint32_t(objects)); Put32(b, 0); }
-    for (int i = 0; i < frames * objects; ++i) { Put32(b, uint32_t(vertices)); Put32(b, 0); Put32(b, 0); }
-    const size_t floats = size_t(frames) * size_t(objects) * size_t(vertices) * 6;
-    for (size_t i = 0; i < floats; ++i) PutFloat(b, float(i % 613) * 0.01f);
-    return WriteFile(name, b);
+    const fixtures::AnimFrameData frame(size_t(objects), fixtures::NumberedAnimObject(0, 0, vertices));
+    return Scratch().Write(name, fixtures::AnimationFile(std::vector<fixtures::AnimFrameData>(size_t(frames), frame)));
 }
 
 // A 24-bit BMP of side x side pixels.
 std::string BmpFile(int side) {
-    std::vector<uint8_t> b = {'B', 'M'};
     const uint32_t stride = uint32_t(side) * 3;  // a multiple of 4 for the sides used
-    Put32(b, 54 + stride * uint32_t(side));
-    Put32(b, 0);
-    Put32(b, 54);
-    for (uint32_t v : {40u, uint32_t(side), uint32_t(side)}) Put32(b, v);
-    b.push_back(1); b.push_back(0); b.push_back(24); b.push_back(0);
-    for (int i = 0; i < 6; ++i) Put32(b, 0);
-    for (uint32_t i = 0; i < stride * uint32_t(side); ++i) b.push_back(uint8_t(i * 7));
-    return WriteFile("p" + std::to_string(side) + ".bmp", b);
+    fixtures::Bytes b;
+    b.U8('B').U8('M').I32(int32_t(54 + stride * uint32_t(side))).I32(0).I32(54);
+    b.I32(40).I32(side).I32(side).U16(1).U16(24);
+    for (int i = 0; i < 6; ++i) b.I32(0);
+    for (uint32_t i = 0; i < stride * uint32_t(side); ++i) b.U8(uint8_t(i * 7));
+    return Scratch().Write("p" + std::to_string(side) + ".bmp", b.data);
 }
 
 // A side x side JPEG written by ImageMagick (a noisy picture, so the decoder
 // has real work); empty when ImageMagick is missing.
 std::string JpegBase(int side) {
-    const std::string base = ScratchFolder() + "/j" + std::to_string(side);
+    const std::string base = Scratch().File("j" + std::to_string(side));
     const std::string command = "convert -size " + std::to_string(side) + "x" + std::to_string(side) +
                                 " plasma:fractal -seed 6 -quality 90 '" + base + ".jpg' > /dev/null 2>&1";
     struct stat info;
