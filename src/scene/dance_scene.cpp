@@ -41,14 +41,6 @@ bool DanceScene::Load(GlWindow& window) {
 
 namespace {
 
-// A layer over everything drawn before it: the letterboxed view, its own
-// depth, the identity modelview.
-void FreshView() {
-    glViewport(0, 100, 1024, 568);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-}
-
 void AdditiveBlending() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -71,7 +63,7 @@ void DrawMaskedRect(GLuint mask, GLuint picture, float halfWidth, float halfHeig
 // The big additive square of the second space picture behind (and, in the
 // hall, over) everything.
 void DrawSpaceSquare(GlWindow& window, GLuint uzay2Texture, float x, float y) {
-    FreshView();
+    FreshLayer(kLetterbox);
     glDisable(GL_LIGHTING);
     AdditiveBlending();
     window.SetSphereMap(1);
@@ -166,7 +158,7 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
     const float alpha = t * 0.0016666667f;
     const float beta = t * 0.002f;
 
-    FreshView();
+    FreshLayer(kLetterbox);
 
     // The camera rests looking down -z until the path takes over at 76000 ms.
     if (t <= 76000.0f) {
@@ -334,7 +326,7 @@ void DanceScene::DrawHelixColumns(float t, float x, float y, float z) {
 }
 
 void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logoModel) {
-    FreshView();
+    FreshLayer(kLetterbox);
 
     // The last grey copy, frozen over the letterboxed view, drawn in window
     // pixels with y running downwards.
@@ -364,7 +356,7 @@ void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logo
 
     // The logo, wearing the end picture, comes down and forward and rests at
     // (0, 25, -375) from 136750 ms, turning about x once every 5400 ms.
-    FreshView();
+    FreshLayer(kLetterbox);
     glEnable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);

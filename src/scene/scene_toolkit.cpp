@@ -96,3 +96,9 @@ void DrawRect(float halfWidth, float halfHeight, float x, float y, float z, floa
 void DrawSquare(float halfSize, float x, float y, float z, float angle, float ax, float ay, float az) {
     DrawRect(halfSize, halfSize, x, y, z, angle, ax, ay, az);
 }
+
+void FreshLayer(const Viewport& v) {
+    glViewport(v.x, v.y, v.w, v.h);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+}

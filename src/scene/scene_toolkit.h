@@ -43,3 +43,15 @@ public:
 void DrawSquare(float halfSize, float x, float y, float z, float angle, float ax, float ay, float az);
 void DrawRect(float halfWidth, float halfHeight, float x, float y, float z, float angle, float ax, float ay,
               float az);
+
+// A rectangle of the window in GL's pixel coordinates (origin bottom left).
+struct Viewport {
+    int x, y, w, h;
+};
+
+// The letterboxed band the 3D picture fills: 100 rows above and below.
+constexpr Viewport kLetterbox{0, 100, 1024, 568};
+
+// A layer drawn over everything before it: the viewport, its own depth (the
+// depth buffer is cleared) and the identity model-view.
+void FreshLayer(const Viewport& v);

@@ -33,21 +33,9 @@ bool StageScene::Load(GlWindow& window) {
 
 namespace {
 
-struct Viewport {
-    int x, y, w, h;
-};
-
-constexpr Viewport kLetterbox{0, 100, 1024, 568};
 constexpr Viewport kCorner{0, 0, 512, 512};
 
 void SetViewport(const Viewport& v) { glViewport(v.x, v.y, v.w, v.h); }
-
-// A layer drawn over everything before it: its own depth, the identity view.
-void FreshLayer(const Viewport& v) {
-    SetViewport(v);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-}
 
 void Square(float halfSize, float x, float y, float z) { DrawSquare(halfSize, x, y, z, 0.0f, 0.0f, 0.0f, 0.0f); }
 
