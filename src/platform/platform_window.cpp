@@ -21,6 +21,11 @@ PlatformWindow* Wrap(SDL_Window* window) { return reinterpret_cast<PlatformWindo
 bool RegisterWindowClass() {
     // A fullscreen show keeps its mode when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL's X11 driver drops a button press that comes within 10 ms of the
+    // window gaining the focus, unless told otherwise. The show's devices
+    // report every press while the window is in front: a click that brings
+    // the show forward (or the chord right after switching to it) counts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The show runs as fast as the swap allows; the driver's default interval.
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
