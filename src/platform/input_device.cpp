@@ -101,14 +101,39 @@ namespace {
 constexpr int kKinds = 3;
 int Index(InputDeviceKind kind) { return static_cast<int>(kind); }
 
+// What one key or button did since the last read. The device layer sees
+// every SDL event, so a press and release that both fall between two reads
+// are still reported: down at this read, up at the next. Likewise a release
+// and a new press between two reads give up, then down.
+struct Latch {
+    bool pressed = false;   // a press event since the last read
+    bool released = false;  // a release event since the last read
+    bool reported = false;  // what the last read said
+
+    // The state to report, given the state now; clears the events.
+    bool Read(bool downNow) {
+        const bool down = reported ? (downNow && !released) : (downNow || pressed);
+        pressed = released = false;
+        reported = down;
+        return down;
+    }
+    void Note(bool down) { (down ? pressed : released) = true; }
+};
+
 // Keyboard, mouse and the first joystick of one SDL window.
 //
 // The mouse runs in SDL's relative mode while acquired: its reads are the
 // device's own counts (no pointer acceleration, no stop at the screen edge),
 // the pointer stays inside the window and the system cursor is hidden.
-// Buttons and keys are SDL's state after the last event pump: a press and
-// release between two reads is not seen.
+// Keys and buttons are SDL's state after the last event pump, with what the
+// events since the last read add to it (see Latch).
 class SdlDeviceSet final : public InputDevices {
+    // The reading's four mouse buttons: left, right, middle, first extra.
+    static constexpr int kMouseButtons = 4;
+    static constexpr Uint8 kSdlButtons[kMouseButtons] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE,
+                                                         SDL_BUTTON_X1};
+    static constexpr int kJoystickButtons = 32;
+
 public:
     explicit SdlDeviceSet(SDL_Window* window) : window_(window) {}
 
@@ -208,12 +233,12 @@ public:
         if (result != kInputOk) return result;
         int count = 0;
         const Uint8* state = SDL_GetKeyboardState(&count);
-        std::memset(keys, 0, 256);
+        bool down[256] = {};
         for (int sdl = 0; sdl < count; ++sdl) {
-            if (!state[sdl]) continue;
-            const uint8_t scan = ScanCodeOfSdlScancode(sdl);
-            if (scan) keys[scan] = 0x80;
+            const uint8_t scan = state[sdl] ? ScanCodeOfSdlScancode(sdl) : 0;
+            if (scan) down[scan] = true;
         }
+        for (int scan = 0; scan < 256; ++scan) keys[scan] = keyLatches_[scan].Read(down[scan]) ? 0x80 : 0;
         return kInputOk;
     }
 
@@ -228,10 +253,8 @@ public:
         const float whole = std::trunc(wheel_);
         reading->z = static_cast<int32_t>(whole);
         wheel_ -= whole;
-        reading->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
-        reading->buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
-        reading->buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
-        reading->buttons[3] = (buttons & SDL_BUTTON_X1MASK) ? 0x80 : 0;
+        for (int b = 0; b < kMouseButtons; ++b)
+            reading->buttons[b] = mouseLatches_[b].Read((buttons & SDL_BUTTON(kSdlButtons[b])) != 0) ? 0x80 : 0;
         return kInputOk;
     }
 
@@ -242,8 +265,10 @@ public:
         reading->x = Axis(0, SDL_JoystickGetAxis(joystick_, 0));
         reading->y = Axis(1, SDL_JoystickGetAxis(joystick_, 1));
         const int buttons = SDL_JoystickNumButtons(joystick_);
-        for (int b = 0; b < 32; ++b)
-            reading->buttons[b] = (b < buttons && SDL_JoystickGetButton(joystick_, b)) ? 0x80 : 0;
+        for (int b = 0; b < kJoystickButtons; ++b) {
+            const bool downNow = b < buttons && SDL_JoystickGetButton(joystick_, b);
+            reading->buttons[b] = joystickLatches_[b].Read(downNow) ? 0x80 : 0;
+        }
         return kInputOk;
     }
 
@@ -281,6 +306,11 @@ private:
             lost_[i] = true;
         }
         LeaveRelativeMode();
+        // What happened before the focus went is not reported after it
+        // comes back: the first read then gives the state of that moment.
+        for (Latch& latch : keyLatches_) latch = Latch();
+        for (Latch& latch : mouseLatches_) latch = Latch();
+        for (Latch& latch : joystickLatches_) latch = Latch();
     }
 
     void LeaveRelativeMode() {
@@ -299,9 +329,36 @@ private:
         return static_cast<int32_t>(std::lround(centre + (unit < 0 ? -live : live) * half));
     }
 
+    // Runs inside SDL's event pump, as each event is queued.
     static int SDLCALL Watch(void* user, SDL_Event* event) {
         auto* self = static_cast<SdlDeviceSet*>(user);
         const Uint32 id = self->windowId_;
+        switch (event->type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (event->key.windowID == id && !event->key.repeat && self->Focused()) {
+                    const uint8_t scan = ScanCodeOfSdlScancode(event->key.keysym.scancode);
+                    if (scan) self->keyLatches_[scan].Note(event->type == SDL_KEYDOWN);
+                }
+                return 0;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event->button.windowID == id && event->button.which != SDL_TOUCH_MOUSEID && self->Focused()) {
+                    for (int b = 0; b < kMouseButtons; ++b) {
+                        if (event->button.button == kSdlButtons[b])
+                            self->mouseLatches_[b].Note(event->type == SDL_MOUSEBUTTONDOWN);
+                    }
+                }
+                return 0;
+            case SDL_JOYBUTTONDOWN:
+            case SDL_JOYBUTTONUP:
+                if (self->joystick_ && event->jbutton.which == SDL_JoystickInstanceID(self->joystick_) &&
+                    event->jbutton.button < kJoystickButtons && self->Focused())
+                    self->joystickLatches_[event->jbutton.button].Note(event->type == SDL_JOYBUTTONDOWN);
+                return 0;
+            default:
+                break;
+        }
         if (event->type == SDL_MOUSEWHEEL && event->wheel.windowID == id && event->wheel.which != SDL_TOUCH_MOUSEID) {
             if (!self->acquired_[Index(InputDeviceKind::Mouse)]) return 0;
             float notches = event->wheel.preciseY;
@@ -323,6 +380,9 @@ private:
     bool relativeMode_ = false;
     float wheel_ = 0.0f;
     SDL_Joystick* joystick_ = nullptr;
+    Latch keyLatches_[256];
+    Latch mouseLatches_[kMouseButtons];
+    Latch joystickLatches_[kJoystickButtons];
     int32_t rangeMin_[2] = {-32768, -32768};
     int32_t rangeMax_[2] = {32767, 32767};
     int32_t deadZone_[2] = {0, 0};

@@ -132,6 +132,50 @@ TEST_F(SdlInputDevicesTest, ButtonsAndWheel) {
     EXPECT_EQ(input_->wheel.downCount, 1);
 }
 
+// Taps that begin and end between two polls, as automation and remote
+// desktops send them (and as a quick tap does at a low frame rate): pressed
+// at the next poll, released at the one after.
+TEST_F(SdlInputDevicesTest, TapsBetweenTwoPollsAreSeen) {
+    struct Case {
+        const char* tap;
+        uint16_t code;
+    };
+    const Case cases[] = {{"key --delay 0 d", 100},       {"key --delay 0 Escape", 27}, {"key --delay 0 space", 32},
+                          {"click 1", InputManager::kMouseLeft}, {"click 3", InputManager::kMouseRight}, {"click 2", 258}};
+    for (const Case& c : cases) {
+        Xdotool(c.tap);
+        // Both events are queued before the poll that reads them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Poll();
+        EXPECT_EQ(input_->KeyState(c.code), InputManager::KeyPressed) << c.tap;
+        Poll();
+        EXPECT_EQ(input_->KeyState(c.code), InputManager::KeyReleased) << c.tap;
+        Poll();
+        EXPECT_EQ(input_->KeyState(c.code), InputManager::KeyIdle) << c.tap;
+    }
+
+    // Three wheel notches between two polls are counted, not dropped.
+    Xdotool("click --repeat 3 --delay 0 5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Poll();
+    EXPECT_EQ(input_->wheel.down, 1);
+    EXPECT_EQ(input_->wheel.downCount, 3);
+
+    // A held key let go and pressed again between two polls: released, then
+    // a new press. (Under X a release and press with the same timestamp is
+    // the server's key repeat, so the two are 20 ms apart, as fingers are.)
+    Xdotool("keydown d");
+    ASSERT_TRUE(PollUntil([] { return input_->KeyState(100) == InputManager::KeyHeld; }));
+    Xdotool("keyup d sleep 0.02 keydown d");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Poll();
+    EXPECT_EQ(input_->KeyState(100), InputManager::KeyReleased);
+    Poll();
+    EXPECT_EQ(input_->KeyState(100), InputManager::KeyPressed);
+    Xdotool("keyup d");
+    EXPECT_TRUE(PollUntil([] { return input_->KeyState(100) == InputManager::KeyIdle; }));
+}
+
 // Another window takes the focus while D is held: reads fail, nothing
 // crashes; when the focus comes back the states are cleared and D is seen
 // as a new press.
