@@ -166,7 +166,73 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     EXPECT_EQ(show.Wait(15), 0) << show.Stderr();
     reaper.done = true;
     XCloseDisplay(display);
-    if (!HasFailure()) std::filesystem::remove_all(TestTempDir());  // kept for a look when it failed
 }
+
+// The same controls with taps that take no time at all, as automation and
+// remote desktops send them: each works on its first try.
+TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
+    if (!HaveDisplay() || !HaveTool("xdotool"))
+        GTEST_SKIP() << "no X display or xdotool";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+
+    Child show;
+    show.Start({"--data", DataDir(), "--no-dialogs"});
+    struct Reaper {
+        Child& child;
+        bool done = false;
+        ~Reaper() {
+            if (!done) child.Wait(0);
+        }
+    } reaper{show};
+    // Past the loading screen: only show frames look at the chord.
+    Sleep(2500);
+
+    // One chord: D down, a click of the right button, D up, all at once.
+    Xdotool("keydown d click 3 keyup d");
+    Screen screen;
+    bool shown = false;
+    for (int wait = 0; wait < 20 && !shown; ++wait) {
+        Sleep(100);
+        screen = Capture(display);
+        shown = Near(screen.At(300, 740), kBarGrey);
+    }
+    ASSERT_TRUE(shown) << "one instant chord should show the overlay\n" << show.Stderr();
+
+    // One tap of Space freezes the picture.
+    Xdotool("key space");
+    Sleep(400);
+    screen = Capture(display);
+    Sleep(800);
+    Screen later = Capture(display);
+    EXPECT_TRUE(screen.SameRows(later, 60, 768)) << "one Space tap should pause";
+
+    // One click on the slider at x 500 seeks to 75000 ms.
+    Xdotool("mousemove_relative -- -2000 -2000");
+    Sleep(200);
+    Xdotool("mousemove_relative -- 250 370");
+    Sleep(200);
+    Xdotool("click 1");
+    Sleep(400);
+    screen = Capture(display);
+    EXPECT_TRUE(Near(screen.At(502, 731), kKnobGrey)) << "one click should seek to 75000 ms";
+    EXPECT_EQ(screen.At(140, 731), 0) << "the knob left the start";
+
+    // One tap of Escape ends the program with status 0.
+    Xdotool("key Escape");
+    EXPECT_EQ(show.Wait(15), 0) << show.Stderr();
+    reaper.done = true;
+    XCloseDisplay(display);
+}
+
+// The temporary folder (track, stderr files) goes when every test passed;
+// after a failure it stays for a look.
+class RemoveTempDirWhenPassed : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (::testing::UnitTest::GetInstance()->Passed()) std::filesystem::remove_all(TestTempDir());
+    }
+};
+const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new RemoveTempDirWhenPassed);
 
 }  // namespace

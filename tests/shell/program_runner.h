@@ -79,6 +79,7 @@ struct Child {
 
     // Exit status, or -1 when it had to be killed after the timeout.
     int Wait(int seconds) {
+        if (pid <= 0) return -1;  // never started: kill(-1) would end every process we may signal
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int status = 0;
         while (std::chrono::steady_clock::now() < deadline) {
