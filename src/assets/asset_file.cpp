@@ -4,12 +4,14 @@
 
 #include <new>
 
+#include "platform/regular_file.h"
+
 AssetFile::AssetFile(const char* path) {
-    if (!path) return;
-    file_ = std::fopen(path, "rb");
+    file_ = platform::OpenRegularFile(path, &why_);
     if (!file_) return;
     struct stat info;
-    if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    if (fstat(fileno(file_), &info) != 0 || info.st_size < 0) {
+        why_ = "cannot read its length";
         std::fclose(file_);
         file_ = nullptr;
         return;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 // The formats store little-endian IEEE floats, read straight into arrays.
 static_assert(std::numeric_limits<float>::is_iec559, "asset files hold IEEE floats");
@@ -22,8 +23,10 @@ public:
     AssetFile(const AssetFile&) = delete;
     AssetFile& operator=(const AssetFile&) = delete;
 
-    // False when the path is null, can't be opened or is not a regular file.
+    // False when the path is null, can't be opened or is not a regular file;
+    // why() then says which.
     bool IsOpen() const { return file_ != nullptr; }
+    const std::string& why() const { return why_; }
     // The file's length in bytes.
     uint64_t Size() const { return size_; }
     // Reads exactly `bytes` bytes, or returns false.
@@ -35,6 +38,7 @@ public:
 private:
     FILE* file_ = nullptr;
     uint64_t size_ = 0;
+    std::string why_;
 };
 
 inline int32_t ReadInt32(const uint8_t* p) {

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "assets/asset_file.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -43,38 +44,45 @@ void MeshModel::Clear() {
 
 bool MeshModel::Load(const char* path) {
     Clear();
+    // A file that can't be used leaves the model empty (it draws nothing)
+    // and says why in one line.
+    auto fail = [path](const char* why) {
+        platform::ReportFile(path, "model not loaded", why);
+        return false;
+    };
     AssetFile file(path);
-    if (!file.IsOpen()) return false;
+    if (!file.IsOpen()) return fail(file.why().c_str());
     const uint64_t fileSize = file.Size();
 
     uint8_t header[kHeaderBytes];
-    if (fileSize < kHeaderBytes || !file.Read(header, kHeaderBytes)) return false;
+    if (fileSize < kHeaderBytes || !file.Read(header, kHeaderBytes)) return fail("shorter than its 20-byte header");
     const int32_t count = ReadInt32(header + 4);
-    if (count < 0) return false;
+    if (count < 0) return fail("negative object count");
     const uint64_t n = uint64_t(count);
     const uint64_t tableBytes = 2 * kRecordBytes * n;
-    if (tableBytes > fileSize - kHeaderBytes) return false;
+    if (tableBytes > fileSize - kHeaderBytes) return fail("object tables run past the end of the file");
 
     std::unique_ptr<uint8_t[]> tables = file.ReadBlock(tableBytes);
-    if (!tables) return false;
+    if (!tables) return fail("cannot read the object tables");
 
     // Every vertex count must be whole triangles and fit what is left of the file.
     const uint64_t vertexRoom = (fileSize - kHeaderBytes - tableBytes) / kVertexBytes;
     uint64_t totalVertices = 0;
     for (uint64_t i = 0; i < n; ++i) {
         const int32_t v = ReadInt32(tables.get() + i * kRecordBytes);
-        if (v < 0 || v % 3 != 0) return false;
+        if (v < 0 || v % 3 != 0) return fail("a vertex count that is not whole triangles");
         totalVertices += uint64_t(v);
-        if (totalVertices > vertexRoom) return false;
+        if (totalVertices > vertexRoom) return fail("vertices run past the end of the file");
     }
-    if (kHeaderBytes + tableBytes + kVertexBytes * totalVertices != fileSize) return false;
+    if (kHeaderBytes + tableBytes + kVertexBytes * totalVertices != fileSize)
+        return fail("the file is longer than its vertices");
 
     std::unique_ptr<MeshObject[]> table(new (std::nothrow) MeshObject[n]);
     std::unique_ptr<MeshObject[]> second(new (std::nothrow) MeshObject[n]);
     const uint64_t floatCount = totalVertices * kFloatsPerVertex;
     std::unique_ptr<float[]> data(new (std::nothrow) float[floatCount ? floatCount : 1]);
-    if (!table || !second || !data) return false;
-    if (!file.Read(data.get(), kVertexBytes * totalVertices)) return false;
+    if (!table || !second || !data) return fail("out of memory");
+    if (!file.Read(data.get(), kVertexBytes * totalVertices)) return fail("read error");
 
     // The four blocks follow each other; each object's run sits at the same
     // vertex offset in every block.
@@ -96,6 +104,7 @@ bool MeshModel::Load(const char* path) {
         second[i].objectWord = ReadInt32(tables.get() + (n + i) * kRecordBytes + 4);
     }
 
+    if (n == 0) platform::ReportFile(path, "model holds no objects; it draws nothing");
     headerA = ReadInt32(header);
     headerB = ReadInt32(header + 8);
     objectCount = count;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // libjpeg's header needs size_t and FILE declared before it.
 extern "C" {
@@ -14,6 +15,8 @@ extern "C" {
 }
 
 #include "platform/bmp_reader.h"
+#include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "shell/gl_window.h"
 
 namespace {
@@ -37,7 +40,7 @@ void WriteJpegMessage(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, text);
     const JpegErrorManager* manager = reinterpret_cast<const JpegErrorManager*>(info->err);
-    std::fprintf(stderr, "%s: %s\n", manager->fileName, text);
+    platform::ReportFile(manager->fileName, text);
 }
 
 [[noreturn]] void LeaveJpegDecode(j_common_ptr info) {
@@ -86,8 +89,13 @@ JpegImage* DecodeJpegFile(const char* baseName) {
     std::memcpy(fileName, baseName, length);
     std::memcpy(fileName + length, ".jpg", 4);
 
-    FILE* file = std::fopen(fileName, "rb");
-    if (!file) return nullptr;
+    std::string why;
+    FILE* file = platform::OpenRegularFile(fileName, &why);
+    if (!file) {
+        // The show goes on without the picture.
+        platform::ReportFile(fileName, "picture not loaded", why.c_str());
+        return nullptr;
+    }
 
     jpeg_decompress_struct info;
     JpegErrorManager error;
@@ -112,22 +120,26 @@ JpegImage* DecodeJpegFile(const char* baseName) {
     jpeg_read_header(&info, TRUE);
     const uint64_t pixelCount = uint64_t(info.image_width) * info.image_height;
     if (pixelCount == 0 || pixelCount > kMaxJpegPixels) {
-        std::fprintf(stderr, "%s: picture too large (%u x %u)\n", fileName, unsigned(info.image_width),
-                     unsigned(info.image_height));
+        // No C++ objects live across the jump back: the text is a plain array.
+        char size[48];
+        std::snprintf(size, sizeof size, "%u x %u", unsigned(info.image_width), unsigned(info.image_height));
+        platform::ReportFile(fileName, "picture too large", size);
         std::longjmp(error.returnPoint, 1);
     }
     jpeg_start_decompress(&info);
 
     const int components = info.output_components;
     if (components != 1 && components != 3 && components != 4) {
-        std::fprintf(stderr, "%s: unsupported colour layout (%d components)\n", fileName, components);
+        char layout[32];
+        std::snprintf(layout, sizeof layout, "%d components", components);
+        platform::ReportFile(fileName, "unsupported colour layout", layout);
         std::longjmp(error.returnPoint, 1);
     }
     const size_t rowBytes = size_t(components) * info.output_width;
     samples = static_cast<uint8_t*>(std::malloc(rowBytes * info.output_height));
     rows = static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * info.output_height));
     if (!samples || !rows) {
-        std::fprintf(stderr, "%s: out of memory\n", fileName);
+        platform::ReportFile(fileName, "out of memory");
         std::longjmp(error.returnPoint, 1);
     }
     for (JDIMENSION i = 0; i < info.output_height; ++i) rows[i] = samples + size_t(i) * rowBytes;
@@ -153,7 +165,7 @@ JpegImage* DecodeJpegFile(const char* baseName) {
     }
     JpegImage* image = static_cast<JpegImage*>(std::malloc(sizeof(JpegImage)));
     if (!pixels || !image) {
-        std::fprintf(stderr, "%s: out of memory\n", fileName);
+        platform::ReportFile(fileName, "out of memory");
         std::free(pixels);
         std::free(image);
         return nullptr;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "assets/asset_file.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -33,48 +34,54 @@ void VertexAnimation::Clear() {
 
 bool VertexAnimation::Load(const char* path) {
     Clear();
+    // A file that can't be used leaves the animation empty (it draws
+    // nothing) and says why in one line.
+    auto fail = [path](const char* why) {
+        platform::ReportFile(path, "animation not loaded", why);
+        return false;
+    };
     AssetFile file(path);
-    if (!file.IsOpen()) return false;
+    if (!file.IsOpen()) return fail(file.why().c_str());
     const uint64_t fileSize = file.Size();
 
     uint8_t header[kHeaderBytes];
-    if (fileSize < kHeaderBytes || !file.Read(header, kHeaderBytes)) return false;
+    if (fileSize < kHeaderBytes || !file.Read(header, kHeaderBytes)) return fail("shorter than its 8-byte header");
     const int32_t count = ReadInt32(header);
-    if (count < 0) return false;
+    if (count < 0) return fail("negative frame count");
     const uint64_t frameTotal = uint64_t(count);
     const uint64_t frameBytes = kFrameRecordBytes * frameTotal;
-    if (frameBytes > fileSize - kHeaderBytes) return false;
+    if (frameBytes > fileSize - kHeaderBytes) return fail("frame table runs past the end of the file");
     uint64_t left = fileSize - kHeaderBytes - frameBytes;
 
     std::unique_ptr<uint8_t[]> frameRecords = file.ReadBlock(frameBytes);
-    if (!frameRecords) return false;
+    if (!frameRecords) return fail("cannot read the frame table");
     uint64_t objectTotal = 0;
     for (uint64_t f = 0; f < frameTotal; ++f) {
         const int32_t o = ReadInt32(frameRecords.get() + f * kFrameRecordBytes);
-        if (o < 0) return false;
+        if (o < 0) return fail("negative object count in a frame");
         objectTotal += uint64_t(o);
-        if (objectTotal > left / kObjectRecordBytes) return false;
+        if (objectTotal > left / kObjectRecordBytes) return fail("object records run past the end of the file");
     }
     const uint64_t objectBytes = kObjectRecordBytes * objectTotal;
     left -= objectBytes;
 
     std::unique_ptr<uint8_t[]> objectRecords = file.ReadBlock(objectBytes);
-    if (!objectRecords) return false;
+    if (!objectRecords) return fail("cannot read the object records");
     uint64_t vertexTotal = 0;
     for (uint64_t i = 0; i < objectTotal; ++i) {
         const int32_t v = ReadInt32(objectRecords.get() + i * kObjectRecordBytes);
-        if (v < 0 || v % 3 != 0) return false;
+        if (v < 0 || v % 3 != 0) return fail("a vertex count that is not whole triangles");
         vertexTotal += uint64_t(v);
-        if (vertexTotal > left / kVertexBytes) return false;
+        if (vertexTotal > left / kVertexBytes) return fail("vertices run past the end of the file");
     }
-    if (kVertexBytes * vertexTotal != left) return false;
+    if (kVertexBytes * vertexTotal != left) return fail("the file is longer than its vertices");
 
     std::unique_ptr<AnimationFrame[]> frameTable(new (std::nothrow) AnimationFrame[frameTotal]);
     std::unique_ptr<AnimationObject[]> objectTable(new (std::nothrow) AnimationObject[objectTotal]);
     const uint64_t floatCount = 6 * vertexTotal;
     std::unique_ptr<float[]> data(new (std::nothrow) float[floatCount ? floatCount : 1]);
-    if (!frameTable || !objectTable || !data) return false;
-    if (!file.Read(data.get(), kVertexBytes * vertexTotal)) return false;
+    if (!frameTable || !objectTable || !data) return fail("out of memory");
+    if (!file.Read(data.get(), kVertexBytes * vertexTotal)) return fail("read error");
 
     // Positions of every frame and object, then their normals: each object's
     // run sits at the same vertex offset in both blocks.
@@ -95,6 +102,8 @@ bool VertexAnimation::Load(const char* path) {
         }
     }
 
+    // Playing shows frames 0 .. F - 2 only.
+    if (count < 2) platform::ReportFile(path, "animation holds fewer than two frames; it draws nothing");
     frameCount = count;
     frames = frameTable.release();
     objects_ = objectTable.release();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -33,7 +34,16 @@ const uint32_t kBiRle8 = 1;
 const uint32_t kBiRle4 = 2;
 const uint32_t kBiBitfields = 3;
 
-void Report(const char* text) { platform::ShowWarningBox("Error", text, nullptr); }
+// The box shows the reader's own text; the stderr line names the file too.
+void Report(const char* fileName, const char* text, const char* reason = nullptr) {
+    platform::Message message;
+    message.title = "Error";
+    message.text = text;
+    message.file = fileName;
+    message.reason = reason;
+    message.box = true;
+    platform::Report(message);
+}
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
@@ -41,17 +51,18 @@ uint32_t U32(const uint8_t* p) {
 }
 int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
 
-// Reads a whole regular file. False when it can't be opened or read, or is
-// empty.
-bool ReadWholeFile(const char* fileName, std::string& out) {
-    if (!fileName) return false;
-    FILE* file = std::fopen(fileName, "rb");
+// Reads a whole regular file. False with the reason when it can't be opened
+// or read, or is empty.
+bool ReadWholeFile(const char* fileName, std::string& out, std::string* why) {
+    FILE* file = platform::OpenRegularFile(fileName, why);
     if (!file) return false;
     struct stat info;
-    bool ok = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    bool ok = fstat(fileno(file), &info) == 0 && info.st_size > 0;
+    if (!ok) *why = "empty file";
     if (ok) {
         out.resize(size_t(info.st_size));
         ok = std::fread(&out[0], 1, out.size(), file) == out.size();
+        if (!ok) *why = "read error";
     }
     std::fclose(file);
     return ok;
@@ -95,8 +106,11 @@ Verdict CheckHeaders(const uint8_t* data, size_t size) {
     uint64_t tableEnd = kFileHeader + headerSize;
     if (compression == kBiBitfields) tableEnd += 12;  // the three masks
     if (bits <= 8) {
+        // A palette has room for 2^bits colours; a count beyond that is a
+        // damaged header (the decoder would read pixels as colours).
         uint64_t entries = uint64_t(1) << bits;
-        if (coloursUsed != 0 && coloursUsed < entries) entries = coloursUsed;
+        if (coloursUsed > entries) return Verdict::ConversionError;
+        if (coloursUsed != 0) entries = coloursUsed;
         tableEnd += entries * (core ? 3 : 4);
     }
     if (tableEnd > size) return Verdict::ConversionError;
@@ -115,20 +129,21 @@ Verdict CheckHeaders(const uint8_t* data, size_t size) {
 
 RgbImage* ReadBmpImage(const char* fileName) {
     std::string bytes;
-    if (!ReadWholeFile(fileName, bytes)) {
+    std::string why;
+    if (!ReadWholeFile(fileName, bytes, &why)) {
         std::string name = fileName ? fileName : "(null)";
         std::vector<char> text(sizeof kOpenFailed + name.size());
         std::snprintf(text.data(), text.size(), kOpenFailed, name.c_str());
-        Report(text.data());
+        Report(nullptr, text.data(), why.c_str());
         return nullptr;
     }
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     Verdict verdict = bytes.size() > size_t(INT32_MAX) ? Verdict::ConversionError : CheckHeaders(data, bytes.size());
     switch (verdict) {
     case Verdict::Ok: break;
-    case Verdict::UnknownFormat: Report(kUnknownFormat); return nullptr;
-    case Verdict::OutOfMemory: Report(kOutOfMemory); return nullptr;
-    case Verdict::ConversionError: Report(kConversionError); return nullptr;
+    case Verdict::UnknownFormat: Report(fileName, kUnknownFormat); return nullptr;
+    case Verdict::OutOfMemory: Report(fileName, kOutOfMemory); return nullptr;
+    case Verdict::ConversionError: Report(fileName, kConversionError); return nullptr;
     }
 
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -136,7 +151,7 @@ RgbImage* ReadBmpImage(const char* fileName) {
     SDL_Surface* rgb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
     if (decoded) SDL_FreeSurface(decoded);
     if (!rgb) {
-        Report(std::strcmp(SDL_GetError(), "Out of memory") == 0 ? kOutOfMemory : kConversionError);
+        Report(fileName, std::strcmp(SDL_GetError(), "Out of memory") == 0 ? kOutOfMemory : kConversionError);
         return nullptr;
     }
 
@@ -149,7 +164,7 @@ RgbImage* ReadBmpImage(const char* fileName) {
         std::free(pixels);
         std::free(image);
         SDL_FreeSurface(rgb);
-        Report(kOutOfMemory);
+        Report(fileName, kOutOfMemory);
         return nullptr;
     }
     // The surface's rows run from the top; ours start at the bottom.
@@ -166,7 +181,7 @@ RgbImage* ReadBmpImage(const char* fileName) {
     if (!locked) {
         std::free(pixels);
         std::free(image);
-        Report(kConversionError);
+        Report(fileName, kConversionError);
         return nullptr;
     }
     image->width = width;

@@ -70,24 +70,47 @@ void SetMessageSink(MessageSink sink, void* user) {
     gSinkUser = user;
 }
 
-void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner) {
-    if (gSink) {
-        gSink(gSinkUser, title ? title : "", text ? text : "");
-        return;
-    }
-    std::string utfTitle = Cp1254ToUtf8(title);
-    std::string utfText = Cp1254ToUtf8(text);
-    // One line on stderr, whatever line breaks the text carries.
-    std::string line = utfText;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    for (char& c : line) {
+void Report(const Message& message) {
+    std::string line;
+    if (message.title && *message.title) line += Cp1254ToUtf8(message.title) + ": ";
+    if (message.file && *message.file) line += std::string(message.file) + ": ";
+    std::string text = Cp1254ToUtf8(message.text);
+    // One line, whatever line breaks the text carries.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    for (char& c : text) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    std::fprintf(stderr, "zelvane: %s%s%s\n", utfTitle.c_str(), utfTitle.empty() ? "" : ": ", line.c_str());
-    std::fflush(stderr);
-    if (DialogsEnabled()) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, utfTitle.c_str(), utfText.c_str(), SdlWindowOf(owner));
+    line += text;
+    if (message.reason && *message.reason) line += std::string(" (") + message.reason + ")";
+
+    if (gSink) {
+        if (message.box) gSink(gSinkUser, message.title ? message.title : "", message.text ? message.text : "");
+        else gSink(gSinkUser, "", line.c_str());
+        return;
     }
+    std::fprintf(stderr, "zelvane: %s\n", line.c_str());
+    std::fflush(stderr);
+    if (message.box && DialogsEnabled()) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, Cp1254ToUtf8(message.title).c_str(),
+                                 Cp1254ToUtf8(message.text).c_str(), SdlWindowOf(message.owner));
+    }
+}
+
+void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner) {
+    Message message;
+    message.title = title;
+    message.text = text ? text : "";
+    message.box = true;
+    message.owner = owner;
+    Report(message);
+}
+
+void ReportFile(const char* file, const char* text, const char* reason) {
+    Message message;
+    message.file = file;
+    message.text = text;
+    message.reason = reason;
+    Report(message);
 }
 
 }  // namespace platform

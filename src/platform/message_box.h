@@ -12,11 +12,28 @@ struct PlatformWindow;
 
 void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner);
 
+// One message to the user. The stderr line reads
+// "zelvane: [title: ][file: ]text[ (reason)]"; the box, when asked for,
+// shows the title and the text alone, as the show words them.
+struct Message {
+    const char* title = nullptr;   // the box's title
+    const char* text = "";         // what happened
+    const char* file = nullptr;    // the file it is about
+    const char* reason = nullptr;  // the system's reason, when there is one
+    bool box = false;              // raise the modal warning box as well
+    PlatformWindow* owner = nullptr;
+};
+// The one way messages reach the user.
+void Report(const Message& message);
+// A line on stderr about one file: "zelvane: file: text[ (reason)]".
+void ReportFile(const char* file, const char* text, const char* reason = nullptr);
+
 void SetDialogsEnabled(bool enabled);
 bool DialogsEnabled();
 
-// Tests capture messages instead of showing them. A null sink restores the
-// default (stderr plus box).
+// Tests capture messages instead of showing them: boxes arrive with their
+// title and text, stderr-only lines with an empty title and the whole line
+// after "zelvane: ". A null sink restores the default (stderr plus box).
 using MessageSink = void (*)(void* user, const char* title, const char* text);
 void SetMessageSink(MessageSink sink, void* user);
 

@@ -2,6 +2,7 @@
 // independent writer (this test, byte by byte, and ImageMagick when present),
 // and the messages for files it must refuse.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -288,6 +289,12 @@ std::vector<RefusedCase> RefusedFiles() {
     std::vector<uint8_t> rleCut = WriteBmp(L(8, 1));
     rleCut.resize(rleCut.size() - 6);
     cases.push_back({"run-length codes cut short", rleCut, "Image file conversion error."});
+    std::vector<uint8_t> manyColours = good;
+    for (int i = 46; i < 50; ++i) manyColours[size_t(i)] = 0xff;  // colours used: 0xFFFFFFFF
+    cases.push_back({"more colours than a palette holds", manyColours, "Image file conversion error."});
+    std::vector<uint8_t> rleTrueColour = WriteBmp(L(24));
+    rleTrueColour[30] = 1;  // run-length coding marked on a 24-bit picture
+    cases.push_back({"24-bit picture marked RLE8", rleTrueColour, "Image file conversion error."});
     return cases;
 }
 
@@ -303,9 +310,24 @@ TEST(BmpReader, RefusedFilesShowOneErrorBoxEach) {
     }
 }
 
-TEST(BmpReader, MissingOrEmptyFileNamesTheFile) {
+// Without a box to show (dialogs off), the line on stderr names the file.
+TEST(BmpReader, TheLineOnStderrNamesTheFile) {
     ScratchDir dir;
-    for (const std::string& name : {dir.File("nowhere.bmp"), dir.Write("empty.bmp", {}), dir.Path()}) {
+    std::vector<uint8_t> bad = WriteBmp(L(24));
+    bad[0] = 'X';
+    const std::string name = dir.Write("named.bmp", bad);
+    platform::SetDialogsEnabled(false);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadBmpImage(name.c_str()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelvane: Error: " + name + ": Image file conversion error.\n");
+}
+
+TEST(BmpReader, MissingEmptyOrSpecialFileNamesTheFile) {
+    ScratchDir dir;
+    // A FIFO with no writer: refused at once, never waited on.
+    const std::string fifo = dir.File("fifo.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& name : {dir.File("nowhere.bmp"), dir.Write("empty.bmp", {}), dir.Path(), fifo}) {
         Messages messages;
         EXPECT_EQ(ReadBmpImage(name.c_str()), nullptr);
         ASSERT_EQ(messages.texts.size(), 1u);

@@ -4,6 +4,7 @@
 // allows, as a consistent picture) without a crash, an over-read or a leak;
 // run it under AddressSanitizer to see the last two.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <random>
@@ -49,14 +50,32 @@ std::vector<std::vector<uint8_t>> Variants(const std::vector<uint8_t>& good, siz
     return out;
 }
 
+// The lines a load reports (stderr-only lines arrive with an empty title).
+struct Lines {
+    std::vector<std::string> texts;
+    Lines() { platform::SetMessageSink(&Lines::Take, this); }
+    ~Lines() { platform::SetMessageSink(nullptr, nullptr); }
+    static void Take(void* user, const char*, const char* text) { static_cast<Lines*>(user)->texts.push_back(text); }
+};
+
+// A refused file says so in exactly one line that starts with its name.
+void ExpectOneLineNaming(const Lines& lines, const std::string& file) {
+    ASSERT_EQ(lines.texts.size(), 1u);
+    EXPECT_EQ(lines.texts[0].rfind(file + ": ", 0), 0u) << lines.texts[0];
+}
+
 TEST(DamagedCorpus, ModelsLoadEmptyOrConsistent) {
     ScratchDir dir;
     const std::vector<uint8_t> good = MeshFile({NumberedObject(0, 6), NumberedObject(1, 0), NumberedObject(2, 3)});
     int accepted = 0;
     for (const std::vector<uint8_t>& bytes : Variants(good, 5 + 12 * 3, 1)) {
         MeshModel model;
-        if (model.Load(dir.Write("m.bin", bytes).c_str())) {
+        Lines lines;
+        const std::string file = dir.Write("m.bin", bytes);
+        if (model.Load(file.c_str())) {
             ++accepted;
+            if (model.objectCount == 0) ExpectOneLineNaming(lines, file);  // says it draws nothing
+            else EXPECT_TRUE(lines.texts.empty());
             // Only a file whose counts still describe its length gets through.
             uint64_t vertices = 0;
             for (int i = 0; i < model.objectCount; ++i) vertices += uint64_t(model.objects[i].vertexCount);
@@ -64,6 +83,7 @@ TEST(DamagedCorpus, ModelsLoadEmptyOrConsistent) {
         } else {
             EXPECT_EQ(model.objectCount, 0);
             EXPECT_EQ(model.objects, nullptr);
+            ExpectOneLineNaming(lines, file);
         }
         model.Draw(0, 0, 0, 0, 1, 1, 1, 0, 0, 1);  // no context: GL ignores the calls, the reads still happen
     }
@@ -76,7 +96,11 @@ TEST(DamagedCorpus, AnimationsLoadEmptyOrConsistent) {
         {{NumberedAnimObject(0, 0, 3)}, {}, {NumberedAnimObject(2, 0, 6), NumberedAnimObject(2, 1, 3)}});
     for (const std::vector<uint8_t>& bytes : Variants(good, 2 + 6 + 9, 2)) {
         VertexAnimation animation;
-        if (animation.Load(dir.Write("a.abin", bytes).c_str())) {
+        Lines lines;
+        const std::string file = dir.Write("a.abin", bytes);
+        if (animation.Load(file.c_str())) {
+            if (animation.frameCount < 2) ExpectOneLineNaming(lines, file);  // says it draws nothing
+            else EXPECT_TRUE(lines.texts.empty());
             uint64_t objects = 0, vertices = 0;
             for (int f = 0; f < animation.frameCount; ++f) {
                 objects += uint64_t(animation.frames[f].objectCount);
@@ -87,6 +111,7 @@ TEST(DamagedCorpus, AnimationsLoadEmptyOrConsistent) {
         } else {
             EXPECT_EQ(animation.frameCount, 0);
             EXPECT_EQ(animation.frames, nullptr);
+            ExpectOneLineNaming(lines, file);
         }
         for (int k = -1; k < 4; ++k) animation.Play(k, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1);
     }
@@ -148,6 +173,34 @@ TEST(DamagedCorpus, BmpFilesFailWithOneMessageOrGiveWholePictures) {
         }
     }
     platform::SetMessageSink(nullptr, nullptr);
+}
+
+// A FIFO (or a folder) in a file's place is refused at once by every
+// loader, with one line naming it; opening it would wait for a writer.
+TEST(DamagedCorpus, SpecialFilesAreRefusedAtOnce) {
+    ScratchDir dir;
+    for (const char* name : {"m.bin", "a.abin", "p.jpg"}) ASSERT_EQ(mkfifo(dir.File(name).c_str(), 0644), 0);
+    {
+        Lines lines;
+        MeshModel model;
+        EXPECT_FALSE(model.Load(dir.File("m.bin").c_str()));
+        ExpectOneLineNaming(lines, dir.File("m.bin"));
+        EXPECT_NE(lines.texts[0].find("not a regular file"), std::string::npos);
+    }
+    {
+        Lines lines;
+        VertexAnimation animation;
+        EXPECT_FALSE(animation.Load(dir.Path().c_str()));
+        ExpectOneLineNaming(lines, dir.Path());
+        lines.texts.clear();
+        EXPECT_FALSE(animation.Load(dir.File("a.abin").c_str()));
+        ExpectOneLineNaming(lines, dir.File("a.abin"));
+    }
+    {
+        Lines lines;
+        EXPECT_EQ(DecodeJpegFile(dir.File("p").c_str()), nullptr);
+        ExpectOneLineNaming(lines, dir.File("p.jpg"));
+    }
 }
 
 TEST(DamagedCorpus, JpegFilesNeverEndTheProgram) {

@@ -322,8 +322,10 @@ protected:
         glrec::Reset();
     }
     void TearDown() override { platform::SetMessageSink(nullptr, nullptr); }
-    static void Take(void* user, const char*, const char* text) {
-        static_cast<TextureCalls*>(user)->messages.push_back(text);
+    static void Take(void* user, const char* title, const char* text) {
+        auto* self = static_cast<TextureCalls*>(user);
+        if (*title) self->messages.push_back(text);  // boxes
+        else self->lines.push_back(text);            // lines on stderr only
     }
     // A 5 x 2 24-bit BMP.
     std::string WriteBmp() {
@@ -336,7 +338,8 @@ protected:
     }
     ScratchDir dir;
     GlWindow window;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages;  // boxes
+    std::vector<std::string> lines;
 };
 
 TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
@@ -385,14 +388,16 @@ TEST_F(TextureCalls, JpegBuildsMipmapsWithTrilinearFilteringAndModulate) {
 TEST_F(TextureCalls, FailedJpegLoadsMakeNoTextureAndShowNothing) {
     dir.Write("broken.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0});
     GLuint texture = 77;
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadJpegTexture(&texture, nullptr));
     EXPECT_FALSE(LoadJpegTexture(&texture, dir.File("missing").c_str()));
     EXPECT_FALSE(LoadJpegTexture(&texture, dir.File("broken").c_str()));
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(glrec::Calls().empty()) << glrec::Dump();
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(messages.empty()) << "no box";
+    // Lines on stderr (libjpeg may warn before it gives up), each naming its file.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind(dir.File("missing.jpg") + ": picture not loaded", 0), 0u) << lines[0];
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(dir.File("broken.jpg") + ": ", 0), 0u) << lines[i];
 }
 
 TEST_F(TextureCalls, RenderTextureIsABlank512Square) {
