@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <mpg123.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -62,13 +66,22 @@ public:
             mpg123_close(handle_);
             mpg123_delete(handle_);
         }
+        if (fd_ >= 0) close(fd_);
     }
+
+    // Silence of `ms` milliseconds: one sample per millisecond, nothing to
+    // decode.
+    void OpenSilence(uint32_t ms) {
+        rate_ = 1000;
+        channels_ = 1;
+        length_ = ms;
+    }
+    bool silent() const { return handle_ == nullptr; }
 
     int Open(const char* path) {
         if (!path) return kAudioErrBadArgument;
-        FILE* probe = std::fopen(path, "rb");
-        if (!probe) return kAudioErrFileNotFound;
-        std::fclose(probe);
+        fd_ = OpenRegularFileDescriptor(path, nullptr);
+        if (fd_ < 0) return errno == ENOENT ? kAudioErrFileNotFound : kAudioErrFileRead;
 
         static const bool initialised = mpg123_init() == MPG123_OK;
         if (!initialised) return kAudioErrDecoder;
@@ -89,7 +102,7 @@ public:
         for (size_t i = 0; i < rateCount; ++i) {
             mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
         }
-        if (mpg123_open(handle_, path) != MPG123_OK) return kAudioErrFileRead;
+        if (mpg123_open_fd(handle_, fd_) != MPG123_OK) return kAudioErrFileRead;
         int encoding = 0;
         if (mpg123_getformat(handle_, &rate_, &channels_, &encoding) != MPG123_OK || rate_ <= 0 ||
             channels_ < 1 || channels_ > 2) {
@@ -113,7 +126,7 @@ public:
 
     bool Seek(int64_t sample) {
         next_ = std::clamp<int64_t>(sample, 0, length_);
-        return mpg123_seek(handle_, static_cast<off_t>(next_), SEEK_SET) >= 0;
+        return !handle_ || mpg123_seek(handle_, static_cast<off_t>(next_), SEEK_SET) >= 0;
     }
 
     // Decodes frames into out (interleaved), looping at the end when asked;
@@ -123,7 +136,7 @@ public:
         uint8_t* dst = reinterpret_cast<uint8_t*>(out);
         size_t want = frameBytes * static_cast<size_t>(frames);
         int restarts = 0;
-        while (want > 0) {
+        while (want > 0 && handle_) {
             size_t done = 0;
             const int result = mpg123_read(handle_, dst, want, &done);
             dst += done;
@@ -144,6 +157,7 @@ public:
 
 private:
     mpg123_handle* handle_ = nullptr;
+    int fd_ = -1;
     long rate_ = 0;
     int channels_ = 0;
     int64_t length_ = 0;
@@ -154,6 +168,11 @@ class Mp3Sound : public AudioSound {
 public:
     int SetLoop(bool loop) override {
         loop_ = loop;
+        return kAudioOk;
+    }
+    int GetLength(uint32_t* ms) override {
+        if (!ms) return kAudioErrBadArgument;
+        *ms = static_cast<uint32_t>(decoder.length() * 1000 / decoder.rate());
         return kAudioOk;
     }
     Mp3Decoder decoder;
@@ -178,6 +197,8 @@ public:
     // output that still advances in real time.
     void Start(bool paused) {
         kind_ = config_.output;
+        // Silence needs no sound card: it only keeps the time.
+        if (kind_ == AudioOutputKind::Device && sound_->decoder.silent()) kind_ = AudioOutputKind::Silent;
         if (kind_ == AudioOutputKind::Device && !OpenDevice()) kind_ = AudioOutputKind::Silent;
         paused_ = paused;
         BeginEpoch(0);
@@ -415,6 +436,20 @@ public:
         std::unique_ptr<Mp3Sound> created(new Mp3Sound);
         const int result = created->decoder.Open(path);
         if (result != kAudioOk) return result;
+        channel_.reset();  // the one channel plays the one sound
+        sound_ = std::move(created);
+        *sound = sound_.get();
+        return kAudioOk;
+    }
+
+    int CreateSilence(uint32_t lengthMs, AudioSound** sound) override {
+        if (!sound) return kAudioErrBadArgument;
+        *sound = nullptr;
+        if (!initialised_) return kAudioErrNotInitialised;
+        if (lengthMs == 0) return kAudioErrBadArgument;
+        std::unique_ptr<Mp3Sound> created(new Mp3Sound);
+        created->decoder.OpenSilence(lengthMs);
+        channel_.reset();  // the one channel plays the one sound
         sound_ = std::move(created);
         *sound = sound_.get();
         return kAudioOk;

@@ -32,6 +32,8 @@ class AudioSound {
 public:
     virtual ~AudioSound() = default;
     virtual int SetLoop(bool loop) = 0;
+    // The sound's length in whole milliseconds.
+    virtual int GetLength(uint32_t* ms) = 0;
 };
 
 class AudioChannel {
@@ -47,8 +49,12 @@ class AudioSystem {
 public:
     virtual ~AudioSystem() = default;
     virtual int Init(int maxChannels) = 0;
-    // Streams the file from disk (it is never loaded whole).
+    // Streams the file from disk (it is never loaded whole). Only a regular
+    // file is opened.
     virtual int CreateStream(const char* path, AudioSound** sound) = 0;
+    // Silence lengthMs long, for a show whose track could not be opened: it
+    // plays on the same clock a track would (real time, or fixed steps).
+    virtual int CreateSilence(uint32_t lengthMs, AudioSound** sound) = 0;
     // Playback starts at once from position 0 unless paused.
     virtual int PlaySound(AudioSound* sound, bool paused, AudioChannel** channel) = 0;
     // Once per frame.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/message_box.h"
+
 void FrameCapture::Resize(int width, int height) {
     width_ = width;
     height_ = height;
@@ -30,7 +32,7 @@ bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* 
     const std::string temp = path + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) {
-        std::fprintf(stderr, "zelvane: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        platform::ReportFile(path.c_str(), "cannot write", std::strerror(errno));
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -52,7 +54,7 @@ bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* 
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     ok = (std::fclose(file) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "zelvane: cannot write %s\n", path.c_str());
+        platform::ReportFile(path.c_str(), "cannot write");
         std::remove(temp.c_str());
         return false;
     }

@@ -23,10 +23,16 @@ MusicPlayer::~MusicPlayer() {
     if (ownsSystem_) delete system;
 }
 
-void MusicPlayer::CheckResult(int result) {
+void MusicPlayer::CheckResult(int result, const char* file) {
     if (result == 0) return;
     std::snprintf(message, sizeof message, "FMOD Hata! (%d) %s\n", result, platform::AudioResultText(result));
-    platform::ShowWarningBox("Hata", message, window_.window);
+    platform::Message box;
+    box.title = "Hata";
+    box.text = message;
+    box.file = file;
+    box.box = true;
+    box.owner = window_.window;
+    platform::Report(box);
 }
 
 void MusicPlayer::Start(const char* path) {
@@ -39,11 +45,20 @@ void MusicPlayer::Start(const char* path) {
     lastResult = system ? system->Init(32) : platform::kAudioErrInvalidHandle;
     CheckResult(lastResult);
     lastResult = system ? system->CreateStream(path, &sound) : platform::kAudioErrInvalidHandle;
-    CheckResult(lastResult);
+    CheckResult(lastResult, path);
     lastResult = sound ? sound->SetLoop(true) : platform::kAudioErrInvalidHandle;
     CheckResult(lastResult);
     lastResult = system ? system->PlaySound(sound, false, &channel) : platform::kAudioErrInvalidHandle;
     CheckResult(lastResult);
+
+    // Without the track the show would stand at 0 ms for ever: it keeps time
+    // on silence instead.
+    if (!channel && system && system->CreateSilence(WholeMs(show_.edit.timelineLength), &sound) == 0 &&
+        system->PlaySound(sound, false, &channel) == 0) {
+        silent = true;
+        platform::ReportFile(path, "the show plays on without its music");
+    }
+    if (sound) sound->GetLength(&lengthMs);
 }
 
 void MusicPlayer::Update() {

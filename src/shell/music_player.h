@@ -17,9 +17,13 @@ public:
                 platform::AudioSystem* audio = nullptr);
     ~MusicPlayer();
 
+    // Streams the track; when it can't be played (after the messages that
+    // say why), plays silence as long as the timeline instead, so the show
+    // clock still runs to the end.
     void Start(const char* path = "veri/muzikler/funk_me.mp3");
     void Update();
-    void CheckResult(int result);
+    // A failing call's box; the stderr line names `file` when given.
+    void CheckResult(int result, const char* file = nullptr);
 
     platform::AudioSystem* system = nullptr;
     platform::AudioSound* sound = nullptr;
@@ -27,6 +31,8 @@ public:
     int32_t lastResult = 0;
     bool paused = false;
     uint32_t positionMs = 0;
+    uint32_t lengthMs = 0;  // of what plays: the track, or the silence in its place
+    bool silent = false;    // the track could not be played
     char message[256] = {};
 
 private:

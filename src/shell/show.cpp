@@ -1,7 +1,9 @@
 #include "shell/show.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,7 @@ namespace {
 constexpr uint16_t kEscapeKey = 27;
 constexpr float kShowEnd = 143000.0f;
 constexpr float kFullBar = 528.0f;
+constexpr char kMusicPath[] = "veri/muzikler/funk_me.mp3";
 
 platform::AudioConfig AudioConfigFor(const Options& options) {
     platform::AudioConfig config;
@@ -45,6 +48,67 @@ platform::WindowMode WindowModeFor(const Options& options) {
 }
 
 float RecordEnd(const Options& options) { return options.hasTo ? options.toMs : kShowEnd; }
+
+// The show time a run has to reach to do what it was asked: the end of a
+// recording, its --to, its last shot, or the end of the show.
+float RunEnd(const Options& options) {
+    if (!options.recordPath.empty() || options.hasTo) return RecordEnd(options);
+    if (!options.shots.empty() && options.framesDir.empty()) {
+        float last = 0.0f;
+        for (const Shot& shot : options.shots) last = std::max(last, shot.ms);
+        return last;
+    }
+    return kShowEnd;
+}
+
+// Runs that end on a time of their own, rather than at the end of the show
+// or when the user quits.
+bool MustReachEnd(const Options& options) { return SavesOnly(options) || options.hasTo; }
+
+// The music loops, so the show clock only ever reaches times inside the
+// track, and a frame step may jump past the last moments before the wrap:
+// a run's end must lie at least one frame before the end of the track.
+bool TrackReaches(const MusicPlayer& music, const Options& options, float end) {
+    const int fps = !options.recordPath.empty() ? options.recordFps : options.fixedFps;
+    const float frame = fps > 0 ? 1000.0f / static_cast<float>(fps) : 100.0f;
+    const float start = options.hasStart ? options.startMs : 0.0f;
+    return std::max(start, end) + frame < static_cast<float>(music.lengthMs);
+}
+
+// An output folder that can't be written to fails the run before it starts.
+bool CanWriteInto(const std::string& folder, std::string* why) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *why = "not a folder";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputsWritable(const Options& options) {
+    std::string why;
+    for (const Shot& shot : options.shots) {
+        const size_t slash = shot.file.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : shot.file.substr(0, slash);
+        if (!CanWriteInto(folder, &why)) {
+            platform::ReportFile(shot.file.c_str(), "cannot write the shot", why.c_str());
+            return false;
+        }
+    }
+    if (!options.framesDir.empty() && !CanWriteInto(options.framesDir, &why)) {
+        platform::ReportFile(options.framesDir.c_str(), "cannot write frames into this folder", why.c_str());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -92,7 +156,7 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
     window.LoadBmpTexture(&overlay.cursorMaskTexture, "veri/arabirim/mousem.bmp");
     LoadJpegTexture(&overlay.sliderTexture, "veri/arabirim/dugme");
 
-    music.Start();
+    music.Start(kMusicPath);
     if (options_.hasStart && music.channel) {
         music.channel->SetPosition(static_cast<uint32_t>(options_.startMs));
     }
@@ -191,7 +255,7 @@ bool Show::StartRecording(std::string* error) {
     settings.fps = options_.recordFps;
     settings.fromMs = options_.hasStart ? options_.startMs : 0.0f;
     settings.toMs = RecordEnd(options_);
-    settings.musicPath = "veri/muzikler/funk_me.mp3";
+    settings.musicPath = kMusicPath;
     return recorder_.Start(settings, error);
 }
 
@@ -240,16 +304,22 @@ void Show::BeforeSwap(void* self) {
         if (shot.taken || !(t >= shot.ms)) continue;
         if (!read) show.capture_.Read();
         read = true;
-        show.capture_.WritePng(shot.file);
+        if (!show.capture_.WritePng(shot.file)) show.CaptureFailed();
         shot.taken = true;
     }
     if (!show.options_.framesDir.empty()) {
         if (!read) show.capture_.Read();
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", show.frameIndex_);
-        show.capture_.WritePng(show.options_.framesDir + name);
+        if (!show.capture_.WritePng(show.options_.framesDir + name)) show.CaptureFailed();
     }
     ++show.frameIndex_;
+}
+
+void Show::CaptureFailed() {
+    // The message is out (it names the file); the run ends with a failure.
+    captureFailed_ = true;
+    PostQuit();
 }
 
 void Show::AfterFrame() {
@@ -316,6 +386,7 @@ int ShowMain(int argc, char** argv) {
         return 2;
     }
     if (options.noDialogs) platform::SetDialogsEnabled(false);
+    if (!OutputsWritable(options)) return 1;
 
     const bool recording = !options.recordPath.empty();
     // Without a display, recordings and shots render off screen.
@@ -329,16 +400,38 @@ int ShowMain(int argc, char** argv) {
     }
     if (!show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel")) {
         show->window.ShowMessage("Program acilamadi!");
-        return recording ? 1 : 0;
-    }
-    // Without the music the show clock stands at 0: a plain show then plays
-    // its first moment silently, but a run that waits for a later moment
-    // would wait for ever.
-    if (!show->music.channel && (SavesOnly(options) || options.hasTo)) {
-        std::fprintf(stderr, "zelvane: the music did not start, so the show clock cannot move; nothing to save\n");
-        show->window.Destroy();
         if (recording) show->FinishRecording(&error);
         return 1;
+    }
+    // A clock that can never reach the run's end would run for ever.
+    const MusicPlayer& music = show->music;
+    const float end = RunEnd(options);
+    if (!music.channel) {
+        if (MustReachEnd(options)) {
+            std::fprintf(stderr, "zelvane: without a music channel the show clock cannot move; this run cannot end\n");
+            show->window.Destroy();
+            if (recording) show->FinishRecording(&error);
+            return 1;
+        }
+    } else if (!TrackReaches(music, options, end)) {
+        char text[160];
+        if (music.silent) {
+            std::snprintf(text, sizeof text, "without its music the show clock stops at %u ms", music.lengthMs);
+        } else {
+            std::snprintf(text, sizeof text, "the track is only %u ms long", music.lengthMs);
+        }
+        if (MustReachEnd(options)) {
+            char needs[96];
+            std::snprintf(needs, sizeof needs, "%s; this run needs it past %.0f ms", text, static_cast<double>(end));
+            platform::ReportFile(kMusicPath, needs);
+            show->window.Destroy();
+            if (recording) show->FinishRecording(&error);
+            return 1;
+        }
+        std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text),
+                      ", shorter than the show (%.0f ms): the show repeats its first %u ms", static_cast<double>(end),
+                      music.lengthMs);
+        platform::ReportFile(kMusicPath, text);
     }
     show->Run();
     show->window.Destroy();
@@ -346,5 +439,5 @@ int ShowMain(int argc, char** argv) {
         std::fprintf(stderr, "zelvane: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    return show->captureFailed() ? 1 : 0;
 }

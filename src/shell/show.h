@@ -48,6 +48,8 @@ public:
     bool StartRecording(std::string* error);
     bool FinishRecording(std::string* error);
     SceneChoice lastScene() const { return lastScene_; }
+    // A shot or frame could not be written (the run ended there).
+    bool captureFailed() const { return captureFailed_; }
 
     // The globals, constructed in this order and destroyed in reverse.
     GlWindow window;
@@ -67,6 +69,7 @@ private:
     void AfterFrame();
 
     void RecordFrame();
+    void CaptureFailed();
 
     Options options_;
     FrameCapture capture_;
@@ -79,6 +82,7 @@ private:
     bool inShowFrame_ = false;
     bool playingFrame_ = false;  // this frame began in the Playing state
     bool quitPosted_ = false;
+    bool captureFailed_ = false;
     uint32_t frameIndex_ = 0;
     SceneChoice lastScene_ = SceneChoice::None;
 };

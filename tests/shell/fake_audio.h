@@ -38,8 +38,13 @@ public:
 class FakeSound : public platform::AudioSound {
 public:
     bool loop = false;
+    uint32_t lengthMs = 152000;
     int SetLoop(bool l) override {
         loop = l;
+        return 0;
+    }
+    int GetLength(uint32_t* ms) override {
+        *ms = lengthMs;
         return 0;
     }
 };
@@ -58,6 +63,13 @@ public:
         path = p;
         *out = streamResult == 0 ? &sound : nullptr;
         return streamResult;
+    }
+    // Silence in place of the track: a sound of that length.
+    FakeSound silence;
+    int CreateSilence(uint32_t lengthMs, platform::AudioSound** out) override {
+        silence.lengthMs = lengthMs;
+        *out = &silence;
+        return 0;
     }
     int PlaySound(platform::AudioSound* s, bool paused, platform::AudioChannel** out) override {
         if (!s) {

@@ -56,23 +56,33 @@ TEST_F(MusicClock, StartStreamsLoopsAndPlaysTheTrack) {
     EXPECT_EQ(audio.path, "veri/muzikler/funk_me.mp3");
     EXPECT_TRUE(audio.sound.loop);
     EXPECT_EQ(player.channel, &audio.channel);
+    EXPECT_EQ(player.lengthMs, 152000u);
+    EXPECT_FALSE(player.silent);
     EXPECT_TRUE(messages.texts.empty());
 }
 
-TEST_F(MusicClock, FailuresAreReportedAndTheShowGoesOnSilent) {
+TEST_F(MusicClock, FailuresAreReportedAndTheShowKeepsTimeOnSilence) {
     FakeAudio broken;
     broken.streamResult = platform::kAudioErrFileNotFound;
     MusicPlayer silent(window, show, platform::AudioConfig{}, &broken);
     messages.texts.clear();
+    messages.titles.clear();
     silent.Start("veri/muzikler/funk_me.mp3");
-    // The stream, the loop and the play each report their own failure.
-    ASSERT_EQ(messages.texts.size(), 3u);
+    // The stream, the loop and the play each report their own failure; then
+    // one line says the show goes on without its music.
+    ASSERT_EQ(messages.texts.size(), 4u);
     EXPECT_EQ(messages.titles[0], "Hata");
     EXPECT_EQ(messages.texts[0], "FMOD Hata! (4) The sound file could not be found.\n");
     EXPECT_EQ(messages.texts[2], "FMOD Hata! (32) An invalid object handle was used. \n");
-    EXPECT_EQ(silent.channel, nullptr);
+    EXPECT_EQ(messages.titles[3], "");
+    EXPECT_EQ(messages.texts[3], "veri/muzikler/funk_me.mp3: the show plays on without its music");
+    // Silence as long as the timeline keeps the show's time.
+    EXPECT_EQ(silent.channel, &broken.channel);
+    EXPECT_TRUE(silent.silent);
+    EXPECT_EQ(silent.lengthMs, 150000u);
+    broken.channel.position = 42000;
     silent.Update();
-    EXPECT_EQ(show.edit.showClock, 0.0f);
+    EXPECT_EQ(show.edit.showClock, 42000.0f);
 }
 
 TEST_F(MusicClock, PlayingFollowsThePositionExactly) {

@@ -141,7 +141,7 @@ TEST(Program, WithoutTheDisplayModeItSaysSoAndEnds) {
     Child show;
     show.Start({"--data", DataDir(), "--no-dialogs"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
     const int status = show.Wait(30);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1) << "a show that could not open is a failure";
     const std::string err = show.Stderr();
     const size_t mode = err.find("Hata: Tam Ekran acilamiyor program kapatilacak!");
     const size_t window = err.find("Zelvane 06: Pencere Olusturulamadi!");
@@ -154,15 +154,112 @@ TEST(Program, WithoutTheDisplayModeItSaysSoAndEnds) {
     EXPECT_NE(err.find("--fit"), std::string::npos) << "the way out is named";
 }
 
-TEST(Program, ASaveRunWithoutMusicEndsInsteadOfWaitingForEver) {
+// A data folder whose track is only `ms` long.
+std::string ShortTrackDir(int ms) {
+    const std::string root = TestTempDir() + "/short" + std::to_string(ms);
+    mkdir(root.c_str(), 0755);
+    mkdir((root + "/veri").c_str(), 0755);
+    mkdir((root + "/veri/muzikler").c_str(), 0755);
+    ToneMp3 tone;
+    tone.rate = 22050;
+    tone.channels = 1;
+    tone.samples = 22050 * ms / 1000;
+    WriteToneMp3(root + "/veri/muzikler/funk_me.mp3", tone);
+    return root;
+}
+
+// Without its track the show keeps time on silence, plays to the moment a
+// run asks for, and ends normally.
+TEST(Program, WithoutItsMusicTheShowKeepsTimeInSilence) {
     const std::string empty = TestTempDir() + "/no-music";
     mkdir(empty.c_str(), 0755);
     mkdir((empty + "/veri").c_str(), 0755);
     Child show;
     show.Start({"--data", empty, "--no-dialogs", "--fixed-fps", "30", "--shot", "5000=" + empty + "/x.png"},
                {"SDL_AUDIODRIVER=dummy"});
-    EXPECT_EQ(show.Wait(60), 1);
+    EXPECT_EQ(show.Wait(60), 0) << show.Stderr();
     const std::string err = show.Stderr();
-    EXPECT_NE(err.find("FMOD Hata! (4) The sound file could not be found."), std::string::npos) << err;
-    EXPECT_NE(err.find("the show clock cannot move"), std::string::npos) << err;
+    EXPECT_NE(err.find("veri/muzikler/funk_me.mp3: FMOD Hata! (4) The sound file could not be found."), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("veri/muzikler/funk_me.mp3: the show plays on without its music"), std::string::npos) << err;
+    struct stat info;
+    EXPECT_EQ(stat((empty + "/x.png").c_str(), &info), 0) << "the shot at 5 s was taken";
+}
+
+// A track shorter than the end a run needs would loop for ever: --to and
+// --record refuse at once with one line, the plain show says so once and
+// plays on.
+TEST(Program, ATrackShorterThanTheRunIsCaughtBeforeItStarts) {
+    const std::string data = ShortTrackDir(400);
+    struct Case {
+        std::vector<std::string> args;
+        const char* needs;
+    };
+    const std::string video = TestTempDir() + "/never.mp4";
+    const Case cases[] = {
+        {{"--fixed-fps", "50", "--to", "20000"}, "this run needs it past 20000 ms"},
+        {{"--fixed-fps", "50", "--shot", "3000=" + TestTempDir() + "/never.png"}, "this run needs it past 3000 ms"},
+        {{"--record", video, "--to", "20000"}, "this run needs it past 20000 ms"},
+    };
+    for (const Case& c : cases) {
+        if (c.args[0] == "--record" && !HaveTool("ffmpeg")) continue;
+        std::vector<std::string> args = {"--data", data, "--no-dialogs"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Child run;
+        run.Start(args, {"SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(run.Wait(60), 1) << c.args[0] << "\n" << run.Stderr();
+        EXPECT_NE(run.Stderr().find(std::string("veri/muzikler/funk_me.mp3: the track is only 400 ms long; ") + c.needs),
+                  std::string::npos)
+            << run.Stderr();
+    }
+    struct stat info;
+    EXPECT_NE(stat(video.c_str(), &info), 0) << "nothing recorded";
+
+    if (!HaveDisplay()) return;
+    Child show;
+    show.Start({"--data", data, "--no-dialogs", "--windowed"}, {"SDL_AUDIODRIVER=dummy"});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(show.pid, SIGTERM);
+    show.Wait(10);
+    const std::string err = show.Stderr();
+    const std::string warning = "the track is only 400 ms long, shorter than the show (143000 ms)";
+    ASSERT_NE(err.find(warning), std::string::npos) << err;
+    EXPECT_EQ(err.find(warning), err.rfind(warning)) << "said once";
+}
+
+// FIFOs in place of the track and of a model: nothing waits on them.
+TEST(Program, SpecialFilesInPlaceOfAssetsDoNotBlock) {
+    const std::string data = TestTempDir() + "/fifos";
+    for (const char* dir : {"", "/veri", "/veri/muzikler", "/veri/model", "/veri/resim"})
+        mkdir((data + dir).c_str(), 0755);
+    for (const char* fifo : {"/veri/muzikler/funk_me.mp3", "/veri/model/nota.bin", "/veri/resim/arka.jpg",
+                             "/veri/resim/quorvel.bmp"})
+        ASSERT_EQ(mkfifo((data + fifo).c_str(), 0644), 0);
+    Child show;
+    show.Start({"--data", data, "--no-dialogs", "--fixed-fps", "50", "--to", "1000", "--shot",
+                "500=" + data + "/x.png"},
+               {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(show.Wait(60), 0) << show.Stderr();
+    const std::string err = show.Stderr();
+    EXPECT_NE(err.find("veri/model/nota.bin: model not loaded (not a regular file)"), std::string::npos) << err;
+    EXPECT_NE(err.find("veri/resim/arka.jpg: picture not loaded (not a regular file)"), std::string::npos) << err;
+}
+
+// A shot that cannot be written is a failed run, with a line naming it:
+// caught before the show starts when its folder is missing, and when the
+// write itself fails.
+TEST(Program, AShotThatCannotBeWrittenFailsTheRun) {
+    for (const std::string& file : {std::string("/nonexistent-folder/x.png"), std::string("/proc/x.png")}) {
+        Child show;
+        show.Start({"--data", DataDir(), "--no-dialogs", "--fixed-fps", "50", "--shot", "100=" + file},
+                   {"SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(show.Wait(60), 1) << file << "\n" << show.Stderr();
+        EXPECT_NE(show.Stderr().find("zelvane: " + file + ": cannot write"), std::string::npos) << show.Stderr();
+    }
+    Child frames;
+    frames.Start({"--data", DataDir(), "--no-dialogs", "--fixed-fps", "50", "--to", "100", "--frames",
+                  "/nonexistent-folder"},
+                 {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(frames.Wait(60), 1) << frames.Stderr();
+    EXPECT_NE(frames.Stderr().find("/nonexistent-folder: cannot write frames"), std::string::npos) << frames.Stderr();
 }
