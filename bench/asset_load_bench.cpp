@@ -120,10 +120,7 @@ void BM_DecodeJpeg(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        JpegImage* image = DecodeJpegFile(base.c_str());
-        FlipImageRows(image->width, image->height, image->pixels);
-        std::free(image->pixels);
-        std::free(image);
+        FreeRgbImage(DecodeJpegFile(base.c_str()));
     }
     state.SetBytesProcessed(state.iterations() * int64_t(state.range(0)) * state.range(0) * 3);
 }
@@ -191,13 +188,9 @@ void BM_ShowAssets(benchmark::State& state) {
                 VertexAnimation animation;
                 ok = animation.Load(path.c_str());
             } else if (kind == 2) {
-                JpegImage* image = DecodeJpegFile(path.c_str());
-                if (image) {
-                    ok = true;
-                    FlipImageRows(image->width, image->height, image->pixels);
-                    std::free(image->pixels);
-                    std::free(image);
-                }
+                RgbImage* image = DecodeJpegFile(path.c_str());
+                ok = image != nullptr;
+                FreeRgbImage(image);
             } else {
                 RgbImage* image = ReadBmpImage(path.c_str());
                 ok = image != nullptr;

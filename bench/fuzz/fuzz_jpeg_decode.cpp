@@ -10,13 +10,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string file = FuzzFile(".jpg", data, size);
     const std::string base = file.substr(0, file.size() - 4);
-    JpegImage* image = DecodeJpegFile(base.c_str());
+    RgbImage* image = DecodeJpegFile(base.c_str());
     if (!image) return 0;
-    if (image->components != 3 || image->width <= 0 || image->height <= 0) __builtin_trap();
+    if (image->width <= 0 || image->height <= 0) __builtin_trap();
     const size_t bytes = size_t(image->width) * size_t(image->height) * 3;
     volatile unsigned keep = image->pixels[0] + image->pixels[bytes - 1];
     (void)keep;
-    std::free(image->pixels);
-    std::free(image);
+    FreeRgbImage(image);
     return 0;
 }

@@ -14,10 +14,9 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "platform/bmp_reader.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
-#include "shell/gl_window.h"
+#include "window/texture_upload.h"
 
 namespace {
 
@@ -73,15 +72,9 @@ void ExpandToRgb(const uint8_t* source, int components, bool invertedCmyk, uint8
     }
 }
 
-void FreeJpegImage(JpegImage* image) {
-    if (!image) return;
-    if (image->pixels) std::free(image->pixels);
-    std::free(image);
-}
-
 }  // namespace
 
-JpegImage* DecodeJpegFile(const char* baseName) {
+RgbImage* DecodeJpegFile(const char* baseName) {
     if (!baseName) return nullptr;
     const size_t length = std::strlen(baseName);
     if (length + 5 > kNameBufferSize) return nullptr;  // does not fit the name buffer: nothing opened
@@ -142,7 +135,9 @@ JpegImage* DecodeJpegFile(const char* baseName) {
         platform::ReportFile(fileName, "out of memory");
         std::longjmp(error.returnPoint, 1);
     }
-    for (JDIMENSION i = 0; i < info.output_height; ++i) rows[i] = samples + size_t(i) * rowBytes;
+    // The file's rows run from the top; the picture's start at the bottom.
+    for (JDIMENSION i = 0; i < info.output_height; ++i)
+        rows[i] = samples + size_t(info.output_height - 1 - i) * rowBytes;
     while (info.output_scanline < info.output_height) {
         jpeg_read_scanlines(&info, rows + info.output_scanline, info.output_height - info.output_scanline);
     }
@@ -163,85 +158,25 @@ JpegImage* DecodeJpegFile(const char* baseName) {
         if (pixels) ExpandToRgb(samples, components, invertedCmyk, pixels, size_t(pixelCount));
         std::free(samples);
     }
-    JpegImage* image = static_cast<JpegImage*>(std::malloc(sizeof(JpegImage)));
+    // Grey and CMYK pictures arrive as RGB.
+    RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
     if (!pixels || !image) {
         platform::ReportFile(fileName, "out of memory");
         std::free(pixels);
         std::free(image);
         return nullptr;
     }
-    image->components = 3;  // grey and CMYK pictures arrive as RGB
     image->pixels = pixels;
     image->width = width;
     image->height = height;
     return image;
 }
 
-void FlipImageRows(int32_t width, int32_t height, uint8_t* pixels) {
-    if (!pixels || width <= 0 || height <= 1) return;
-    const size_t rowBytes = size_t(width) * 3;
-    uint8_t* copy = static_cast<uint8_t*>(std::malloc(rowBytes * size_t(height)));
-    if (!copy) return;
-    std::memcpy(copy, pixels, rowBytes * size_t(height));
-    for (int32_t i = 0; i < height; ++i) {
-        std::memcpy(pixels + size_t(height - 1 - i) * rowBytes, copy + size_t(i) * rowBytes, rowBytes);
-    }
-    std::free(copy);
-}
-
 bool LoadJpegTexture(GLuint* textureOut, const char* baseName) {
     if (!baseName || !textureOut) return false;
-    JpegImage* image = DecodeJpegFile(baseName);
+    RgbImage* image = DecodeJpegFile(baseName);
     if (!image) return false;
-    FlipImageRows(image->width, image->height, image->pixels);
-
-    glGenTextures(1, textureOut);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, *textureOut);
-    const GLenum format = image->components == 4 ? GL_RGBA : GL_RGB;
-    gluBuild2DMipmaps(GL_TEXTURE_2D, image->components, image->width, image->height, format, GL_UNSIGNED_BYTE,
-                      image->pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    FreeJpegImage(image);
-    return true;
-}
-
-void GlWindow::LoadBmpTexture(GLuint* textureOut, const char* fileName) {
-    if (!textureOut) return;
-    RgbImage* image = ReadBmpImage(fileName);
-    if (!image) return;
-    glGenTextures(1, textureOut);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, *textureOut);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE, image->pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    UploadTexture(textureOut, *image, TextureFiltering::Mipmapped);
     FreeRgbImage(image);
-}
-
-GLuint GlWindow::CreateRenderTexture() {
-    const size_t size = 512 * 512 * 4;
-    void* zeros = std::calloc(size, 1);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, 512, 512, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    std::free(zeros);
-    return texture;
-}
-
-void GlWindow::SetSphereMap(int on) {
-    if (on == 1) {
-        glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-    } else {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-    }
+    return true;
 }

@@ -1,22 +1,15 @@
-// Texture loaders: BMP files (named with their extension, one level, linear)
-// and JPEG files (base name + ".jpg", full mipmap chain, trilinear).
+// The JPEG texture loader: base name + ".jpg", a full mipmap chain,
+// trilinear. (BMP textures load through GlWindow::LoadBmpTexture.)
 #pragma once
 
 #include <GL/gl.h>
 
 #include <cstdint>
 
-struct JpegImage {
-    int32_t components;
-    uint8_t* pixels;  // components * width * height bytes, top row first
-    int32_t width;
-    int32_t height;
-};
+#include "platform/rgb_image.h"
 
 // Writes *textureOut only on success.
 bool LoadJpegTexture(GLuint* textureOut, const char* baseName);
-JpegImage* DecodeJpegFile(const char* baseName);
-void FlipImageRows(int32_t width, int32_t height, uint8_t* pixels);
-
-// GlWindow::LoadBmpTexture, GlWindow::CreateRenderTexture and
-// GlWindow::SetSphereMap are defined in texture_loader.cpp as well.
+// Decodes baseName + ".jpg" (grey and CMYK come out as RGB); null with a
+// line naming the file when it can't. Release with FreeRgbImage.
+RgbImage* DecodeJpegFile(const char* baseName);

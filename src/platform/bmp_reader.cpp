@@ -158,11 +158,8 @@ RgbImage* ReadBmpImage(const char* fileName) {
     const int width = rgb->w;
     const int height = rgb->h;
     const size_t rowBytes = size_t(width) * 3;
-    RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
-    uint8_t* pixels = static_cast<uint8_t*>(std::malloc(rowBytes * size_t(height)));
-    if (!image || !pixels) {
-        std::free(pixels);
-        std::free(image);
+    RgbImage* image = AllocateRgbImage(width, height);
+    if (!image) {
         SDL_FreeSurface(rgb);
         Report(fileName, kOutOfMemory);
         return nullptr;
@@ -172,26 +169,16 @@ RgbImage* ReadBmpImage(const char* fileName) {
     if (locked) {
         const uint8_t* source = static_cast<const uint8_t*>(rgb->pixels);
         for (int row = 0; row < height; ++row) {
-            std::memcpy(pixels + size_t(row) * rowBytes, source + size_t(height - 1 - row) * size_t(rgb->pitch),
-                        rowBytes);
+            std::memcpy(image->pixels + size_t(row) * rowBytes,
+                        source + size_t(height - 1 - row) * size_t(rgb->pitch), rowBytes);
         }
         if (SDL_MUSTLOCK(rgb)) SDL_UnlockSurface(rgb);
     }
     SDL_FreeSurface(rgb);
     if (!locked) {
-        std::free(pixels);
-        std::free(image);
+        FreeRgbImage(image);
         Report(fileName, kConversionError);
         return nullptr;
     }
-    image->width = width;
-    image->height = height;
-    image->pixels = pixels;
     return image;
-}
-
-void FreeRgbImage(RgbImage* image) {
-    if (!image) return;
-    if (image->pixels) std::free(image->pixels);
-    std::free(image);
 }

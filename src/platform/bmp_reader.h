@@ -2,15 +2,7 @@
 // no row padding. On failure shows a box titled "Error" and returns null.
 #pragma once
 
-#include <cstdint>
+#include "platform/rgb_image.h"
 
-struct RgbImage {
-    int32_t width;
-    int32_t height;
-    uint8_t* pixels;  // malloc'd, width * height * 3 bytes
-};
-
-// The record and its pixels are malloc'd; release with FreeRgbImage (or free
-// the pixels, then the record).
+// Release the picture with FreeRgbImage.
 RgbImage* ReadBmpImage(const char* fileName);
-void FreeRgbImage(RgbImage* image);

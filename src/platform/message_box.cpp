@@ -105,6 +105,12 @@ void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner) 
     Report(message);
 }
 
+void ReportLine(const char* text) {
+    Message message;
+    message.text = text;
+    Report(message);
+}
+
 void ReportFile(const char* file, const char* text, const char* reason) {
     Message message;
     message.file = file;

@@ -25,6 +25,8 @@ struct Message {
 };
 // The one way messages reach the user.
 void Report(const Message& message);
+// A line on stderr: "zelvane: text".
+void ReportLine(const char* text);
 // A line on stderr about one file: "zelvane: file: text[ (reason)]".
 void ReportFile(const char* file, const char* text, const char* reason = nullptr);
 

@@ -1,9 +1,11 @@
 // CameraPath: the compiled-in table of camera records for the flight through
-// the hall. One record per 40 ms of show time from 76000 ms on; the dance
-// scene copies a record's eye and target into its camera.
+// the hall. One record per 40 ms of show time from the hall's arrival on;
+// the dance scene copies a record's eye and target into its camera.
 #pragma once
 
 #include <array>
+
+#include "timeline/cues.h"
 
 struct CameraPathRecord {
     double eye[3];     // x, y, z
@@ -11,15 +13,15 @@ struct CameraPathRecord {
 };
 
 constexpr int kCameraPathLength = 1500;
-constexpr float kCameraPathStart = 76000.0f;  // show time of record 0, ms
+constexpr float kCameraPathStart = cue::kHallArrival;  // show time of record 0, ms
 
 // Built at compile time from the path's description (camera_path.cpp).
 // Records 0 .. 1498 obey target = eye + (cos yaw, dy, sin yaw); record 1499
 // is all zeros.
 extern const std::array<CameraPathRecord, kCameraPathLength> CameraPath;
 
-// The record index for show time t: the whole 40 ms steps since 76000 ms.
-// Times before 76000 ms (or not a number) give 0, times past the table give
+// The record index for show time t: the whole 40 ms steps since the path's
+// start. Times before it (or not a number) give 0, times past the table give
 // the last record, so the result always lies in 0 .. 1499.
 int CameraPathIndex(float t);
 

@@ -6,32 +6,30 @@
 
 #include "assets/texture_loader.h"
 #include "scene/camera_path.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
+#include "timeline/content_files.h"
+#include "timeline/cues.h"
 
 bool DanceScene::Load(GlWindow& window) {
-    window.LoadBmpTexture(&robocopTexture, "veri/resim/robocop.bmp");
-    window.LoadBmpTexture(&robocopMaskTexture, "veri/resim/robocopmask.bmp");
-    window.LoadBmpTexture(&zoltTexture, "veri/resim/zolt.bmp");
-    window.LoadBmpTexture(&zoltMaskTexture, "veri/resim/zoltmask.bmp");
-    window.LoadBmpTexture(&renksTexture, "veri/resim/renks.bmp");
-    LoadJpegTexture(&yansiTexture, "veri/resim/yansi");
-    LoadJpegTexture(&theEndTexture, "veri/resim/theend");
+    window.LoadBmpTexture(&robocopTexture, content::kRobocop);
+    window.LoadBmpTexture(&robocopMaskTexture, content::kRobocopMask);
+    window.LoadBmpTexture(&zoltTexture, content::kTitle);
+    window.LoadBmpTexture(&zoltMaskTexture, content::kTitleMask);
+    window.LoadBmpTexture(&renksTexture, content::kColumnPicture);
+    LoadJpegTexture(&yansiTexture, content::kReflection);
+    LoadJpegTexture(&theEndTexture, content::kTheEnd);
 
-    mekanModel.Load("veri/model/mekan.bin");
-    dansalanModel.Load("veri/model/dansalan.bin");
-    boruModel.Load("veri/model/boru.bin");
-    danscamModel.Load("veri/model/danscam.bin");
-    ekranModel.Load("veri/model/ekran.bin");
+    mekanModel.Load(content::kHallModel);
+    dansalanModel.Load(content::kDanceFloorModel);
+    boruModel.Load(content::kPipeModel);
+    danscamModel.Load(content::kHallGlassModel);
+    ekranModel.Load(content::kHallScreenModel);
 
-    static const char* const kFigureFiles[kFigureCount] = {
-        "veri/model/anim/selamla.abin", "veri/model/anim/roket.abin", "veri/model/anim/wtf.abin",
-        "veri/model/anim/sallan.abin",  "veri/model/anim/hiphop.abin", "veri/model/anim/dans.abin",
-        "veri/model/anim/air.abin",
-    };
-    for (int i = 0; i < kFigureCount; ++i) figures[i].Load(kFigureFiles[i]);
+    static_assert(sizeof content::kFigures / sizeof content::kFigures[0] == kFigureCount, "one file a figure");
+    for (int i = 0; i < kFigureCount; ++i) figures[i].Load(content::kFigures[i]);
 
-    titleWindow.Set(53000.0f, 14000.0f);
-    hallWindow.Set(67000.0f, 200000.0f);
+    titleWindow.Set(cue::kTitles, 14000.0f);
+    hallWindow.Set(cue::kHallSlidesIn, 200000.0f);
     figureHeight = 0.0f;
     screenTexture = window.CreateRenderTexture();
     loopCount = 0;
@@ -110,7 +108,7 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
 
     // 2. The logo wall: eleven columns of nine logos, neighbouring columns
     // spinning opposite ways about x.
-    if (t <= 76300.0f) {
+    if (t <= cue::kFiguresDescend) {
         glBindTexture(GL_TEXTURE_2D, uzay2Texture);
         window.SetSphereMap(1);
         const float spin = t * 0.04f;
@@ -136,7 +134,7 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
     }
 
     // 4. The backdrop square.
-    if (t <= 76300.0f)
+    if (t <= cue::kFiguresDescend)
         DrawSpaceSquare(window, uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
 
     // 5. The hall.
@@ -148,7 +146,7 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
         glViewport(550, 350, 350, 350);
         glClear(GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
-        DrawMaskedRect(zoltMaskTexture, zoltTexture, 220.0f, 200.0f, 600.0f - (t - 53000.0f) * 0.1f, 100.0f,
+        DrawMaskedRect(zoltMaskTexture, zoltTexture, 220.0f, 200.0f, 600.0f - (t - cue::kTitles) * 0.1f, 100.0f,
                        -700.0f);
     }
 }
@@ -160,15 +158,15 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
 
     FreshLayer(kLetterbox);
 
-    // The camera rests looking down -z until the path takes over at 76000 ms.
-    if (t <= 76000.0f) {
+    // The camera rests looking down -z until the path takes over.
+    if (t <= cue::kHallArrival) {
         hallCamera.yaw = 270.0f;
         hallCamera.pitch = 270.0f;
         hallCamera.position[0] = 0.0f;
         hallCamera.position[1] = 0.0f;
         hallCamera.position[2] = 0.0f;
     }
-    if (t < 76000.0f) {
+    if (t < cue::kHallArrival) {
         hallCamera.UpdateTarget();
     } else {
         const CameraPathRecord& record = CameraPathRecordAt(t);
@@ -182,32 +180,32 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
     glEnable(GL_LIGHTING);
 
     const float y0 = 25.0f * std::sin(beta) - 150.0f;
-    if (t <= 73000.0f) {
+    if (t <= cue::kHallTurns) {
         // Entry: the hall slides in from x = 2000 to 0 over 6000 ms.
         window.SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
-        const float x = 2000.0f - (t - 67000.0f) * 0.33333334f;
+        const float x = 2000.0f - (t - cue::kHallSlidesIn) * 0.33333334f;
         mekanModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
         boruModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
         window.SetSphereMap(0);
-    } else if (t <= 75700.0f) {
+    } else if (t <= cue::kHallApproach) {
         // Turn: from 90 to 0 degrees over 2700 ms.
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         window.SetSphereMap(1);
-        const float turn = 90.0f - (t - 73000.0f) * 0.033333335f;
+        const float turn = 90.0f - (t - cue::kHallTurns) * 0.033333335f;
         DrawHallModels(*this, beta, 0.0f, y0, -1500.0f, turn, true);
         window.SetSphereMap(0);
-    } else if (t <= 76300.0f) {
+    } else if (t <= cue::kFiguresDescend) {
         // Approach: from z = -1500 to -900 over 600 ms.
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         window.SetSphereMap(1);
-        DrawHallModels(*this, beta, 0.0f, y0, (t - 75700.0f) - 1500.0f, 0.0f, true);
+        DrawHallModels(*this, beta, 0.0f, y0, (t - cue::kHallApproach) - 1500.0f, 0.0f, true);
         window.SetSphereMap(0);
-    } else if (t <= 133000.0f) {
+    } else if (t <= cue::kEndPicture) {
         DrawDance(window, t, uzayTexture, uzay2Texture);
     }
 
-    if (t >= 133000.0f) DrawEndPicture(window, t, logoModel);
+    if (t >= cue::kEndPicture) DrawEndPicture(window, t, logoModel);
 
     // The closing square, over the whole hall.
     DrawSpaceSquare(window, uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
@@ -227,10 +225,10 @@ void DanceScene::DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint
     DrawChoreography(t);
     window.SetSphereMap(0);
 
-    // 3. The square columns in front of the screen; from 89000 ms they
-    // flicker, shown only when the whole milliseconds are not a multiple of 3.
+    // 3. The square columns in front of the screen; then they flicker,
+    // shown only when the whole milliseconds are not a multiple of 3.
     const bool flickerOn = static_cast<int>(t) % 3 != 0;
-    if (t <= 89000.0f || (t <= 92000.0f && flickerOn)) {
+    if (t <= cue::kColumnsFlicker || (t <= cue::kDanceBegins && flickerOn)) {
         glBindTexture(GL_TEXTURE_2D, renksTexture);
         DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
         DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
@@ -241,8 +239,8 @@ void DanceScene::DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint
     glColor3f(1.0f, 1.0f, 1.0f);
     ekranModel.Draw(0.0f, kFloorY, -1000.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
 
-    // 5. The columns once more, behind the screen's picture, until 89000 ms.
-    if (t <= 89000.0f) {
+    // 5. The columns once more, behind the screen's picture, until they flicker.
+    if (t <= cue::kColumnsFlicker) {
         DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
         DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
     }
@@ -254,27 +252,27 @@ void DanceScene::DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint
 }
 
 void DanceScene::DrawChoreography(float t) {
-    if (t <= 92000.0f) {
-        // Coming down 600 units in 12000 ms, landing at 88300 ms.
-        figureHeight = 600.0f - (t - 76300.0f) * 0.05f;
+    if (t <= cue::kDanceBegins) {
+        // Coming down 600 units in 12000 ms, landing at kFiguresLand.
+        figureHeight = 600.0f - (t - cue::kFiguresDescend) * 0.05f;
         if (figureHeight <= 0.0f) figureHeight = 0.0f;
         PlayFigure(figures[kSelamla], 0, figureHeight + kFloorY);
         PlayFigure(figures[kRoket], 0, figureHeight + kFloorY);
-    } else if (t <= 93000.0f) {
-        PlayFigure(figures[kSelamla], FrameSince(t, 92000.0f), kFloorY);
-        PlayFigure(figures[kRoket], FrameSince(t, 92000.0f), kFloorY);
-    } else if (t <= 94500.0f) {
-        PlayFigure(figures[kSelamla], FrameSince(t, 92000.0f), kFloorY);
-    } else if (t <= 100000.0f) {
-        PlayLooped(kSallan, t, 94500.0f);
-    } else if (t <= 110000.0f) {
-        PlayLooped(kHiphop, t, 100000.0f);
-    } else if (t <= 115000.0f) {
-        PlayLooped(kAir, t, 110000.0f);
-    } else if (t <= 131500.0f) {
-        PlayLooped(kDans, t, 115000.0f);
+    } else if (t <= cue::kRocketLeaves) {
+        PlayFigure(figures[kSelamla], FrameSince(t, cue::kDanceBegins), kFloorY);
+        PlayFigure(figures[kRoket], FrameSince(t, cue::kDanceBegins), kFloorY);
+    } else if (t <= cue::kSway) {
+        PlayFigure(figures[kSelamla], FrameSince(t, cue::kDanceBegins), kFloorY);
+    } else if (t <= cue::kHipHop) {
+        PlayLooped(kSallan, t, cue::kSway);
+    } else if (t <= cue::kAir) {
+        PlayLooped(kHiphop, t, cue::kHipHop);
+    } else if (t <= cue::kDisco) {
+        PlayLooped(kAir, t, cue::kAir);
+    } else if (t <= cue::kShrug) {
+        PlayLooped(kDans, t, cue::kDisco);
     } else {
-        PlayFigure(figures[kWtf], FrameSince(t, 131500.0f), kFloorY);
+        PlayFigure(figures[kWtf], FrameSince(t, cue::kShrug), kFloorY);
     }
 }
 
@@ -360,7 +358,7 @@ void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logo
     glEnable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
-    const float u = (t - 133000.0f) * 0.1f;
+    const float u = (t - cue::kEndPicture) * 0.1f;
     float ze = u - 750.0f;
     if (ze > -375.0f) ze = -375.0f;
     float ye = 400.0f - u;

@@ -5,20 +5,22 @@
 #include <cmath>
 
 #include "assets/texture_loader.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
+#include "timeline/content_files.h"
+#include "timeline/cues.h"
 
 bool IntroScene::Load(GlWindow& window) {
     logoWindow.Set(0.0f, 5000.0f);
-    modelWindow.Set(5000.0f, 10000.0f);
-    particleWindow.Set(9800.0f, 2500.0f);
+    modelWindow.Set(cue::kModelEntrance, 10000.0f);
+    particleWindow.Set(cue::kParticleStreams, 2500.0f);
 
-    window.LoadBmpTexture(&particleTexture, "veri/resim/yuvarlak.bmp");
-    window.LoadBmpTexture(&logoTexture, "veri/resim/quorvel.bmp");
-    window.LoadBmpTexture(&skinTexture, "veri/resim/robot.bmp");
-    LoadJpegTexture(&backgroundTexture, "veri/resim/arka");
+    window.LoadBmpTexture(&particleTexture, content::kParticle);
+    window.LoadBmpTexture(&logoTexture, content::kLogoPicture);
+    window.LoadBmpTexture(&skinTexture, content::kSkin);
+    LoadJpegTexture(&backgroundTexture, content::kBackground);
 
-    noteModel.Load("veri/model/nota.bin");
-    logoModel.Load("veri/model/logo.bin");
+    noteModel.Load(content::kNoteModel);
+    logoModel.Load(content::kLogoModel);
     return true;
 }
 
@@ -70,7 +72,7 @@ void IntroScene::Render(GlWindow& window, float t, GLuint spaceTexture) {
         const float s = modelWindow.start;
         float y;
         float z;
-        if (t <= 13000.0f) {
+        if (t <= cue::kModelStep) {
             const float d = t - s;
             y = 400.0f - 0.1f * d;
             if (y < 25.0f) y = 25.0f;

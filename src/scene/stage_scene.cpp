@@ -5,27 +5,29 @@
 #include <cmath>
 
 #include "assets/texture_loader.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
+#include "timeline/content_files.h"
+#include "timeline/cues.h"
 
 bool StageScene::Load(GlWindow& window) {
-    platformModel.Load("veri/model/platform.bin");
-    hoparlorModel.Load("veri/model/hoparlor.bin");
-    monitorModel.Load("veri/model/monitor.bin");
-    yerModel.Load("veri/model/yer.bin");
-    camModel.Load("veri/model/cam.bin");
-    sallaModel.Load("veri/model/salla.bin");
-    sorModel.Load("veri/model/sor.bin");
+    platformModel.Load(content::kPlatformModel);
+    hoparlorModel.Load(content::kSpeakerModel);
+    monitorModel.Load(content::kMonitorModel);
+    yerModel.Load(content::kFloorModel);
+    camModel.Load(content::kScreenModel);
+    sallaModel.Load(content::kSwayModel);
+    sorModel.Load(content::kQuestionModel);
 
-    LoadJpegTexture(&portraitCentre, "veri/resim/pemrus1");
-    LoadJpegTexture(&portraitLeft, "veri/resim/tarvond");
-    LoadJpegTexture(&portraitRight, "veri/resim/sulmerak");
-    LoadJpegTexture(&uzayTexture, "veri/resim/uzay");
-    LoadJpegTexture(&uzay2Texture, "veri/resim/uzay2");
-    LoadJpegTexture(&maviTexture, "veri/resim/mavi");
-    LoadJpegTexture(&rengarenkTexture, "veri/resim/rengarenk");
-    LoadJpegTexture(&creditTexture, "veri/resim/credit");
+    LoadJpegTexture(&portraitCentre, content::kPortraitCentre);
+    LoadJpegTexture(&portraitLeft, content::kPortraitLeft);
+    LoadJpegTexture(&portraitRight, content::kPortraitRight);
+    LoadJpegTexture(&uzayTexture, content::kSpace);
+    LoadJpegTexture(&uzay2Texture, content::kSpace2);
+    LoadJpegTexture(&maviTexture, content::kBurstTile);
+    LoadJpegTexture(&rengarenkTexture, content::kCover);
+    LoadJpegTexture(&creditTexture, content::kCredits);
 
-    firstWindow.Set(15000.0f, 9000.0f);
+    firstWindow.Set(cue::kStageStart, 9000.0f);
     secondWindow.Set(firstWindow.start + firstWindow.length, 28000.0f);
     screenCopyTexture = window.CreateRenderTexture();
     return true;
@@ -46,14 +48,14 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     const float alpha = t * 0.0016666667f;
     const float beta = t * 0.002f;
     const float gamma = t * 0.01f;
-    const bool throughScreens = t <= 27000.0f;
+    const bool throughScreens = t <= cue::kScreensEnd;
     const Viewport target = throughScreens ? kCorner : kLetterbox;
 
     // 1-2. The sway moves the two window layers only; later layers reload the
     // identity.
     glPushMatrix();
     SetViewport(target);
-    if (27000.0f <= t && t <= 50000.0f) {
+    if (cue::kScreensEnd <= t && t <= cue::kDanceStart) {
         glTranslatef(0.0f, 0.0f, 50.0f * std::sin(t * 0.0014285714f));
         glRotatef(7.0f * std::sin(t * 0.00066666666f), 0.0f, 1.0f, 0.0f);
     }
@@ -157,19 +159,19 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
         glLoadIdentity();
         glColor3f(1.0f, 1.0f, 1.0f);
         glBindTexture(GL_TEXTURE_2D, creditTexture);
-        DrawRect(700.0f, 200.0f, 1400.0f - (t - 24000.0f) * 0.1f, -100.0f, -700.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        DrawRect(700.0f, 200.0f, 1400.0f - (t - cue::kCredits) * 0.1f, -100.0f, -700.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
     // 6. Backdrop overlay: the second space picture added on, then the
-    // colourful square, which covers the picture from 16000 to 22000 ms and
-    // tints it otherwise.
+    // colourful square, which covers the picture from the cover's cue to the
+    // burst's and tints it otherwise.
     FreshLayer(target);
     window.SetDiffuse(0.8f, 0.8f, 0.8f);
     glBindTexture(GL_TEXTURE_2D, uzay2Texture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
-    if (16000.0f <= t && t <= 22000.0f)
+    if (cue::kCoverStart <= t && t <= cue::kSquareBurst)
         glBlendFunc(GL_ONE, GL_ZERO);
     else
         glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
@@ -178,7 +180,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     glDisable(GL_BLEND);
 
     // 7. First burst, over the last 2000 ms of the first window.
-    if (22000.0f <= t && t <= 24000.0f) DrawSquareStream(maviTexture, t, 22000.0f);
+    if (cue::kSquareBurst <= t && t <= cue::kCredits) DrawSquareStream(maviTexture, t, cue::kSquareBurst);
 
     // 8. The spinning model and its additive glow.
     FreshLayer(target);
@@ -194,7 +196,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     window.SetSphereMap(0);
 
     // 9. The second model rocks over the covered picture.
-    if (16000.0f <= t && t <= 22000.0f) {
+    if (cue::kCoverStart <= t && t <= cue::kSquareBurst) {
         glDisable(GL_LIGHTING);
         glColor3f(1.0f, 1.0f, 1.0f);
         glBindTexture(GL_TEXTURE_2D, uzay2Texture);
@@ -206,7 +208,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     }
 
     // 10. Second burst.
-    if (48000.0f <= t && t <= 52000.0f) DrawSquareStream(maviTexture, t, 48000.0f);
+    if (cue::kBurstIntoDance <= t && t <= 52000.0f) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);
 
     // 11.
     glPopMatrix();
@@ -225,7 +227,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     window.SetDiffuse(0.8f, 0.8f, 0.8f);
 
     FreshLayer(kLetterbox);
-    float z0 = (t - 15000.0f) * 0.04f - 400.0f;
+    float z0 = (t - cue::kStageStart) * 0.04f - 400.0f;
     if (z0 > 100.0f) z0 = 100.0f;
     const float spin = 50.0f * std::sin(t * 0.00125f);
     const float slots[3] = {0.0f, -150.0f, 150.0f};

@@ -4,8 +4,9 @@
 
 #include "assets/bitmap_font.h"
 #include "scene/dance_scene.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 #include "shell/music_player.h"
+#include "timeline/cues.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int kFontSet = 0;
 constexpr int kFontTexture = 11;
 constexpr int kUnscaled = 3;
 
-constexpr float kTimelineEnd = 150000.0f;
+constexpr float kTimelineEnd = cue::kTimelineLength;
 constexpr float kSeconds = 0.001f;              // ms to s
 constexpr float kMinutes = 1.6666667e-05f;      // ms to min
 constexpr float kTimelineShare = 6.6666666e-06f;  // 1 / 150000
@@ -79,7 +80,7 @@ void AuthoringOverlay::DrawTimeline() {
     window_.DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
 
     glColor3f(0.7f, 0.7f, 0.7f);
-    const float t = music_.paused ? show_.edit.editTime : static_cast<float>(music_.positionMs);
+    const float t = music_.Now();
     const float remaining = (kTimelineEnd - t) * kTimelineShare * 100.0f;  // percent still ahead
     show_.knobX = (100.0f - remaining) * 9.0f + kBarX;
     window_.DrawQuad2D(sliderTexture, show_.knobX, 730.0f, 80.0f, 20.0f);
@@ -88,10 +89,7 @@ void AuthoringOverlay::DrawTimeline() {
     // left of the cursor.
     if (GlWindow::PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
         window_.LeftButtonDown() && show_.showState == Playing) {
-        platform::AudioChannel* channel = music_.channel;
-        if (channel) channel->SetPaused(true);
-        show_.edit.editTime = static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs);
-        if (channel) channel->SetPosition(static_cast<uint32_t>(show_.edit.editTime));
+        music_.PauseAt(static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs));
     }
 
     glColor3f(1.0f, 1.0f, 1.0f);

@@ -1,3 +1,173 @@
+// The entry: options, the checks a run needs before it starts, start-up,
+// the loop and the tear-down. Exit status 0 when the run did what was
+// asked, 1 when it failed, 2 for a bad command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/message_box.h"
+#include "platform/platform_window.h"
+#include "shell/options.h"
 #include "shell/show.h"
+#include "timeline/content_files.h"
+#include "timeline/cues.h"
+
+namespace {
+
+// Runs that only save pictures need no screen.
+bool SavesOnly(const Options& options) {
+    return !options.recordPath.empty() || !options.shots.empty() || !options.framesDir.empty();
+}
+
+// The show time a run has to reach to do what it was asked: its --to (or
+// the end of a recording), its last shot, or the end of the show.
+float RunEnd(const Options& options) {
+    if (options.hasTo) return options.toMs;
+    if (options.recordPath.empty() && !options.shots.empty() && options.framesDir.empty()) {
+        float last = 0.0f;
+        for (const Shot& shot : options.shots) last = std::max(last, shot.ms);
+        return last;
+    }
+    return cue::kShowEnd;
+}
+
+// Runs that end on a time of their own, rather than at the end of the show
+// or when the user quits.
+bool MustReachEnd(const Options& options) { return SavesOnly(options) || options.hasTo; }
+
+// The music loops, so the show clock only ever reaches times inside the
+// track, and a frame step may jump past the last moments before the wrap:
+// a run's end must lie at least one frame before the end of the track.
+bool TrackReaches(const MusicPlayer& music, const Options& options, float end) {
+    const int fps = !options.recordPath.empty() ? options.recordFps : options.fixedFps;
+    const float frame = fps > 0 ? 1000.0f / static_cast<float>(fps) : 100.0f;
+    const float start = options.hasStart ? options.startMs : 0.0f;
+    return std::max(start, end) + frame < static_cast<float>(music.lengthMs);
+}
+
+// An output folder that can't be written to fails the run before it starts.
+bool CanWriteInto(const std::string& folder, std::string* why) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *why = "not a folder";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputsWritable(const Options& options) {
+    std::string why;
+    for (const Shot& shot : options.shots) {
+        const size_t slash = shot.file.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : shot.file.substr(0, slash);
+        if (!CanWriteInto(folder, &why)) {
+            platform::ReportFile(shot.file.c_str(), "cannot write the shot", why.c_str());
+            return false;
+        }
+    }
+    if (!options.framesDir.empty() && !CanWriteInto(options.framesDir, &why)) {
+        platform::ReportFile(options.framesDir.c_str(), "cannot write frames into this folder", why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A clock that can never reach the run's end would run for ever: false
+// (with the message out) when this run could not end. The plain show only
+// says so and plays on.
+bool ClockReachesTheEnd(const MusicPlayer& music, const Options& options) {
+    const float end = RunEnd(options);
+    if (!music.hasChannel()) {
+        if (!MustReachEnd(options)) return true;
+        platform::ReportLine("without a music channel the show clock cannot move; this run cannot end");
+        return false;
+    }
+    if (TrackReaches(music, options, end)) return true;
+    char text[256];
+    if (music.silent) {
+        std::snprintf(text, sizeof text, "without its music the show clock stops at %u ms", music.lengthMs);
+    } else {
+        std::snprintf(text, sizeof text, "the track is only %u ms long", music.lengthMs);
+    }
+    const size_t used = std::strlen(text);
+    if (MustReachEnd(options)) {
+        std::snprintf(text + used, sizeof text - used, "; this run needs it past %.0f ms", static_cast<double>(end));
+        platform::ReportFile(content::kMusic, text);
+        return false;
+    }
+    std::snprintf(text + used, sizeof text - used, ", shorter than the show (%.0f ms): the show repeats its first %u ms",
+                  static_cast<double>(end), music.lengthMs);
+    platform::ReportFile(content::kMusic, text);
+    return true;
+}
+
+int ShowMain(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        platform::ReportLine(error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zelvane 0.6.0\n");
+        return 0;
+    }
+    char startFolder[4096];
+    if (getcwd(startFolder, sizeof startFolder)) AnchorOutputPaths(&options, startFolder);
+    if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
+        platform::ReportFile(options.dataDir.c_str(), "cannot use this data folder", std::strerror(errno));
+        return 2;
+    }
+    if (options.noDialogs) platform::SetDialogsEnabled(false);
+    if (!OutputsWritable(options)) return 1;
+
+    // Without a display, recordings and shots render off screen.
+    if (SavesOnly(options) && !platform::DisplayAvailable()) platform::UseOffscreenVideo();
+
+    // One of each global, on the heap: the input tables are large.
+    std::unique_ptr<Show> show(new Show(options));
+    const bool recording = !options.recordPath.empty();
+    if (recording && !show->capture.StartRecording(show->window.width, show->window.height, &error)) {
+        platform::ReportLine(error.c_str());
+        return 1;
+    }
+    if (!show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel")) {
+        show->window.ShowMessage("Program acilamadi!");
+        show->capture.AbortRecording();
+        return 1;
+    }
+    if (!ClockReachesTheEnd(show->music, options)) {
+        show->window.Destroy();
+        show->capture.AbortRecording();
+        return 1;
+    }
+    show->Run();
+    show->window.Destroy();
+    if (recording && !show->capture.FinishRecording(&error)) {
+        platform::ReportLine(error.c_str());
+        return 1;
+    }
+    return show->capture.failed() ? 1 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) { return ShowMain(argc, argv); }

@@ -4,7 +4,7 @@
 
 #include "platform/message_box.h"
 #include "platform/platform_window.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ void MusicPlayer::Start(const char* path) {
     CheckResult(lastResult, path);
     lastResult = sound ? sound->SetLoop(true) : platform::kAudioErrInvalidHandle;
     CheckResult(lastResult);
-    lastResult = system ? system->PlaySound(sound, false, &channel) : platform::kAudioErrInvalidHandle;
+    lastResult = system ? system->PlaySound(sound, false, &channel_) : platform::kAudioErrInvalidHandle;
     CheckResult(lastResult);
 
     // Without the track the show would stand at 0 ms for ever: it keeps time
     // on silence instead.
-    if (!channel && system && system->CreateSilence(WholeMs(show_.edit.timelineLength), &sound) == 0 &&
-        system->PlaySound(sound, false, &channel) == 0) {
+    if (!channel_ && system && system->CreateSilence(WholeMs(show_.edit.timelineLength), &sound) == 0 &&
+        system->PlaySound(sound, false, &channel_) == 0) {
         silent = true;
         platform::ReportFile(path, "the show plays on without its music");
     }
@@ -65,26 +65,39 @@ void MusicPlayer::Update() {
     if (system) system->Update();
     if (show_.showState != Playing) return;
 
-    if (channel) {
-        lastResult = channel->GetPaused(&paused);
+    if (channel_) {
+        lastResult = channel_->GetPaused(&paused);
         if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
-        lastResult = channel->GetPosition(&positionMs);
+        lastResult = channel_->GetPosition(&positionMs);
         if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
     }
 
     EditTime& edit = show_.edit;
-    if (show_.overlayVisible && window_.input.KeyState(kSpaceKey) == InputManager::KeyPressed && channel) {
+    if (show_.overlayVisible && window_.input.KeyState(kSpaceKey) == InputManager::KeyPressed && channel_) {
         if (paused) {
             // Resume where the edit time says.
-            channel->SetPosition(WholeMs(edit.editTime));
-            channel->SetPaused(false);
+            channel_->SetPosition(WholeMs(edit.editTime));
+            channel_->SetPaused(false);
         } else {
             // Freeze the show where it is.
             edit.editTime = static_cast<float>(positionMs);
-            channel->SetPosition(WholeMs(edit.editTime));
-            channel->SetPaused(true);
+            channel_->SetPosition(WholeMs(edit.editTime));
+            channel_->SetPaused(true);
         }
     }
 
-    edit.showClock = paused ? edit.editTime : static_cast<float>(positionMs);
+    edit.showClock = Now();
+}
+
+float MusicPlayer::Now() const { return paused ? show_.edit.editTime : static_cast<float>(positionMs); }
+
+void MusicPlayer::Seek(float ms) {
+    if (channel_) channel_->SetPosition(WholeMs(ms));
+}
+
+void MusicPlayer::PauseAt(float ms) {
+    // Without a channel playback is untouched, but the edit time still moves.
+    if (channel_) channel_->SetPaused(true);
+    show_.edit.editTime = ms;
+    if (channel_) channel_->SetPosition(WholeMs(ms));
 }

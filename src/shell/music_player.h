@@ -1,11 +1,14 @@
-// MusicPlayer: streams the track, reads its position once per frame and turns
-// it into the show clock; Space (overlay shown) pauses and resumes.
+// MusicPlayer: the owner of the show clock. It alone holds the audio
+// channel: it streams the track, reads its position once per frame and turns
+// it into the show time; Space (overlay shown) pauses and resumes, and the
+// shell and the overlay seek through it.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/audio_system.h"
 #include "shell/show_state.h"
+#include "timeline/content_files.h"
 
 class GlWindow;
 
@@ -20,14 +23,22 @@ public:
     // Streams the track; when it can't be played (after the messages that
     // say why), plays silence as long as the timeline instead, so the show
     // clock still runs to the end.
-    void Start(const char* path = "veri/muzikler/funk_me.mp3");
+    void Start(const char* path = content::kMusic);
     void Update();
+
+    // The show time as this frame's music update read it: the frozen edit
+    // time while paused, the track's position otherwise.
+    float Now() const;
+    bool hasChannel() const { return channel_ != nullptr; }
+    // Moves playback to ms, playing or paused as it is (the start of a run).
+    void Seek(float ms);
+    // Pauses at ms: the edit time and the track both go there (the slider).
+    void PauseAt(float ms);
     // A failing call's box; the stderr line names `file` when given.
     void CheckResult(int result, const char* file = nullptr);
 
     platform::AudioSystem* system = nullptr;
     platform::AudioSound* sound = nullptr;
-    platform::AudioChannel* channel = nullptr;
     int32_t lastResult = 0;
     bool paused = false;
     uint32_t positionMs = 0;
@@ -36,6 +47,7 @@ public:
     char message[256] = {};
 
 private:
+    platform::AudioChannel* channel_ = nullptr;
     GlWindow& window_;
     ShowData& show_;
     platform::AudioConfig config_;

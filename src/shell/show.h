@@ -1,5 +1,5 @@
 // The show's spine: the globals in their order, start-up with its loading
-// screen, the message loop, one frame, the scene table and the show states.
+// screen, the scene table, one frame, the show states and the message loop.
 #pragma once
 
 #include <GL/gl.h>
@@ -13,17 +13,29 @@
 #include "scene/intro_scene.h"
 #include "scene/stage_scene.h"
 #include "shell/authoring_overlay.h"
-#include "shell/frame_capture.h"
-#include "shell/gl_window.h"
+#include "shell/capture_session.h"
 #include "shell/music_player.h"
 #include "shell/options.h"
 #include "shell/show_state.h"
-#include "shell/video_recorder.h"
+#include "window/gl_window.h"
 
-enum class SceneChoice { None, Intro, Stage, Dance };
+class Show;
 
-// Which scene draws show time t (inclusive ends; not-a-number draws none).
-SceneChoice ChooseScene(float t);
+// The scenes, one row each, in the order they load and play. A scene draws
+// the show times from `from` to `to`, both included; where two rows meet
+// the earlier one draws.
+struct SceneRow {
+    const char* name;
+    float from;
+    float to;
+    float loadingBefore;  // the loading bar's progress shown before it loads
+    void (*load)(Show& show);
+    void (*render)(Show& show, float t);  // with the assets the other scenes lend
+};
+extern const SceneRow kScenes[3];
+
+// The row that draws show time t, or null (past the timeline, or not a number).
+const SceneRow* ChooseScene(float t);
 
 class Show {
 public:
@@ -42,14 +54,8 @@ public:
 
     void PostQuit();
     bool quitPosted() const { return quitPosted_; }
-
-    // Recording (--record): starts the encoder before the window opens, and
-    // ends it after the loop. False with a one-line message.
-    bool StartRecording(std::string* error);
-    bool FinishRecording(std::string* error);
-    SceneChoice lastScene() const { return lastScene_; }
-    // A shot or frame could not be written (the run ended there).
-    bool captureFailed() const { return captureFailed_; }
+    // The scene the last frame drew, or null.
+    const SceneRow* lastScene() const { return lastScene_; }
 
     // The globals, constructed in this order and destroyed in reverse.
     GlWindow window;
@@ -60,32 +66,21 @@ public:
     BitmapFont font;
     MusicPlayer music;
     AuthoringOverlay overlay;
+    // What the run saves (shots, frames, the recording).
+    CaptureSession capture;
 
-    GLuint loadedTexture = 0;  // "veri/resim/loaded"
-    GLuint noloadTexture = 0;  // "veri/resim/noload"
+    GLuint loadedTexture = 0;  // the loading screen's lit picture
+    GLuint noloadTexture = 0;  // ... and its dark one
 
 private:
     static void BeforeSwap(void* self);
     void AfterFrame();
 
-    void RecordFrame();
-    void CaptureFailed();
-
     Options options_;
-    FrameCapture capture_;
-    VideoRecorder recorder_;
-    bool recordDone_ = false;
     int64_t frameStart_ = 0;
     int64_t finishAtFrameStart_ = 0;
-    bool recordOk_ = false;
-    std::string recordError_;
     bool inShowFrame_ = false;
     bool playingFrame_ = false;  // this frame began in the Playing state
     bool quitPosted_ = false;
-    bool captureFailed_ = false;
-    uint32_t frameIndex_ = 0;
-    SceneChoice lastScene_ = SceneChoice::None;
+    const SceneRow* lastScene_ = nullptr;
 };
-
-// The program: options, start-up, the loop, the tear-down. Returns the exit status.
-int ShowMain(int argc, char** argv);

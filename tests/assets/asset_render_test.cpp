@@ -12,7 +12,7 @@
 #include "assets/mesh_model.h"
 #include "assets/texture_loader.h"
 #include "platform/message_box.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 #include "support/gl_test_context.h"
 
 using namespace fixtures;

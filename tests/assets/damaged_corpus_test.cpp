@@ -226,18 +226,16 @@ TEST(DamagedCorpus, JpegFilesNeverEndTheProgram) {
     for (const std::vector<uint8_t>& good : seeds) {
         for (const std::vector<uint8_t>& bytes : Variants(good, 0, seed++)) {
             dir.Write("d.jpg", bytes);
-            JpegImage* image = DecodeJpegFile(dir.File("d").c_str());
+            RgbImage* image = DecodeJpegFile(dir.File("d").c_str());
             if (!image) {
                 ++refused;
                 continue;
             }
             ++decoded;
-            EXPECT_EQ(image->components, 3);
             unsigned sum = 0;
             for (size_t i = 0; i < size_t(image->width) * size_t(image->height) * 3; ++i) sum += image->pixels[i];
             (void)sum;
-            std::free(image->pixels);
-            std::free(image);
+            FreeRgbImage(image);
         }
     }
     testing::internal::GetCapturedStderr();

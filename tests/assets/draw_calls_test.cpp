@@ -15,7 +15,7 @@
 #include "assets/texture_loader.h"
 #include "assets/vertex_animation.h"
 #include "platform/message_box.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 #include "support/gl_recorder.h"
 
 using namespace fixtures;

@@ -28,8 +28,9 @@ struct Colour {
     int r, g, b;
 };
 
-Colour At(const JpegImage* image, int x, int yFromTop) {
-    const uint8_t* p = image->pixels + (size_t(yFromTop) * image->width + x) * 3;
+// The picture's rows run from the bottom.
+Colour At(const RgbImage* image, int x, int yFromTop) {
+    const uint8_t* p = image->pixels + (size_t(image->height - 1 - yFromTop) * image->width + x) * 3;
     return {p[0], p[1], p[2]};
 }
 
@@ -40,19 +41,13 @@ void ExpectNear(Colour got, Colour want, int tolerance, const char* where) {
     EXPECT_NEAR(got.b, want.b, tolerance);
 }
 
-void FreeImage(JpegImage* image) {
-    if (!image) return;
-    std::free(image->pixels);
-    std::free(image);
-}
-
 struct Kind {
     const char* name;
     const char* options;
     bool grey;
 };
 
-TEST(JpegDecode, EveryKindComesOutAsRgbTopRowFirst) {
+TEST(JpegDecode, EveryKindComesOutAsRgbBottomRowFirst) {
     if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     ScratchDir dir;
     const Kind kinds[] = {
@@ -64,11 +59,10 @@ TEST(JpegDecode, EveryKindComesOutAsRgbTopRowFirst) {
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        JpegImage* image = DecodeJpegFile(WriteQuadrants(dir, "q", kind.options).c_str());
+        RgbImage* image = DecodeJpegFile(WriteQuadrants(dir, "q", kind.options).c_str());
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, 16);
         EXPECT_EQ(image->height, 16);
-        EXPECT_EQ(image->components, 3);
         if (kind.grey) {
             // Red, green, blue and white in ImageMagick's grey (Rec. 709 luma).
             ExpectNear(At(image, 4, 4), {54, 54, 54}, 12, "red");
@@ -81,24 +75,17 @@ TEST(JpegDecode, EveryKindComesOutAsRgbTopRowFirst) {
             ExpectNear(At(image, 4, 12), {0, 0, 255}, 24, "blue");
             ExpectNear(At(image, 12, 12), {255, 255, 255}, 24, "white");
         }
-        FreeImage(image);
+        FreeRgbImage(image);
     }
-}
-
-TEST(JpegDecode, FlipPutsTheBottomRowFirst) {
-    uint8_t pixels[2 * 3 * 3];
-    for (int i = 0; i < 18; ++i) pixels[i] = uint8_t(i / 6);  // rows 0, 1, 2
-    FlipImageRows(2, 3, pixels);
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(pixels[i], 2 - i / 6);
 }
 
 TEST(JpegDecode, NamesGetJpgAppendedOnce) {
     if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     ScratchDir dir;
     WriteQuadrants(dir, "picture.jpg", "");  // the file on disk is picture.jpg.jpg
-    JpegImage* image = DecodeJpegFile(dir.File("picture.jpg").c_str());
+    RgbImage* image = DecodeJpegFile(dir.File("picture.jpg").c_str());
     EXPECT_NE(image, nullptr);
-    FreeImage(image);
+    FreeRgbImage(image);
     EXPECT_EQ(DecodeJpegFile(dir.File("picture").c_str()), nullptr);
     EXPECT_EQ(DecodeJpegFile(nullptr), nullptr);
 }
@@ -112,9 +99,9 @@ TEST(JpegDecode, BaseNamesLongerThan245CharactersAreRefused) {
     ASSERT_EQ(fits.size(), 245u);
     WriteQuadrants(dir, fits.substr(prefix.size()), "");
     WriteQuadrants(dir, tooLong.substr(prefix.size()), "");
-    JpegImage* image = DecodeJpegFile(fits.c_str());
+    RgbImage* image = DecodeJpegFile(fits.c_str());
     EXPECT_NE(image, nullptr);
-    FreeImage(image);
+    FreeRgbImage(image);
     EXPECT_EQ(DecodeJpegFile(tooLong.c_str()), nullptr);
 }
 
@@ -123,7 +110,7 @@ TEST(JpegDecode, RejectedDataIsOneFailedPictureWithTheFileNamed) {
     const std::string base = dir.File("bad");
     dir.Write("bad.jpg", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     testing::internal::CaptureStderr();
-    JpegImage* image = DecodeJpegFile(base.c_str());
+    RgbImage* image = DecodeJpegFile(base.c_str());
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(image, nullptr);
     EXPECT_NE(errors.find(base + ".jpg: "), std::string::npos) << errors;
@@ -146,13 +133,13 @@ TEST(JpegDecode, AFileThatEndsEarlyWarnsOnceAndStillDecodes) {
     bytes.resize(scan + 2 + (size_t(bytes[scan + 2]) << 8 | bytes[scan + 3]) + 6);
     dir.Write("cut.jpg", bytes);
     testing::internal::CaptureStderr();
-    JpegImage* image = DecodeJpegFile(base.c_str());
+    RgbImage* image = DecodeJpegFile(base.c_str());
     const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 16);
     EXPECT_NE(errors.find("Premature end of JPEG file"), std::string::npos) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;  // one line
-    FreeImage(image);
+    FreeRgbImage(image);
 }
 
 }  // namespace

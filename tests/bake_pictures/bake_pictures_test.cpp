@@ -70,28 +70,17 @@ protected:
     static Picture Load(const std::string& relative) {
         Picture pic;
         std::string path = first + "/" + relative;
-        if (EndsWith(path, ".bmp")) {
-            RgbImage* img = ReadBmpImage(path.c_str());
-            if (!img) return pic;
-            pic.width = img->width;
-            pic.height = img->height;
-            pic.rgb.resize(size_t(img->width) * img->height * 3);
-            // The reader gives the bottom row first.
-            for (int y = 0; y < img->height; ++y)
-                std::copy_n(img->pixels + size_t(img->height - 1 - y) * img->width * 3, img->width * 3,
-                            pic.rgb.begin() + long(y) * img->width * 3);
-            FreeRgbImage(img);
-        } else {
-            std::string base = path.substr(0, path.size() - 4);
-            JpegImage* img = DecodeJpegFile(base.c_str());
-            if (!img) return pic;
-            EXPECT_EQ(img->components, 3) << relative;
-            pic.width = img->width;
-            pic.height = img->height;
-            pic.rgb.assign(img->pixels, img->pixels + size_t(img->width) * img->height * 3);
-            std::free(img->pixels);
-            std::free(img);
-        }
+        // Both readers give the bottom row first.
+        RgbImage* img = EndsWith(path, ".bmp") ? ReadBmpImage(path.c_str())
+                                               : DecodeJpegFile(path.substr(0, path.size() - 4).c_str());
+        if (!img) return pic;
+        pic.width = img->width;
+        pic.height = img->height;
+        pic.rgb.resize(size_t(img->width) * img->height * 3);
+        for (int y = 0; y < img->height; ++y)
+            std::copy_n(img->pixels + size_t(img->height - 1 - y) * img->width * 3, img->width * 3,
+                        pic.rgb.begin() + long(y) * img->width * 3);
+        FreeRgbImage(img);
         return pic;
     }
 

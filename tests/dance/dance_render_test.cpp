@@ -7,7 +7,7 @@
 
 #include "scene/dance_scene.h"
 #include "scene/scene_frame.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 #include "support/gl_test_context.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "assets/asset_fixtures.h"
 #include "scene/camera_path.h"
 #include "scene/scene_recording.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 
 namespace {
 

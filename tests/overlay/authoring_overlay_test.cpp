@@ -13,7 +13,7 @@
 #include "assets/bitmap_font.h"
 #include "input/fake_input_devices.h"
 #include "scene/dance_scene.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 #include "shell/fake_audio.h"
 #include "shell/music_player.h"
 #include "support/gl_recorder.h"
@@ -38,7 +38,7 @@ protected:
         overlay.cursorTexture = kCursorTexture;
         overlay.cursorMaskTexture = kMaskTexture;
         show.edit.timelineLength = 150000.0f;
-        music.channel = &channel;
+        music.Start();
     }
 
     // One frame as the shell runs it: poll, then the overlay.
@@ -87,8 +87,9 @@ protected:
     ShowData show;
     BitmapFont font;
     DanceScene dance;
-    FakeChannel channel;
-    MusicPlayer music{window, show, platform::AudioConfig{}, nullptr};
+    FakeAudio audio;
+    FakeChannel& channel = audio.channel;
+    MusicPlayer music{window, show, platform::AudioConfig{}, &audio};
     AuthoringOverlay overlay{window, font, show, music, dance};
 };
 
@@ -194,12 +195,16 @@ TEST_F(OverlayTest, NoSeekWhileHiddenOrAfterTheEnd) {
 }
 
 TEST_F(OverlayTest, SeekWithoutAChannelStillMovesTheEditTime) {
-    music.channel = nullptr;
+    MusicPlayer silent{window, show, platform::AudioConfig{}, nullptr};  // never started: no channel
+    AuthoringOverlay without{window, font, show, silent, dance};
+    without.sliderTexture = kSliderTexture;
     Show();
     MoveCursorTo(59, 740);
-    Frame();
+    window.input.Update();
+    without.Draw();
     SetKeys(false, false, true);
-    Frame();
+    window.input.Update();
+    without.Draw();
     EXPECT_EQ(show.edit.editTime, 1500.0f);
 }
 

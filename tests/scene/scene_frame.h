@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 
 namespace scenetest {
 

@@ -7,7 +7,7 @@
 
 #include "scene/intro_scene.h"
 #include "scene/stage_scene.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 #include "support/gl_recorder.h"
 #include "support/test_io.h"
 

@@ -4,7 +4,7 @@
 #include "scene/intro_scene.h"
 #include "scene/scene_frame.h"
 #include "scene/stage_scene.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 #include "support/gl_test_context.h"
 
 namespace {

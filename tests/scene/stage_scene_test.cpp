@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "scene/scene_recording.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The frame timer on an injected counter of 1000 counts a second.
 #include <gtest/gtest.h>
 
-#include "shell/frame_timer.h"
+#include "window/frame_timer.h"
 
 namespace {
 

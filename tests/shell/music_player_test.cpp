@@ -8,7 +8,7 @@
 #include "input/fake_input_devices.h"
 #include "platform/message_box.h"
 #include "shell/fake_audio.h"
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 #include "shell/music_player.h"
 
 namespace {
@@ -55,7 +55,7 @@ protected:
 TEST_F(MusicClock, StartStreamsLoopsAndPlaysTheTrack) {
     EXPECT_EQ(audio.path, "veri/muzikler/funk_me.mp3");
     EXPECT_TRUE(audio.sound.loop);
-    EXPECT_EQ(player.channel, &audio.channel);
+    EXPECT_TRUE(player.hasChannel());
     EXPECT_EQ(player.lengthMs, 152000u);
     EXPECT_FALSE(player.silent);
     EXPECT_TRUE(messages.texts.empty());
@@ -77,7 +77,7 @@ TEST_F(MusicClock, FailuresAreReportedAndTheShowKeepsTimeOnSilence) {
     EXPECT_EQ(messages.titles[3], "");
     EXPECT_EQ(messages.texts[3], "veri/muzikler/funk_me.mp3: the show plays on without its music");
     // Silence as long as the timeline keeps the show's time.
-    EXPECT_EQ(silent.channel, &broken.channel);
+    EXPECT_TRUE(silent.hasChannel());
     EXPECT_TRUE(silent.silent);
     EXPECT_EQ(silent.lengthMs, 150000u);
     broken.channel.position = 42000;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "input/fake_input_devices.h"
 #include "shell/fake_audio.h"
@@ -11,6 +12,8 @@
 #include "support/gl_recorder.h"
 
 namespace {
+
+std::string Name(const SceneRow* row) { return row ? row->name : "none"; }
 
 class ShowSpine : public ::testing::Test {
 protected:
@@ -21,12 +24,12 @@ protected:
         show.music.Start();
     }
 
-    // Runs one frame; returns whether it drew a scene.
-    SceneChoice Frame(uint32_t positionMs) {
+    // Runs one frame; returns the scene it drew ("none" for none).
+    std::string Frame(uint32_t positionMs) {
         audio.channel.position = positionMs;
         glrec::ClearLog();
         show.RunFrame();
-        return show.lastScene();
+        return Name(show.lastScene());
     }
 
     FakeInputDevices devices;
@@ -40,36 +43,36 @@ protected:
 TEST(SceneTable, InclusiveEndsAndNotANumber) {
     struct Case {
         float t;
-        SceneChoice scene;
+        const char* scene;
     } cases[] = {
-        {-1.0f, SceneChoice::Intro},      {0.0f, SceneChoice::Intro},
-        {15000.0f, SceneChoice::Intro},   {15000.001f, SceneChoice::Stage},
-        {50000.0f, SceneChoice::Stage},   {50000.004f, SceneChoice::Dance},
-        {150000.0f, SceneChoice::Dance},  {150000.02f, SceneChoice::None},
-        {std::numeric_limits<float>::quiet_NaN(), SceneChoice::None},
-        {std::numeric_limits<float>::infinity(), SceneChoice::None},
+        {-1.0f, "intro"},      {0.0f, "intro"},
+        {15000.0f, "intro"},   {15000.001f, "stage"},
+        {50000.0f, "stage"},   {50000.004f, "dance"},
+        {150000.0f, "dance"},  {150000.02f, "none"},
+        {std::numeric_limits<float>::quiet_NaN(), "none"},
+        {std::numeric_limits<float>::infinity(), "none"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ChooseScene(c.t), c.scene) << c.t;
+    for (const Case& c : cases) EXPECT_EQ(Name(ChooseScene(c.t)), c.scene) << c.t;
 }
 
 TEST_F(ShowSpine, TheEndFrameThenTwoClearedFramesThenQuit) {
-    EXPECT_EQ(Frame(142999), SceneChoice::Dance);
+    EXPECT_EQ(Frame(142999), "dance");
     EXPECT_EQ(show.data.showState, Playing);
 
     // The frame that reaches 143000 still shows the dance scene.
-    EXPECT_EQ(Frame(143000), SceneChoice::Dance);
+    EXPECT_EQ(Frame(143000), "dance");
     EXPECT_EQ(show.data.showState, Ending);
     EXPECT_FALSE(show.quitPosted());
 
     // Ending: cleared, no projection call, no scene.
-    EXPECT_EQ(Frame(143020), SceneChoice::None);
+    EXPECT_EQ(Frame(143020), "none");
     EXPECT_EQ(show.data.showState, Closing);
     EXPECT_EQ(glrec::Count("gluPerspective"), 0u) << glrec::Dump();
     EXPECT_EQ(show.data.edit.showClock, 143000.0f);  // the clock stays
     EXPECT_FALSE(show.quitPosted());
 
     // Closing: the full-window projection with the near far plane, then quit.
-    EXPECT_EQ(Frame(143040), SceneChoice::None);
+    EXPECT_EQ(Frame(143040), "none");
     EXPECT_TRUE(show.quitPosted());
     const size_t viewport = glrec::Next("glViewport");
     ASSERT_LT(viewport, glrec::Calls().size());
@@ -102,9 +105,9 @@ TEST_F(ShowSpine, PlayingFramesUseTheLetterboxedProjection) {
 TEST_F(ShowSpine, EscapeQuitsOneFrameLateAndThatFrameIsStillDrawn) {
     Frame(1000);
     devices.KeyDown(0x01);  // Escape, seen by the next frame's poll
-    EXPECT_EQ(Frame(1016), SceneChoice::Intro);
+    EXPECT_EQ(Frame(1016), "intro");
     EXPECT_FALSE(show.quitPosted());
-    EXPECT_EQ(Frame(1033), SceneChoice::Intro);  // posts the quit, still drawn
+    EXPECT_EQ(Frame(1033), "intro");  // posts the quit, still drawn
     EXPECT_TRUE(show.quitPosted());
     EXPECT_EQ(glrec::Count("glFinish"), 1u);
 }

@@ -1,4 +1,4 @@
-#include "shell/offscreen_target.h"
+#include "window/offscreen_target.h"
 
 #include <GL/glext.h>
 

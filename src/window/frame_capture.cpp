@@ -1,4 +1,4 @@
-#include "shell/frame_capture.h"
+#include "window/frame_capture.h"
 
 #include <GL/gl.h>
 #include <png.h>

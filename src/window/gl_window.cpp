@@ -1,14 +1,17 @@
-#include "shell/gl_window.h"
+#include "window/gl_window.h"
 
 #include <GL/glu.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/bmp_reader.h"
 #include "platform/clock.h"
 #include "platform/input_device.h"
 #include "platform/message_box.h"
 #include "platform/platform_window.h"
+#include "window/texture_upload.h"
 
 namespace {
 
@@ -348,5 +351,38 @@ void GlWindow::Destroy() {
     if (classRegistered_) {
         platform::UnregisterWindowClass();
         classRegistered_ = false;
+    }
+}
+
+void GlWindow::LoadBmpTexture(GLuint* textureOut, const char* fileName) {
+    if (!textureOut) return;
+    RgbImage* image = ReadBmpImage(fileName);
+    if (!image) return;
+    UploadTexture(textureOut, *image, TextureFiltering::Linear);
+    FreeRgbImage(image);
+}
+
+GLuint GlWindow::CreateRenderTexture() {
+    const size_t size = 512 * 512 * 4;
+    void* zeros = std::calloc(size, 1);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, 512, 512, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    std::free(zeros);
+    return texture;
+}
+
+void GlWindow::SetSphereMap(int on) {
+    if (on == 1) {
+        glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    } else {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
     }
 }

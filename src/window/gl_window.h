@@ -10,8 +10,8 @@
 
 #include "input/input_manager.h"
 #include "platform/platform_window.h"
-#include "shell/frame_timer.h"
-#include "shell/offscreen_target.h"
+#include "window/frame_timer.h"
+#include "window/offscreen_target.h"
 
 class GlWindow {
 public:
@@ -38,8 +38,7 @@ public:
     void ShowMessage(const char* text);
     void Destroy();
 
-    // Texture services; they use none of the window's state and live with the
-    // texture loaders (src/assets/texture_loader.cpp).
+    // Texture services; they use none of the window's state.
     void SetSphereMap(int on);
     void LoadBmpTexture(GLuint* textureOut, const char* fileName);
     GLuint CreateRenderTexture();

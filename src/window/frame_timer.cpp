@@ -1,4 +1,4 @@
-#include "shell/frame_timer.h"
+#include "window/frame_timer.h"
 
 #include "platform/clock.h"
 

@@ -1,0 +1,97 @@
+#include "shell/capture_session.h"
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "timeline/content_files.h"
+#include "timeline/cues.h"
+
+CaptureSession::CaptureSession(const Options& options)
+    : options_(options), recordEnd_(options.hasTo ? options.toMs : cue::kShowEnd) {}
+
+bool CaptureSession::active() const {
+    return !options_.recordPath.empty() || !options_.shots.empty() || !options_.framesDir.empty();
+}
+
+bool CaptureSession::StartRecording(int width, int height, std::string* error) {
+    RecordSettings settings;
+    settings.path = options_.recordPath;
+    settings.width = width;
+    settings.height = height;
+    settings.fps = options_.recordFps;
+    settings.fromMs = options_.hasStart ? options_.startMs : 0.0f;
+    settings.toMs = recordEnd_;
+    settings.musicPath = content::kMusic;
+    return recorder_.Start(settings, error);
+}
+
+void CaptureSession::Prepare(int width, int height) {
+    width_ = width;
+    height_ = height;
+    if (!options_.shots.empty() || !options_.framesDir.empty()) capture_.Resize(width, height);
+}
+
+bool CaptureSession::TakeFrame(const Frame& frame) {
+    RecordFrame(frame);
+    const float t = frame.showClock;
+    bool read = false;
+    for (Shot& shot : options_.shots) {
+        if (shot.taken || !(t >= shot.ms)) continue;
+        if (!read) capture_.Read();
+        read = true;
+        if (!capture_.WritePng(shot.file)) failed_ = true;
+        shot.taken = true;
+    }
+    if (!options_.framesDir.empty()) {
+        if (!read) capture_.Read();
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", frameIndex_);
+        if (!capture_.WritePng(options_.framesDir + name)) failed_ = true;
+    }
+    ++frameIndex_;
+    return !failed_ && !recordDone_;
+}
+
+void CaptureSession::RecordFrame(const Frame& frame) {
+    // Frames whose scene was drawn; the frame that reaches the end has
+    // already moved the state on.
+    if (recordDone_ || !recorder_.active() || !frame.drewScene) return;
+    const int64_t readStart = platform::CounterNow();
+    recorder_.timing.drawTicks += readStart - frame.drawStart;
+    recorder_.timing.finishTicks += frame.finishTicks;
+    uint8_t* buffer = recorder_.FrameBuffer();
+    const int64_t readFrom = platform::CounterNow();
+    ReadRgbPixels(width_, height_, buffer);
+    recorder_.timing.readbackTicks += platform::CounterNow() - readFrom;
+    recorder_.SubmitFrame();
+    if (frame.showClock >= recordEnd_) {
+        recordDone_ = true;
+        recordOk_ = recorder_.Finish(&recordError_);
+    }
+}
+
+bool CaptureSession::ShotsDone() const {
+    for (const Shot& shot : options_.shots)
+        if (!shot.taken) return false;
+    return true;
+}
+
+bool CaptureSession::FinishRecording(std::string* error) {
+    if (!recorder_.active()) {
+        if (recordDone_) {
+            if (!recordOk_) *error = recordError_;
+            return recordOk_;
+        }
+        *error = "the recording never started";
+        return false;
+    }
+    // The show ended before the last frame (the window closed, Escape):
+    // nothing half-done is kept.
+    recorder_.Abort();
+    *error = "recording interrupted; nothing was written";
+    return false;
+}
+
+void CaptureSession::AbortRecording() {
+    if (recorder_.active()) recorder_.Abort();
+}

@@ -1,0 +1,63 @@
+// Everything a run saves: shots at given show times, every frame as a PNG,
+// and the recording. The shell starts it before the window opens (the
+// encoder needs no screen), hands it each drawn frame before the swap, and
+// finishes it at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+#include "shell/video_recorder.h"
+#include "window/frame_capture.h"
+
+class CaptureSession {
+public:
+    explicit CaptureSession(const Options& options);
+
+    // Whether this run saves anything at all.
+    bool active() const;
+    // Starts the encoder for --record; false with the reason in *error.
+    bool StartRecording(int width, int height, std::string* error);
+    // The picture size shots and frames are read at.
+    void Prepare(int width, int height);
+
+    // One drawn frame, before the swap. `drewScene`: the frame began in the
+    // playing state (only those are recorded); `drawStart` and `finishTicks`
+    // time it for the recording's summary. Returns false when the run
+    // should end here: the recording is complete, or a file could not be
+    // written (the message is out).
+    struct Frame {
+        float showClock = 0.0f;
+        bool drewScene = false;
+        int64_t drawStart = 0;    // counter ticks when the frame began
+        int64_t finishTicks = 0;  // of which waiting for the renderer
+    };
+    bool TakeFrame(const Frame& frame);
+
+    // Every shot is taken (a run of shots alone then ends).
+    bool ShotsDone() const;
+    // A shot or frame could not be written.
+    bool failed() const { return failed_; }
+    // After the loop: the recording's file in place, or false with the
+    // reason (a run that ended early keeps nothing half done).
+    bool FinishRecording(std::string* error);
+    // Stops the encoder of a run that never started its show.
+    void AbortRecording();
+
+private:
+    void RecordFrame(const Frame& frame);
+
+    Options options_;
+    float recordEnd_;
+    FrameCapture capture_;
+    VideoRecorder recorder_;
+    bool recordDone_ = false;
+    bool recordOk_ = false;
+    std::string recordError_;
+    bool failed_ = false;
+    uint32_t frameIndex_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};

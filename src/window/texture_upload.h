@@ -1,0 +1,17 @@
+// The one way a picture becomes a GL texture. BMP pictures go up as one
+// level with linear filtering; JPEG pictures as a full mipmap chain with
+// trilinear filtering, modulated by the current colour.
+#pragma once
+
+#include <GL/gl.h>
+
+#include "platform/rgb_image.h"
+
+enum class TextureFiltering {
+    Linear,     // level 0 only, GL_LINEAR both ways
+    Mipmapped,  // every level (GLU builds them), GL_LINEAR_MIPMAP_LINEAR
+};
+
+// Generates one texture name into *textureOut, binds it and uploads the
+// picture with the filtering given.
+void UploadTexture(GLuint* textureOut, const RgbImage& image, TextureFiltering filtering);
