@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/regular_file.h"
 
 namespace platform {
@@ -186,6 +188,12 @@ public:
 // play, seek and resume: it has a base position and counts what the output
 // has consumed since, so positions never drift and seeks land exactly.
 
+// No sound card: the show keeps time all the same.
+void ReportSilentOutput() {
+    const std::string line = std::string("no audio device (") + SDL_GetError() + "); the music plays silently";
+    ReportLine(line.c_str());
+}
+
 class OutputChannel : public AudioChannel {
 public:
     OutputChannel(Mp3Sound* sound, const AudioConfig& config) : sound_(sound), config_(config) {}
@@ -273,7 +281,7 @@ private:
 
     bool OpenDevice() {
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "zelvane: no audio device (%s); the music plays silently\n", SDL_GetError());
+            ReportSilentOutput();
             return false;
         }
         SDL_AudioSpec want;
@@ -289,7 +297,7 @@ private:
         // track's own samples.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!device_) {
-            std::fprintf(stderr, "zelvane: no audio device (%s); the music plays silently\n", SDL_GetError());
+            ReportSilentOutput();
             return false;
         }
         bufferFrames_ = have.samples;

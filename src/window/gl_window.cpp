@@ -79,8 +79,11 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
 
     if (mode == platform::WindowMode::Fullscreen && !platform::SwitchDisplayMode(window, width, height, bits)) {
         platform::ShowWarningBox("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
-        std::fprintf(stderr, "zelvane: this display has no %d x %d mode; --fit plays fullscreen at the display's own "
-                     "resolution, --windowed in a window\n", width, height);
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "this display has no %d x %d mode; --fit plays fullscreen at the display's own resolution, "
+                      "--windowed in a window", width, height);
+        platform::ReportLine(line);
         return false;
     }
 
