@@ -8,6 +8,8 @@
 namespace pictures {
 namespace {
 
+constexpr float kPiF = 3.14159265f;
+
 // Nebula colour at a point: layered noise through a blue-violet-magenta ramp.
 Rgb Nebula(float x, float y, uint32_t seed, float scale) {
     float warpX = Fbm(x / scale + 3.1f, y / scale, seed + 1, 4) - 0.5f;
@@ -87,31 +89,73 @@ Image Space() {
     return img;
 }
 
-// Darker space, added over whole scenes: mostly black, with stars and thin
-// wisps of gas. Its mean brightness stays near a tenth.
+// The second space picture has two jobs. Added over whole scenes (sphere
+// mapped on squares that fill the view, which only reach its middle) it is a
+// dark sky of stars and thin gas. Sphere mapped on the figures and the logo
+// wall it is the light they reflect: seen from the front a surface whose
+// normal is (x, y) shows the texel at (x, y) / 2 + 1/2, so the ring round the
+// middle is a studio of coloured lights by direction: warm gold from above
+// with a white band under it, teal from below with a cyan band over it,
+// magenta from the left and violet from the right.
+namespace {
+
+Rgb StudioLight(float nx, float ny) {
+    float r = std::sqrt(nx * nx + ny * ny);
+    Rgb up = ny > 0.74f ? Mix(Hex(0xFFD25A), Hex(0xFF8A1E), Smooth(0.8f, 1.0f, ny))   // gold, amber at the rim
+                        : Mix(Hex(0xF4EEFF), Hex(0xFFE8B0), Smooth(0.66f, 0.74f, ny));  // white softbox
+    up = Mix(Hex(0xC04A9A) * 0.55f, up, Smooth(0.56f, 0.64f, ny));                     // pink haze below it
+    Rgb down = ny < -0.74f ? Mix(Hex(0x18D8C8), Hex(0x1060E0), Smooth(-0.8f, -1.0f, ny))  // teal, blue at the rim
+                           : Mix(Hex(0x9CF4FF), Hex(0x30E0E8), Smooth(-0.66f, -0.74f, ny));  // cyan band
+    down = Mix(Hex(0x2A6AC0) * 0.55f, down, Smooth(-0.56f, -0.64f, ny));
+    Rgb side = nx < 0 ? Hex(0xE02AB4) : Hex(0x7A4CFF);
+    side = side * (0.35f + 0.55f * Smooth(0.5f, 0.9f, std::fabs(nx)));
+    // Blend by direction: above, below or to the side.
+    float wu = Smooth(0.3f, 0.62f, ny), wd = Smooth(-0.3f, -0.62f, ny);
+    Rgb c = Mix(side, up, wu);
+    c = Mix(c, down, wd);
+    // Nothing of it in the middle: that is the sky.
+    return c * Smooth(0.3f, 0.44f, r);
+}
+
+}  // namespace
+
 Image DarkSpace() {
     const int N = 512;
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            Rgb n = Nebula(px, py, 1700, 190.0f);
-            // Only the brightest filaments survive.
-            float l = Luma(n);
-            img.At(x, y) = n * (Smooth(0.05f, 0.45f, l) * 1.1f) + Hex(0x0A0820) * 0.5f;
+            float nx = px / N * 2.0f - 1.0f, ny = 1.0f - py / N * 2.0f;
+            float r = std::sqrt(nx * nx + ny * ny);
+            // The sky: blue and teal gas with a little magenta, brightest
+            // filaments only, over a deep blue.
+            float warpX = Fbm(px / 160.0f + 3.1f, py / 160.0f, 1701, 4) - 0.5f;
+            float warpY = Fbm(px / 160.0f, py / 160.0f + 7.7f, 1702, 4) - 0.5f;
+            float wx = px / 160.0f + warpX * 1.6f, wy = py / 160.0f + warpY * 1.6f;
+            float body = Fbm(wx, wy, 1703, 5);
+            float fil = Ridged(wx * 1.6f, wy * 1.6f, 1704, 5);
+            float hue = Fbm(wx * 0.5f, wy * 0.5f, 1705, 3);
+            Rgb ramp = hue < 0.5f ? Mix(Hex(0x1848FF), Hex(0x12C8B4), Smooth(0.3f, 0.5f, hue))
+                                  : Mix(Hex(0x12C8B4), Hex(0xC02AB0), Smooth(0.52f, 0.7f, hue));
+            float dens = Smooth(0.42f, 0.8f, body);
+            Rgb sky = Hex(0x0A0A26) * 0.8f + ramp * (dens * 0.32f) +
+                      Mix(ramp, Grey(1.0f), 0.4f) * (Smooth(0.45f, 0.9f, fil) * dens * 0.5f);
+            // Towards the ring the sky gives way to the lights.
+            float ring = Smooth(0.3f, 0.44f, r);
+            Rgb c = sky * (1.0f - ring) + StudioLight(nx, ny);
+            // Outside the circle nothing is ever sphere mapped: repeat the rim.
+            img.At(x, y) = c;
         }
-    // A faint violet haze round the middle: what sphere-mapped surfaces
-    // facing the viewer reflect.
-    for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
-            float dx = (float(x) + 0.5f - 256.0f) / 256.0f, dy = (float(y) + 0.5f - 256.0f) / 256.0f;
-            float r2 = dx * dx + dy * dy;
-            float n = Fbm(float(x) / 90.0f, float(y) / 90.0f, 1900, 4);
-            img.At(x, y) = img.At(x, y) + Hex(0x5A3CC8) * (std::exp(-r2 * 4.0f) * (0.12f + 0.4f * n * n));
-        }
-    AddStars(img, 99, 520, 1.1f, 0.9f);
-    AddGlow(img, 130.0f, 380.0f, 22.0f, Hex(0x8CB8FF), 0.5f);
-    CrushBlacks(img, 3.0f);
+    AddStars(img, 99, 200, 1.1f, 0.9f);
+    // More and brighter stars in the sky itself.
+    for (int i = 0; i < 60; ++i) {
+        float a = Hash01(1717, uint32_t(i), 1) * 2.0f * kPiF, d = std::sqrt(Hash01(1717, uint32_t(i), 2)) * 0.34f;
+        float x = (0.5f + 0.5f * d * std::cos(a)) * N, y = (0.5f - 0.5f * d * std::sin(a)) * N;
+        float m = Hash01(1717, uint32_t(i), 3);
+        AddGlow(img, x, y, 0.6f + 1.4f * m * m, Hash01(1717, uint32_t(i), 4) < 0.4f ? Hex(0xBFD4FF) : Grey(1.0f),
+                0.6f + 1.6f * m);
+    }
+    AddGlow(img, 150.0f, 300.0f, 16.0f, Hex(0x8CB8FF), 0.5f);
     return img;
 }
 
