@@ -230,10 +230,12 @@ TEST_F(BakedModels, SizesAndOriginsFitTheScenes) {
         const char* name;
         Vec3 minSize, maxSize;
     } table[] = {
-        {"logo.bin", {230, 100, 25}, {249, 120, 40}},  // the wall sets copies 250 apart       {"nota.bin", {25, 45, 8}, {50, 55, 20}},
+        {"logo.bin", {230, 100, 25}, {249, 120, 40}},  // the wall sets copies 250 apart
+        {"nota.bin", {25, 45, 8}, {50, 55, 20}},
         {"platform.bin", {2900, 230, 2900}, {3100, 270, 3100}}, {"hoparlor.bin", {600, 1300, 500}, {900, 1500, 800}},
-        {"monitor.bin", {55, 45, 45}, {65, 55, 55}},        {"salla.bin", {75, 100, 75}, {90, 170, 90}},
-        {"sor.bin", {90, 180, 20}, {150, 220, 40}},
+        // The trio stands 150 apart: the monitors fill most of that.
+        {"monitor.bin", {85, 95, 60}, {100, 115, 80}},      {"salla.bin", {75, 100, 75}, {90, 170, 90}},
+        {"sor.bin", {220, 130, 50}, {260, 170, 90}},
     };
     for (const Want& w : table) {
         SCOPED_TRACE(w.name);

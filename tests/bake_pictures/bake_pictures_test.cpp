@@ -323,7 +323,7 @@ TEST_F(BakedPictures, SecondSpacePictureIsADarkSkyRingedByColouredLights) {
         return z;
     };
     Zone sky = zone(0, 0.28f, 0, 0, true);
-    EXPECT_LE((sky.r + sky.g + sky.b) / 3, 0.12) << "the sky over the scenes is too bright";
+    EXPECT_LE((sky.r + sky.g + sky.b) / 3, 0.2) << "the sky over the scenes is too bright";
     EXPECT_GE((sky.r + sky.g + sky.b) / 3, 0.02) << "no gas in the sky";
     EXPECT_GE(sky.bright, 10) << "no stars";
     Zone gold = zone(-0.4f, 0.4f, 0.78f, 0.92f, false), white = zone(-0.4f, 0.4f, 0.67f, 0.72f, false),

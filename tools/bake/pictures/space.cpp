@@ -74,15 +74,39 @@ Image IntroBackground() {
     return img;
 }
 
-// Stars and nebula, sphere-mapped on the stage's models and backdrops.
+// Stars and nebula, sphere-mapped on the stage's models and backdrops and on
+// every model of the hall. The stage's backdrops show its middle as it is
+// (texture coordinates about 0.3 to 0.9 across, 0.2 to 0.8 up); sphere
+// mapped, a surface whose normal is (x, y) seen from the front shows the
+// texel at (x, y) / 2 + 1/2, so in the hall the middle is the back wall seen
+// from the front, and the ring gives each side of the hall a colour of its
+// own: teal on the left wall (normals to the right), amber on the right
+// wall, a glossy violet dance floor with streaks of light (normals up), gold
+// under the truss. Each camera of the dance sees another mix of them.
 Image Space() {
     const int N = 512;
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float nx = px / N * 2.0f - 1.0f, ny = 1.0f - py / N * 2.0f;
             Rgb c = Mix(Hex(0x0C0830), Hex(0x040414), Clamp01(py / float(N)));
-            img.At(x, y) = c + Nebula(px, py, 500, 150.0f) * 1.15f;
+            c = c + Nebula(px, py, 500, 150.0f) * 1.15f;
+            // The sides of the hall, by direction.
+            float gas = 0.55f + 0.45f * Fbm(px / 70.0f, py / 70.0f, 520, 4);
+            float right = Smooth(0.42f, 0.62f, nx) * Smooth(0.75f, 0.5f, std::fabs(ny));
+            float left = Smooth(-0.42f, -0.62f, nx) * Smooth(0.75f, 0.5f, std::fabs(ny));
+            float up = Smooth(0.42f, 0.6f, ny), down = Smooth(-0.42f, -0.6f, ny);
+            Rgb teal = Mix(Hex(0x0E8C86), Hex(0x3CF0C8), gas * gas);
+            Rgb amber = Mix(Hex(0xA04A0E), Hex(0xFFB040), gas * gas);
+            float streak = std::pow(0.5f + 0.5f * std::sin(px * 0.09f + 3.0f * Fbm(px / 90.0f, py / 40.0f, 530, 3)), 12.0f);
+            Rgb floor = Hex(0x3A1A78) * (0.6f + 0.5f * gas) + Mix(Hex(0x40E0FF), Hex(0xFF50C8), Fbm(px / 120.0f, 0.5f, 531, 2)) * (streak * 0.9f);
+            Rgb gold = Mix(Hex(0x8A5A10), Hex(0xFFD870), gas * gas);
+            c = Mix(c, teal * 0.9f, right);
+            c = Mix(c, amber * 0.9f, left);
+            c = Mix(c, floor, up);
+            c = Mix(c, gold * 0.8f, down);
+            img.At(x, y) = c;
         }
     AddStars(img, 77, 700, 1.0f, 1.0f);
     AddGlow(img, 350.0f, 170.0f, 40.0f, Hex(0xFFC8F0), 0.6f);
@@ -138,8 +162,8 @@ Image DarkSpace() {
             Rgb ramp = hue < 0.5f ? Mix(Hex(0x1848FF), Hex(0x12C8B4), Smooth(0.3f, 0.5f, hue))
                                   : Mix(Hex(0x12C8B4), Hex(0xC02AB0), Smooth(0.52f, 0.7f, hue));
             float dens = Smooth(0.42f, 0.8f, body);
-            Rgb sky = Hex(0x0A0A26) * 0.8f + ramp * (dens * 0.32f) +
-                      Mix(ramp, Grey(1.0f), 0.4f) * (Smooth(0.45f, 0.9f, fil) * dens * 0.5f);
+            Rgb sky = Hex(0x0C0E30) + ramp * (0.1f + dens * 0.5f) +
+                      Mix(ramp, Grey(1.0f), 0.4f) * (Smooth(0.45f, 0.9f, fil) * dens * 0.7f);
             // Towards the ring the sky gives way to the lights.
             float ring = Smooth(0.3f, 0.44f, r);
             Rgb c = sky * (1.0f - ring) + StudioLight(nx, ny);
