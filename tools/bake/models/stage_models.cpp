@@ -47,6 +47,19 @@ Model Logo() {
         }
     }
     ProjectBox(m, {0, 0, 0}, 260);
+    // The emblem spins about the x axis (the tumbling model of the intro, the
+    // end picture): its back comes round upside down, so the back carries the
+    // picture turned the other way up and reads upright whenever it faces
+    // the viewer.
+    for (size_t f = 0; f < m.Triangles(); ++f) {
+        Vertex* v = &m.v[3 * f];
+        Vec3 n = Cross(v[1].p - v[0].p, v[2].p - v[0].p);
+        if (n.z >= 0 || std::fabs(n.z) < std::fabs(n.x) || std::fabs(n.z) < std::fabs(n.y)) continue;
+        for (int k = 0; k < 3; ++k) {
+            v[k].u = v[k].p.x / 260 + 0.5f;
+            v[k].v = -v[k].p.y / 260 + 0.5f;
+        }
+    }
     return {"logo.bin", {m}};
 }
 
