@@ -41,11 +41,12 @@ Image BlueTile() {
             float glow = std::exp(-std::pow((d - 0.68f) / 0.1f, 2.0f));
             float inner = Smooth(0.7f, 0.2f, d);
             float sheen = 0.5f + 0.5f * std::sin((dx - dy) * 6.0f);
-            // Kept well under white: a burst stacks dozens of these.
+            // Kept far under white: a burst stacks dozens of these.
             // The inside stays black: squares right at the viewer cover the
             // whole view with it.
-            Rgb c = Hex(0x1040FF) * (glow * 0.2f) + Hex(0x50C0FF) * (rim * 0.26f) + Grey(rim * rim * 0.1f) +
-                    Hex(0x0A2A90) * (inner * 0.03f * sheen);
+            // The 48 - 50 s burst lands on the brightest stretch of the stage.
+            Rgb c = Hex(0x1040FF) * (glow * 0.05f) + Hex(0x50C0FF) * (rim * 0.08f) + Grey(rim * rim * 0.025f) +
+                    Hex(0x0A2A90) * (inner * 0.015f * sheen);
             img.At(x, y) = c * fade;
         }
     CrushBlacks(img, 2.0f);
