@@ -278,9 +278,9 @@ const float kRocketLift[] = {0, 0, 0, 0, 5, 18, 44, 86, 140, 210, 295, 390};
 
 Pose Roket(float f) {
     Pose stand = Relaxed();  // surfer's stance on the rocket, side on to the view
-    stand.yaw = 35;
+    stand.yaw = 22;
     stand.arm[0] = Arm(60, 20, 0, 30);
-    stand.arm[1] = Arm(45, -10, 0, 25);
+    stand.arm[1] = Arm(18, 10, 0, 30);
     stand.leg[0].out = 14;
     stand.leg[1].out = 14;
     stand.leg[0].knee = stand.leg[1].knee = 18;
@@ -306,7 +306,7 @@ Pose Roket(float f) {
     return p;
 }
 
-// The rocket under the rider's feet, nose to the rider's left, with flames
+// The rocket under the rider's feet, nose out to the right of the view, with flames
 // from its tail once it has taken off (frame 4).
 Mesh RocketBoard(const Joints& j, int frame) {
     Vec3 mid = (j.ankle[0] + j.ankle[1]) * 0.5f;
@@ -334,7 +334,9 @@ Mesh RocketBoard(const Joints& j, int frame) {
     }
     ApplyMaterial(body, Material::Armour);
     float soles = std::min(j.ankle[0].y, j.ankle[1].y) - 4.4f;
-    body.Transform(Xform::Translate({mid.x, soles - r, mid.z}) * Xform::AlignY(along));
+    // The rider stands on the back half, the nose reaching out past the front foot.
+    Vec3 at = mid + along * 16.0f;
+    body.Transform(Xform::Translate({at.x, soles - r, at.z}) * Xform::AlignY(along));
     return body;
 }
 
@@ -417,8 +419,12 @@ const FigurePlaces& Places() {
     // In figure units: the show draws every figure at (0, -150, -900) in the
     // hall's frame, twice the size, so the dance floor's centre is the origin.
     static const FigurePlaces places = {
-        {-30, 0, 50},          // the greeter, at the front, left of the columns
-        {36, 0, 50},           // the rocket rider, right of them
+        // The pair that comes down stands close together in front of the
+        // two columns of light (x -20 and 15 in the hall, z -910), which the
+        // show draws with whatever picture is bound: their bodies hide most
+        // of the columns, which glow round them.
+        {-25, 0, 50},          // the greeter
+        {24, 0, 50},           // the rocket rider
         {-40, 0, -50},         // sway and hip hop: where the camera high on the right looks down
         {0, kRigTop, -102.5f}, // air guitar: on the platform on the back truss
         {-5, 0, 40},           // disco and the baffled end: the middle of the floor
