@@ -21,7 +21,7 @@
 //                                                                guitarist on the back truss
 //   977 - 1161   115080 - 122479  cut, high above the floor      still, looking down
 //   1162 - 1461  122480 - 134479  cut, near the dancers          tilts down to the feet in
-//                                                                640 ms, turns slowly
+//                                                                240 ms, turns slowly
 //   1462 - 1498  134480 - 135959  back at the origin             down the -z axis
 //   1499         135960 - 135999  all zeros
 
@@ -145,7 +145,7 @@ constexpr Key kDyKeys[] = {
     {529, 0.199},   {537, -0.281},    {793, -0.281},                     // down onto the dancer, hold
     {794, 0.237},   {810, 0.237},     {976, 0.474},                      // hold, pan up
     {977, -0.304},  {1161, -0.304},                                      // look down
-    {1162, 0.1394}, {1178, -0.0955},  {1461, -0.0955},                   // tilt down to the dancer's feet
+    {1162, 0.1394}, {1168, -0.0955},  {1461, -0.0955},                   // tilt down to the dancer's feet
     {1462, 0.0},    {1498, 0.0},                                         // home
 };
 

@@ -463,9 +463,9 @@ TEST_F(BakedModels, FiguresHaveTheirFramesAndStandOnTheFloor) {
             if (!roket || f < 4) {
                 EXPECT_NEAR(b.lo.y, floor, 0.01f) << "frame " << f;
             }
-            if (f == 0) {  // about 95 tall (more with an arm up), upright
+            if (f == 0) {  // about 95 tall (more with an arm up; the disco pair a quarter larger), upright
                 EXPECT_GT(b.Size().y, 88);
-                EXPECT_LT(b.Size().y, 120);
+                EXPECT_LT(b.Size().y, 140);
                 EXPECT_LT(b.Size().x, 0.8f * b.Size().y);
             }
         }

@@ -274,6 +274,8 @@ Pose Selamla(float f) {
 
 // ---------------------------------------------------------------- rocket: rides a rocket out of the hall
 
+constexpr float kBigDancer = 1.25f;
+
 const float kRocketLift[] = {0, 0, 0, 0, 5, 18, 44, 86, 140, 210, 295, 390};
 
 Pose Roket(float f) {
@@ -393,6 +395,7 @@ Pose Wtf(float f) {
 struct Placement {
     Vec3 at;
     float yaw = 0;
+    float scale = 1;  // about the figure's feet
 };
 
 Figure Bake(const FigureBuilder& builder, const std::string& name, int frames, Pose (*choreo)(float),
@@ -407,7 +410,7 @@ Figure Bake(const FigureBuilder& builder, const std::string& name, int frames, P
         FigureBuilder::Extra parts;
         if (extra) parts = [extra, k](const Joints& j) { return extra(j, k); };
         Mesh m = builder.Build(p, parts);
-        m.Transform(Xform::Translate(place.at));
+        m.Transform(Xform::Translate(place.at) * Xform::Scale(place.scale, place.scale, place.scale));
         fig.frames.push_back({m});
     }
     return fig;
@@ -438,10 +441,12 @@ std::vector<Figure> BuildFigures() {
     std::vector<Figure> figs;
     figs.push_back(Bake(builder, "selamla.abin", 28, Selamla, {at.greeter}));
     figs.push_back(Bake(builder, "roket.abin", 12, Roket, {at.rocket}, RocketBoard));
-    figs.push_back(Bake(builder, "wtf.abin", 18, Wtf, {at.floorMiddle}));
+    // The disco dancer is first seen from high above the hall, far away: it
+    // and the baffled end that follows it are a quarter larger.
+    figs.push_back(Bake(builder, "wtf.abin", 18, Wtf, {at.floorMiddle, 0, kBigDancer}));
     figs.push_back(Bake(builder, "sallan.abin", 21, Sallan, {at.floorBack}));
     figs.push_back(Bake(builder, "hiphop.abin", 41, Hiphop, {at.floorBack}));
-    figs.push_back(Bake(builder, "dans.abin", 41, Dans, {at.floorMiddle}));
+    figs.push_back(Bake(builder, "dans.abin", 41, Dans, {at.floorMiddle, 0, kBigDancer}));
     // Turned towards the camera on the left that looks up at the rig.
     figs.push_back(Bake(builder, "air.abin", 21, Air, {at.rig, -38}));
     return figs;
