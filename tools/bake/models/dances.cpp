@@ -430,7 +430,8 @@ const FigurePlaces& Places() {
         {24, 0, 50},           // the rocket rider
         {-40, 0, -50},         // sway and hip hop: where the camera high on the right looks down
         {0, kRigTop, -102.5f}, // air guitar: on the platform on the back truss
-        {-5, 0, 40},           // disco and the baffled end: the middle of the floor
+        {-5, 0, -60},          // disco and the baffled end: the back of the floor, whole in view from the
+                               // camera low behind the front from its first record on
     };
     return places;
 }
