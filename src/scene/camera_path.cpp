@@ -15,10 +15,13 @@
 //                                 the view, halting 16 records
 //                                 at z = -169.994
 //   298 - 528    87920 - 97159    still where the dolly stopped  creeps up
-//   529 - 793    97160 - 107759   cut, high on the right         pans left and down, holds
-//   794 - 976    107760 - 115079  cut, on the left               holds, then pans up
+//   529 - 793    97160 - 107759   cut, high on the right         whips left and down onto the
+//                                                                dancer in 320 ms, holds
+//   794 - 976    107760 - 115079  cut, on the left               holds, then pans up to the
+//                                                                guitarist on the back truss
 //   977 - 1161   115080 - 122479  cut, high above the floor      still, looking down
-//   1162 - 1461  122480 - 134479  cut, near the dancers          sinks slowly
+//   1162 - 1461  122480 - 134479  cut, near the dancers          tilts down to the feet in
+//                                                                240 ms, turns slowly
 //   1462 - 1498  134480 - 135959  back at the origin             down the -z axis
 //   1499         135960 - 135999  all zeros
 
@@ -123,8 +126,8 @@ constexpr Key kYawKeys[] = {
     {0, 270.0},      {120, 270.7},    {232, 270.505},                    // still look
     {233, 270.46},   {265, 270.501},  {281, 270.355},  {296, 270.40},    // dolly
     {297, 270.40},   {528, 270.573},                                     // after the dolly
-    {529, 262.59},   {720, 226.22},   {793, 226.22},                     // pan left, hold
-    {794, 312.6},    {860, 312.6},    {976, 298.358},                    // hold, pan
+    {529, 262.59},   {537, 226.22},   {793, 226.22},                     // whip left onto the dancer, hold
+    {794, 312.6},    {810, 312.6},    {976, 298.358},                    // hold, pan up with the guitarist
     {977, 270.974},  {1161, 270.974},                                    // look down
     {1162, 270.745}, {1461, 270.401},                                    // near the dancers
     {1462, 270.0},   {1498, 270.0},                                      // home
@@ -133,12 +136,16 @@ constexpr Key kYawKeys[] = {
 // Height of the target above the eye.
 constexpr Key kDyKeys[] = {
     {0, 0.0},       {120, 0.101},     {232, -0.0018},                    // still look
-    {233, -0.001},  {240, -0.007004}, {258, -0.007004}, {276, 0.0262},   // dolly: down, then up
+    // Dolly: down to its lowest eye (-0.899) just before the halt, a nod
+    // down while halted (the target's lowest point, -0.902), then up.
+    {233, -0.001},  {241, -0.0069395}, {260, -0.0069395}, {264, 0.0},
+    {265, 0.00062}, {268, -0.0061},   {277, 0.02649},  {295, 0.02649},
+    {296, 0.0262},
     {297, 0.0262},  {528, 0.054},                                        // after the dolly
-    {529, 0.199},   {720, -0.281},    {793, -0.281},                     // pan down, hold
-    {794, 0.237},   {860, 0.237},     {976, 0.474},                      // hold, pan up
+    {529, 0.199},   {537, -0.281},    {793, -0.281},                     // down onto the dancer, hold
+    {794, 0.237},   {810, 0.237},     {976, 0.474},                      // hold, pan up
     {977, -0.304},  {1161, -0.304},                                      // look down
-    {1162, 0.1394}, {1461, -0.0955},                                     // near the dancers
+    {1162, 0.1394}, {1168, -0.0955},  {1461, -0.0955},                   // tilt down to the dancer's feet
     {1462, 0.0},    {1498, 0.0},                                         // home
 };
 

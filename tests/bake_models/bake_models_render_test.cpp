@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -76,6 +77,15 @@ protected:
 
 std::string HallRender::dir_;
 
+// Where a point of the hall's frame lands in the show's window (x from the
+// left, row from the top) seen by the first camera of the dance (the eye at
+// the origin looking down -z): the letterboxed band, 45 degrees tall.
+void Project(float x, float y, float z, float& column, float& row) {
+    const float t = std::tan(22.5f * 3.14159265f / 180.0f);
+    column = 512 + (x / -z) / (t * 1024.0f / 768.0f) * 512;
+    row = 384 - (y / -z) / t * 284;
+}
+
 TEST_F(HallRender, FirstCameraSeesTheDancerInFrontOfTheScreen) {
     TestGlContext ctx;
     REQUIRE_GL(ctx);
@@ -98,10 +108,22 @@ TEST_F(HallRender, FirstCameraSeesTheDancerInFrontOfTheScreen) {
     Region fig = Find(ctx, [](const uint8_t* p) { return p[0] > 200 && p[1] < 50 && p[2] < 50; });
     Region scr = Find(ctx, [](const uint8_t* p) { return p[1] > 200 && p[0] < 50 && p[2] < 50; });
     ASSERT_GT(fig.count, 1000);
-    // Feet at y -150 and the head about 150 above, 900 away: rows about 382 to 498.
-    EXPECT_NEAR((fig.left + fig.right) / 2.0, 512, 20);
-    EXPECT_NEAR(fig.bottom, 498, 10);
-    EXPECT_NEAR(fig.top, 384, 14);
+    // The frame's bounds, drawn at (0, -150, -900) twice the size, land where
+    // the projection puts them: the figure stands unhidden at its place.
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    const AnimationFrame& frame = dancer.frames[0];
+    for (int o = 0; o < frame.objectCount; ++o)
+        for (int v = 0; v < frame.objects[o].vertexCount * 3; ++v) {
+            lo[v % 3] = std::min(lo[v % 3], frame.objects[o].positions[v]);
+            hi[v % 3] = std::max(hi[v % 3], frame.objects[o].positions[v]);
+        }
+    float centreColumn, footRow, headColumn, headRow;
+    const float z = -900 + 2 * (lo[2] + hi[2]) / 2;
+    Project(2 * (lo[0] + hi[0]) / 2, -150 + 2 * lo[1], z, centreColumn, footRow);
+    Project(0, -150 + 2 * hi[1], z, headColumn, headRow);
+    EXPECT_NEAR((fig.left + fig.right) / 2.0, centreColumn, 20);
+    EXPECT_NEAR(fig.bottom, footRow, 12);
+    EXPECT_NEAR(fig.top, headRow, 16);
     // The screen stands behind the dancer, above its waist, wider than it.
     ASSERT_GT(scr.count, 10000);
     EXPECT_LT(scr.left, fig.left);

@@ -230,10 +230,12 @@ TEST_F(BakedModels, SizesAndOriginsFitTheScenes) {
         const char* name;
         Vec3 minSize, maxSize;
     } table[] = {
-        {"logo.bin", {230, 100, 25}, {249, 120, 40}},  // the wall sets copies 250 apart       {"nota.bin", {25, 45, 8}, {50, 55, 20}},
+        {"logo.bin", {230, 100, 25}, {249, 120, 40}},  // the wall sets copies 250 apart
+        {"nota.bin", {25, 45, 8}, {50, 55, 20}},
         {"platform.bin", {2900, 230, 2900}, {3100, 270, 3100}}, {"hoparlor.bin", {600, 1300, 500}, {900, 1500, 800}},
-        {"monitor.bin", {55, 45, 45}, {65, 55, 55}},        {"salla.bin", {75, 100, 75}, {90, 170, 90}},
-        {"sor.bin", {90, 180, 20}, {150, 220, 40}},
+        // The trio stands 150 apart: the monitors fill most of that.
+        {"monitor.bin", {85, 95, 60}, {100, 115, 80}},      {"salla.bin", {75, 100, 75}, {90, 170, 90}},
+        {"sor.bin", {220, 130, 50}, {260, 170, 90}},
     };
     for (const Want& w : table) {
         SCOPED_TRACE(w.name);
@@ -330,9 +332,19 @@ bool Blocks(const Tri& t, const Vec3& o, const Vec3& p) {
 
 TEST_F(BakedModels, HallFitsTheCameraPath) {
     // The eyes of the camera path in hall units (the hall is drawn at
-    // (0, -150, -1000)); from each the dancer on the floor must be in sight.
-    const Vec3 eyes[] = {{0, 150, 1000}, {0, 150, 750}, {232, 319, 364}, {-394, 184, 387}, {-6, 546, 1050}, {-17, 179, 675}};
-    const Vec3 dancer[] = {{0, 20, 100}, {0, 75, 100}, {0, 140, 100}};
+    // (0, -150, -1000)), each with the place of the figure it films; from
+    // each eye the figure's feet, waist and head must be in sight.
+    const bake::models::FigurePlaces& at = bake::models::Places();
+    auto hall = [](const Vec3& p) { return Vec3(2 * p.x, 2 * p.y, 100 + 2 * p.z); };
+    const struct {
+        Vec3 eye, figure;
+    } shots[] = {
+        {{0, 150, 1000}, hall(at.greeter)},     {{0, 150, 1000}, hall(at.rocket)},
+        {{2, 151, 750}, hall(at.greeter)},      {{2, 151, 750}, hall(at.rocket)},
+        {{2, 151, 750}, hall(at.floorBack)},    {{232, 319, 364}, hall(at.floorBack)},
+        {{-394, 184, 387}, hall(at.rig)},       {{-6, 546, 1050}, hall(at.floorMiddle)},
+        {{-17, 179, 675}, hall(at.floorMiddle)},
+    };
     std::vector<Tri> all;
     size_t triangles = 0;
     for (const char* name : kHall) {
@@ -342,13 +354,17 @@ TEST_F(BakedModels, HallFitsTheCameraPath) {
         triangles += tris.size();
         if (std::string(name) != "dansalan.bin") all.insert(all.end(), tris.begin(), tris.end());
     }
-    EXPECT_LE(triangles, 30000u);
-    for (const Vec3& eye : eyes) {
-        for (const Vec3& target : dancer) {
+    for (const auto& shot : shots) {
+        for (float height : {20.0f, 95.0f, 170.0f}) {
+            Vec3 target = shot.figure + Vec3(0, height, 0);
             int blocked = 0;
-            for (const Tri& t : all) blocked += Blocks(t, eye, target);
-            EXPECT_EQ(blocked, 0) << "eye " << eye.x << "," << eye.y << "," << eye.z << " to y " << target.y;
+            for (const Tri& t : all) blocked += Blocks(t, shot.eye, target);
+            EXPECT_EQ(blocked, 0) << "eye " << shot.eye.x << "," << shot.eye.y << "," << shot.eye.z << " to "
+                                  << target.x << "," << target.y << "," << target.z;
         }
+    }
+    const Vec3 eyes[] = {{0, 150, 1000}, {0, 150, 750}, {232, 319, 364}, {-394, 184, 387}, {-6, 546, 1050}, {-17, 179, 675}};
+    for (const Vec3& eye : eyes) {
         // Nothing within 15 units of the eye (the near plane is at 10).
         for (const Tri& t : all) {
             Vec3 c = (t.p[0] + t.p[1] + t.p[2]) * (1.0f / 3);
@@ -356,6 +372,7 @@ TEST_F(BakedModels, HallFitsTheCameraPath) {
             ASSERT_GT(Length(eye - c), std::min(r, 15.0f)) << eye.x << "," << eye.y << "," << eye.z;
         }
     }
+    EXPECT_LE(triangles, 30000u);
     // The floor's top is y = 0 over x -500..500, z -500..1100.
     BinFile mekan;
     ASSERT_TRUE(ReadBin(Path("mekan.bin"), mekan));
@@ -405,6 +422,18 @@ const FigureWant kFigures[] = {{"selamla.abin", 27, 0}, {"roket.abin", 11, 0}, {
                                {"sallan.abin", 0, 20},  {"hiphop.abin", 0, 40}, {"dans.abin", 0, 40},
                                {"air.abin", 0, 20}};
 
+// The figures as the tool builds them (poses and the floor each stands on).
+const std::vector<bake::models::Figure>& BuiltFigures() {
+    static const std::vector<bake::models::Figure> figures = bake::models::BuildFigures();
+    return figures;
+}
+const bake::models::Figure& BuiltFigure(const std::string& name) {
+    for (const bake::models::Figure& f : BuiltFigures())
+        if (f.name == name) return f;
+    ADD_FAILURE() << "no figure " << name;
+    return BuiltFigures().front();
+}
+
 TEST_F(BakedModels, FiguresHaveTheirFramesAndStandOnTheFloor) {
     for (const FigureWant& w : kFigures) {
         SCOPED_TRACE(w.name);
@@ -425,18 +454,19 @@ TEST_F(BakedModels, FiguresHaveTheirFramesAndStandOnTheFloor) {
             EXPECT_GE(frames, w.minFrames);
         }
         bool roket = std::string(w.name) == "roket.abin";
+        const float floor = BuiltFigure(w.name).floor;
         for (int f = 0; f < frames; ++f) {
             std::vector<Tri> tris = Triangles(a.frames[f]);
             EXPECT_LE(tris.size(), 3000u);
             EXPECT_EQ(NormalsAgainstFaces(tris), 0) << "frame " << f;
             Box3 b = Bounds(tris);
             if (!roket || f < 4) {
-                EXPECT_NEAR(b.lo.y, 0, 0.01f) << "frame " << f;
+                EXPECT_NEAR(b.lo.y, floor, 0.01f) << "frame " << f;
             }
-            if (f == 0) {  // about 75 tall (more with an arm up), facing +z
-                EXPECT_GT(b.Size().y, 70);
-                EXPECT_LT(b.Size().y, 90);
-                EXPECT_LT(b.Size().x, 50);
+            if (f == 0) {  // about 95 tall (more with an arm up; the disco pair a quarter larger), upright
+                EXPECT_GT(b.Size().y, 88);
+                EXPECT_LT(b.Size().y, 140);
+                EXPECT_LT(b.Size().x, 0.8f * b.Size().y);
             }
         }
         // Every part of a figure is a closed surface.
@@ -472,20 +502,15 @@ float SegmentDistance(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d
 TEST_F(BakedModels, NoLimbPassesThroughTheBody) {
     using bake::models::Xform;
     bake::models::FigureBuilder builder;
-    struct Solid {
-        int frame;  // 0 pelvis, 1 spine, 2 head
-        Vec3 centre, radii;
-    } solids[] = {{0, {0, 0, 0}, {8.5f, 6.5f, 5.5f}},
-                  {1, {0, 6, 0.2f}, {7.2f, 7, 5}},
-                  {1, {0, 14.5f, 0.5f}, {9.8f, 8.6f, 6}},
-                  {2, {0, 6.8f, 0.6f}, {5, 6.2f, 5.6f}}};
-    for (const bake::models::Figure& fig : bake::models::BuildFigures()) {
+    const float forearms = 1.8f * bake::models::kForearmRadius;
+    const float handToThigh = bake::models::kThighRadius + 0.5f * bake::models::kHandRadius;
+    for (const bake::models::Figure& fig : BuiltFigures()) {
         for (size_t f = 0; f < fig.poses.size(); ++f) {
             bake::models::Joints j = builder.Pose2Joints(fig.poses[f]);
             const Xform* frames[3] = {&j.pelvisFrame, &j.spineFrame, &j.headFrame};
             for (int side = 0; side < 2; ++side)
                 for (const Vec3& p : {j.hand[side], j.elbow[side]})
-                    for (const Solid& s : solids) {
+                    for (const bake::models::TrunkSolid& s : bake::models::TrunkSolids()) {
                         // Into the part's frame (rigid: the transpose inverts it).
                         const Xform& x = *frames[s.frame];
                         Vec3 d = p - x.t;
@@ -497,11 +522,11 @@ TEST_F(BakedModels, NoLimbPassesThroughTheBody) {
                                   (q.z * q.z) / (s.radii.z * s.radii.z);
                         EXPECT_GT(e, 1.0f) << fig.name << " frame " << f << " side " << side;
                     }
-            // Forearm radius about 2.5, hand 2.3, thigh 4.7.
-            EXPECT_GT(SegmentDistance(j.elbow[0], j.hand[0], j.elbow[1], j.hand[1]), 4.5f) << fig.name << " frame " << f;
+            EXPECT_GT(SegmentDistance(j.elbow[0], j.hand[0], j.elbow[1], j.hand[1]), forearms)
+                << fig.name << " frame " << f;
             for (int side = 0; side < 2; ++side)
                 for (int leg = 0; leg < 2; ++leg)
-                    EXPECT_GT(SegmentDistance(j.hand[side], j.hand[side], j.hip[leg], j.knee[leg]), 6.0f)
+                    EXPECT_GT(SegmentDistance(j.hand[side], j.hand[side], j.hip[leg], j.knee[leg]), handToThigh)
                         << fig.name << " frame " << f << " hand " << side << " thigh " << leg;
         }
     }

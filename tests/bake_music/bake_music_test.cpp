@@ -146,10 +146,12 @@ TEST_F(BakedMusic, HitsLandOnTheCues) {
         {15000.0, "the drop as the stage rises"},
         {24000.0, "the main theme with the credits"},
         {50000.0, "the logo wall"},
-        {76000.0, "the camera's arrival in the hall"},
+        {76300.0, "the hall taking over from the logo wall"},
+        {88300.0, "the figures landing"},
         {92000.0, "the dance"},
         {115000.0, "the last figure of the groove"},
-        {136750.0, "the final hit as the logo settles"},
+        {136750.0, "the big hit as the logo settles"},
+        {bake::music::kLastHitMs, "the last hit"},
     };
     for (const Cue& cue : cues) {
         double before = Power(cue.ms - 20.0, cue.ms), after = Power(cue.ms, cue.ms + 20.0);
@@ -158,12 +160,17 @@ TEST_F(BakedMusic, HitsLandOnTheCues) {
     }
 }
 
-TEST_F(BakedMusic, StartsSoftlyAndFadesToSilence) {
+TEST_F(BakedMusic, StartsSoftlyAndEndsWithTheShow) {
     // The intro builds: its first seconds are well under the main theme.
     EXPECT_LT(Power(0.0, 4000.0), 0.25 * Power(24000.0, 32000.0));
-    // The outro is silent from 150 s to the end (under -70 dBFS).
+    // The last hit rings out loud, then fades: the half second before the
+    // end is far under it, and from the end of the show at 143 s to the end
+    // of the track all is silent (under -70 dBFS).
+    const double hit = Power(bake::music::kLastHitMs, bake::music::kLastHitMs + 500.0);
+    EXPECT_GT(hit, 0.3 * Power(24000.0, 32000.0));
+    EXPECT_LT(Power(142300.0, 142800.0), 0.001 * hit);
     int peak = 0;
-    for (int64_t i = 150000LL * kRate / 1000 * 2; i < kFrames * 2; ++i) peak = std::max(peak, std::abs(int(pcm[i])));
+    for (int64_t i = 143000LL * kRate / 1000 * 2; i < kFrames * 2; ++i) peak = std::max(peak, std::abs(int(pcm[i])));
     EXPECT_LT(peak, 11);
 }
 

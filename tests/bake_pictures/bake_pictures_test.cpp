@@ -273,29 +273,56 @@ TEST_F(BakedPictures, AdditiveSpritesAreBlackAtTheirEdges) {
             EXPECT_LE(pic.Max(0, i), limit);
             EXPECT_LE(pic.Max(pic.width - 1, i), limit);
         }
-        if (std::string(file) != "resim/quorvel.bmp" && std::string(file) != "resim/mavi.jpg") {
-            EXPECT_GT(centre, 200) << "a sprite with a dull centre";
+        if (std::string(file) == "resim/yuvarlak.bmp") EXPECT_GT(centre, 200) << "a particle with a dull centre";
+        if (std::string(file) == "resim/renks.bmp") {
+            // The columns' rungs: black in the middle (fifteen stack there),
+            // bright along the top and bottom edges.
+            EXPECT_EQ(centre, 0);
+            EXPECT_GT(pic.Max(pic.width / 2, pic.height * 0.08), 90);
         }
     }
 }
 
-// uzay2 is added over whole scenes: it stays dark on average, with bright
-// stars in it.
-TEST_F(BakedPictures, SecondSpacePictureIsDarkWithBrightDetail) {
+// uzay2 is added over whole scenes by squares that fill the view and are
+// sphere mapped, which reach only its middle: there it is a dark sky with
+// bright stars. The figures and the logo wall reflect it by their normals
+// (seen from the front a normal (x, y) shows the texel at (x, y) / 2 + 1/2):
+// gold from above, teal from below, white just under the gold, so that their
+// armour, suit and visor come out in those colours.
+TEST_F(BakedPictures, SecondSpacePictureIsADarkSkyRingedByColouredLights) {
     Picture pic = Load("resim/uzay2.jpg");
-    ASSERT_GT(pic.width, 0);
-    double sum = 0;
-    int bright = 0;
-    for (int y = 0; y < pic.height; ++y)
-        for (int x = 0; x < pic.width; ++x) {
-            const uint8_t* p = pic.At(x, y);
-            sum += (p[0] + p[1] + p[2]) / 3.0;
-            if (pic.Luma(x, y) > 200) ++bright;
-        }
-    double mean = sum / (double(pic.width) * pic.height) / 255.0;
-    EXPECT_LE(mean, 0.15);
-    EXPECT_GE(mean, 0.02) << "no detail at all";
-    EXPECT_GE(bright, 50);
+    ASSERT_EQ(pic.width, 512);
+    struct Zone {
+        double r = 0, g = 0, b = 0;
+        int n = 0, bright = 0;
+    };
+    // Normal (x, y) of a texel.
+    auto zone = [&](float xLo, float xHi, float yLo, float yHi, bool round) {
+        Zone z;
+        for (int py = 0; py < pic.height; ++py)
+            for (int px = 0; px < pic.width; ++px) {
+                float x = (px + 0.5f) / pic.width * 2 - 1, y = 1 - (py + 0.5f) / pic.height * 2;
+                if (round ? std::hypot(x, y) > xHi : (x < xLo || x > xHi || y < yLo || y > yHi)) continue;
+                const uint8_t* p = pic.At(px, py);
+                z.r += p[0] / 255.0, z.g += p[1] / 255.0, z.b += p[2] / 255.0;
+                z.bright += pic.Luma(px, py) > 200;
+                ++z.n;
+            }
+        z.r /= z.n, z.g /= z.n, z.b /= z.n;
+        return z;
+    };
+    Zone sky = zone(0, 0.28f, 0, 0, true);
+    EXPECT_LE((sky.r + sky.g + sky.b) / 3, 0.2) << "the sky over the scenes is too bright";
+    EXPECT_GE((sky.r + sky.g + sky.b) / 3, 0.02) << "no gas in the sky";
+    EXPECT_GE(sky.bright, 10) << "no stars";
+    Zone gold = zone(-0.4f, 0.4f, 0.78f, 0.92f, false), white = zone(-0.4f, 0.4f, 0.67f, 0.72f, false),
+         teal = zone(-0.4f, 0.4f, -0.92f, -0.78f, false);
+    EXPECT_GT(gold.r, 0.85);
+    EXPECT_GT(gold.r, gold.b + 0.4) << "gold";
+    EXPECT_GT(white.r, 0.85);
+    EXPECT_GT(white.b, 0.8) << "white";
+    EXPECT_GT(teal.g, 0.6);
+    EXPECT_GT(teal.b, teal.r + 0.4) << "teal";
 }
 
 // The loading card is revealed from the bottom over its unlit twin: the two

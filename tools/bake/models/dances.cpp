@@ -1,7 +1,12 @@
 // The choreography: seven figures baked at ten frames a second. The music runs
-// at 120 beats a minute, so a beat is 5 frames; the looped dances last a whole
-// number of beats (n frames) and store n + 1 frames, the last equal to the
-// first, because playback never shows the last stored frame.
+// at 120 beats a minute, so a beat is 5 frames and the accents fall on frames
+// 0, 5, 10...; the looped dances last a whole number of beats (n frames) and
+// store n + 1 frames, the last equal to the first, because playback never
+// shows the last stored frame.
+//
+// Where each figure stands in the hall is part of its file (the show draws
+// every figure at the same place): each stands where the camera of its part
+// of the show looks.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -16,8 +21,14 @@ namespace {
 constexpr float kBeat = 5;  // frames per beat
 
 float Wave(float f, float period, float phase = 0) { return std::sin(2 * kPi * (f / period + phase)); }
+float Cosine(float f, float period, float phase = 0) { return std::cos(2 * kPi * (f / period + phase)); }
 // 1 on the beat, 0 half way between beats.
 float OnBeat(float f) { return 0.5f + 0.5f * std::cos(2 * kPi * f / kBeat); }
+// A sharper accent: 1 on the beat, falling off quickly after it.
+float Hit(float f) {
+    float p = std::fmod(f, kBeat) / kBeat;
+    return std::pow(1.0f - p, 3.0f) + std::pow(p, 6.0f);
+}
 float Ease(float t) { return t * t * (3 - 2 * t); }
 
 using Key = std::pair<float, Pose>;
@@ -34,78 +45,101 @@ Pose Keys(const std::vector<Key>& keys, float f) {
     return keys.back().second;
 }
 
-ArmPose Arm(float raise, float fwd, float twist, float elbow) {
+ArmPose Arm(float raise, float fwd, float twist, float elbow, float wrist = 0) {
     ArmPose a;
     a.raise = raise;
     a.fwd = fwd;
     a.twist = twist;
     a.elbow = elbow;
+    a.wrist = wrist;
     return a;
 }
 
 Pose Relaxed() {
     Pose p;
-    p.arm[0] = p.arm[1] = Arm(12, 4, 0, 18);
+    p.arm[0] = p.arm[1] = Arm(14, 6, 0, 20);
     return p;
 }
 
+// Knees give on every beat: the body drops (the feet stay on the floor).
+void Bounce(Pose& p, float dip, float depth) {
+    for (int i = 0; i < 2; ++i) {
+        p.leg[i].knee += depth * dip;
+        p.leg[i].fwd += 0.5f * depth * dip;
+        p.leg[i].ankle -= 0.3f * depth * dip;
+    }
+    p.pitch += 0.12f * depth * dip;
+}
+
 // ---------------------------------------------------------------- sway: 20 frames, 4 beats
+// Step-touch from side to side: the weight moves onto one leg on beats 0 and
+// 2, the free foot taps in on beats 1 and 3; hips, shoulders and head answer,
+// the arms swing up with the step and the fingers snap on the touch.
 
 Pose Sallan(float f) {
     Pose p = Relaxed();
-    float s = Wave(f, 2 * kBeat), dip = OnBeat(f);
-    p.x = 6 * s;  // the weight goes onto one leg per beat
-    p.tilt = 7 * s;
-    p.side = 3 * s;
-    p.twist = -10 * s;  // the shoulders answer the hips
-    p.nod = 2 + 8 * dip;
-    p.headTilt = -6 * s;
-    p.turn = 10 * Wave(f, 4 * kBeat);
+    float w = Cosine(f, 4 * kBeat);        // +1: weight on the left leg (beat 0), -1 on the right (beat 2)
+    float tap = 0.5f - 0.5f * Cosine(f, 2 * kBeat);  // 1 on the touches (beats 1 and 3)
+    float dip = OnBeat(f);
+    p.x = 9 * w;
+    p.tilt = -6 * w;
+    p.side = 7 * w;
+    p.twist = -12 * w;
+    p.nod = 4 + 10 * Hit(f);
+    p.headTilt = 8 * w;
+    p.turn = -10 * w;
     for (int i = 0; i < 2; ++i) {
         float side = i == 0 ? 1.0f : -1.0f;
-        float free = std::max(0.0f, -side * s);  // the leg not carrying the weight
-        p.leg[i].out = 3 - 9 * side * s;
-        p.leg[i].knee = 6 + 10 * dip + 24 * free;
-        p.leg[i].fwd = 4 + 10 * free;
-        p.leg[i].ankle = 18 * free;
-        // Forearms up in front, swinging with the hips and snapping on the beat.
-        p.arm[i].raise = 18 + 6 * dip;
-        p.arm[i].fwd = 28 + 14 * side * s;
-        p.arm[i].twist = -15;
-        p.arm[i].elbow = 70 + 20 * dip;
-        p.arm[i].wrist = 20 * dip;
+        float load = std::max(0.0f, side * w);   // this leg carries the weight
+        float free = std::max(0.0f, -side * w);  // this leg taps
+        p.leg[i].out = 6 + 10 * free - 4 * load;
+        p.leg[i].knee = 8 + 20 * free * tap + 6 * dip;
+        p.leg[i].fwd = 4 + 14 * free * tap;
+        p.leg[i].ankle = 22 * free * tap;
+        p.leg[i].twist = 10 * free;
+        // The arm on the stepping side swings up and out, the other low.
+        float up = std::max(0.0f, side * w);
+        p.arm[i] = Arm(24 + 48 * up, 30 + 25 * up, -20, 100 - 30 * up, 10 * tap);
     }
+    Bounce(p, dip, 8);
     return p;
 }
 
 // ---------------------------------------------------------------- hip hop: 40 frames, 8 beats
+// A heavy bounce on every beat with the chest popping forward. Beats 0-3:
+// raise the roof, the palms pushing up on each beat while the feet step out
+// and in. Beats 4-7: the arms pump in turn and the dancer rocks forward and
+// back, leading with the shoulders.
 
 Pose Hiphop(float f) {
-    float dip = OnBeat(f);
+    float dip = Hit(f);
     Pose p = Relaxed();
-    p.x = 7 * Wave(f, 4 * kBeat);
-    p.yaw = 20 * Wave(f, 8 * kBeat);
-    p.pitch = 4;
-    p.bend = 12 + 4 * dip;
-    p.nod = 6 + 14 * dip;
-    p.side = 4 * Wave(f, 4 * kBeat);
+    p.x = 8 * Wave(f, 4 * kBeat);
+    p.yaw = 18 * Wave(f, 8 * kBeat);
+    p.pitch = 6;
+    p.bend = 14 + 10 * dip;
+    p.nod = 4 + 22 * dip;
+    p.side = 6 * Wave(f, 4 * kBeat);
+    p.twist = 10 * Wave(f, 2 * kBeat);
     for (int i = 0; i < 2; ++i) {
         float side = i == 0 ? 1.0f : -1.0f;
         float step = std::max(0.0f, side * Wave(f, 4 * kBeat, 0.25f));
-        p.leg[i].out = 9;
-        p.leg[i].twist = 10;
-        p.leg[i].knee = 22 + 16 * dip + 18 * step;
-        p.leg[i].fwd = 14 + 8 * dip + 14 * step;
-        p.leg[i].ankle = 8 * step;
+        p.leg[i].out = 12 + 6 * step;
+        p.leg[i].twist = 14;
+        p.leg[i].knee = 24 + 30 * step;
+        p.leg[i].fwd = 14 + 22 * step;
+        p.leg[i].ankle = 12 * step;
     }
-    // Phrase A (beats 0-3): raise the roof, palms pushing up on the beat.
+    Bounce(p, dip, 18);
+    // Phrase A: raise the roof.
     Pose a = p;
-    for (int i = 0; i < 2; ++i) a.arm[i] = Arm(95 + 25 * dip, 10, 90, 95 - 45 * dip);
-    // Phrase B (beats 4-7): elbows bent, the arms pumping in turn.
+    for (int i = 0; i < 2; ++i) a.arm[i] = Arm(100 + 30 * dip, 10, 90, 100 - 55 * dip, 30);
+    // Phrase B: the arms pump in turn, the body rocks.
     Pose b = p;
+    b.bend = 8 + 16 * (0.5f + 0.5f * Wave(f, 2 * kBeat));
     for (int i = 0; i < 2; ++i) {
         float pump = Wave(f, 2 * kBeat, i * 0.5f);
-        b.arm[i] = Arm(22, 35 + 30 * pump, -10, 95 - 20 * pump);
+        b.arm[i] = Arm(28, 45 + 40 * pump, -15, 100 - 25 * pump);
     }
     float phase = std::fmod(f, 8 * kBeat);
     float w;  // 0 = phrase A, 1 = phrase B, blended over a beat at each change
@@ -122,35 +156,49 @@ Pose Hiphop(float f) {
 }
 
 // ---------------------------------------------------------------- air guitar: 20 frames, 4 beats
+// Up on the rig: a wide stance, the head banging on every beat, the left hand
+// out on the neck, the right hand strumming down across the body on the
+// beat, and a big windmill of the strumming arm on the first beat.
 
 Pose Air(float f) {
-    float dip = OnBeat(f);
+    float dip = Hit(f);
     Pose p = Relaxed();
-    p.x = 2 * Wave(f, 2 * kBeat);
-    p.yaw = -12 + 10 * Wave(f, 4 * kBeat);
-    p.pitch = -4;
-    p.bend = -8 + 8 * dip;
-    p.nod = 4 + 24 * dip;
-    p.side = 3 * Wave(f, 2 * kBeat);
+    p.x = 3 * Wave(f, 2 * kBeat);
+    p.yaw = 10 * Wave(f, 4 * kBeat);
+    p.pitch = -6 + 8 * dip;
+    p.bend = -10 + 18 * dip;
+    p.nod = -10 + 40 * dip;
+    p.side = 5 * Wave(f, 2 * kBeat);
+    p.headTilt = 6 * Wave(f, 4 * kBeat);
     for (int i = 0; i < 2; ++i) {
-        p.leg[i].out = 14;
-        p.leg[i].twist = 12;
-        p.leg[i].knee = 16 + 14 * dip;
-        p.leg[i].fwd = 6 + 6 * dip;
+        p.leg[i].out = 20;
+        p.leg[i].twist = 16;
+        p.leg[i].knee = 20 + 24 * dip;
+        p.leg[i].fwd = 8 + 10 * dip;
+        p.leg[i].ankle = -4;
     }
-    p.arm[0] = Arm(48, 38, 0, 28);  // the left hand holds the neck out to the side
-    p.arm[0].wrist = 20;
-    float strum = std::cos(2 * kPi * f / kBeat);
-    // The right forearm lies across the belly and strums on the beat.
-    p.arm[1] = Arm(16, 22 + 10 * strum, -60, 88 + 14 * strum);
+    p.arm[0] = Arm(55 + 10 * dip, 42, 0, 34, 20);  // the left hand holds the neck out to the side
+    // The strumming arm: beat 0 a windmill over the top, then strums.
+    float beat = std::fmod(f, 4 * kBeat);
+    if (beat < kBeat) {
+        float u = beat / kBeat;  // 0..1 round the circle
+        p.arm[1] = Arm(40 + 120 * std::sin(kPi * u), 30, 0, 10 + 60 * u);
+    } else {
+        float strum = std::cos(2 * kPi * f / kBeat);
+        p.arm[1] = Arm(22, 40 + 12 * strum, -55, 92 - 20 * strum);
+    }
     return p;
 }
 
 // ---------------------------------------------------------------- disco: 40 frames, 8 beats
+// Beats 0-3: the point, up to the sky and down across the body, twice with
+// the right arm, then with the left; the hips bump the other way. Beats 4-5:
+// hands on the hips, a step out and in on each beat. Beats 6-7: a full turn
+// with the arms out.
 
 Pose Dans(float f) {
-    const ArmPose up = Arm(150, 22, 0, 2), down = Arm(28, 32, 0, 6), rest = Arm(16, 6, 0, 38),
-                  out = Arm(86, 6, 0, 14);
+    const ArmPose up = Arm(150, 24, 0, 4), across = Arm(30, 45, -40, 30), rest = Arm(20, 8, 0, 40),
+                  hips = Arm(45, -20, 0, 110, 0), out = Arm(88, 8, 0, 12);
     auto pose = [](ArmPose left, ArmPose right, float yaw) {
         Pose p = Relaxed();
         p.arm[0] = left;
@@ -159,117 +207,159 @@ Pose Dans(float f) {
         return p;
     };
     std::vector<Key> keys = {
-        {0, pose(rest, up, 0)},    {5, pose(rest, down, 0)},  {10, pose(rest, up, 0)},  {15, pose(rest, down, 0)},
-        {20, pose(up, rest, 0)},   {25, pose(down, rest, 0)}, {30, pose(out, out, 0)},  {35, pose(out, out, 180)},
+        {0, pose(rest, up, 0)},     {5, pose(rest, across, 0)}, {10, pose(up, rest, 0)},  {15, pose(across, rest, 0)},
+        {20, pose(hips, hips, 0)},  {25, pose(hips, hips, 0)},  {30, pose(out, out, 0)},  {35, pose(out, out, 180)},
         {40, pose(rest, up, 360)},
     };
     Pose p = Keys(keys, f);
     float s = Wave(f, 2 * kBeat), dip = OnBeat(f);
-    p.x = 6 * s;
-    p.tilt = 9 * s;
-    p.side = -3 * s;
-    p.nod = 2 + 8 * dip;
-    p.headTilt = -6 * s;
+    p.x = 8 * s;
+    p.tilt = 10 * s;
+    p.side = -8 * s;
+    p.twist = 8 * s;
+    p.nod = 2 + 10 * dip;
+    p.headTilt = -8 * s;
     for (int i = 0; i < 2; ++i) {
         float side = i == 0 ? 1.0f : -1.0f;
         float free = std::max(0.0f, -side * s);
-        p.leg[i].out = 4 - 9 * side * s;
-        p.leg[i].knee = 8 + 12 * dip + 26 * free;
-        p.leg[i].fwd = 4 + 16 * free;
-        p.leg[i].ankle = 18 * free;
+        p.leg[i].out = 5 - 10 * side * s + 6 * free;
+        p.leg[i].knee = 10 + 14 * dip + 30 * free;
+        p.leg[i].fwd = 6 + 20 * free;
+        p.leg[i].ankle = 22 * free;
+        p.leg[i].twist = 8;
     }
+    Bounce(p, dip, 6);
     return p;
 }
 
-// ---------------------------------------------------------------- greeting: waves, then bows
+// ---------------------------------------------------------------- greeting: waves, bows, opens the arms
+// Frame 0 is the pose in which the pair comes down from the roof and waits:
+// the greeter's right hand already up.
 
 Pose Selamla(float f) {
     Pose stand = Relaxed();
-    stand.arm[0] = stand.arm[1] = Arm(22, 8, 0, 22);
+    stand.arm[0] = Arm(30, -10, 0, 110);  // left hand on the hip
+    stand.arm[1] = Arm(125, 15, 90, 40);
+    stand.headTilt = -6;
+    stand.tilt = 3;
+    stand.leg[0].out = 8;
+    stand.leg[1].out = 8;
     Pose wave = stand;
-    wave.arm[1] = Arm(112, 12, 90, 70);
-    wave.headTilt = -8;
-    wave.tilt = 3;
-    wave.x = 1;
+    wave.arm[1] = Arm(130, 12, 90, 70);
     Pose bow = Relaxed();
-    bow.bend = 50;
-    bow.pitch = 10;
-    bow.nod = 22;
-    bow.arm[0] = bow.arm[1] = Arm(14, 12, 0, 24);
-    for (int i = 0; i < 2; ++i) bow.leg[i].knee = 10;
-    std::vector<Key> keys = {{0, stand}, {3, wave}, {13, wave}, {15, stand}, {19, bow}, {22, bow}, {26, stand},
-                             {27, stand}};
+    bow.bend = 45;
+    bow.pitch = 14;
+    bow.nod = 24;
+    bow.arm[0] = Arm(18, 70, -40, 95);  // a hand on the chest
+    bow.arm[1] = Arm(35, -35, 0, 20);   // the other swept back
+    bow.leg[0].fwd = 18;
+    bow.leg[0].knee = 22;
+    bow.leg[1].knee = 8;
+    Pose open = Relaxed();
+    open.arm[0] = open.arm[1] = Arm(70, 35, 0, 25);
+    open.nod = -8;
+    open.bend = -6;
+    std::vector<Key> keys = {{0, stand}, {3, wave}, {13, wave}, {15, stand}, {18, bow}, {22, bow}, {25, open},
+                             {27, open}};
     Pose p = Keys(keys, f);
-    if (f > 3 && f < 13) p.arm[1].elbow += 28 * Wave(f - 3, kBeat * 0.8f);  // the hand waves
+    if (f > 2 && f < 14) {  // the hand waves on every beat, the body rocks with it
+        float w = Wave(f - 3, kBeat);
+        p.arm[1].elbow += 30 * w;
+        p.arm[1].raise += 8 * w;
+        p.side = -4 * w;
+        Bounce(p, OnBeat(f), 10);
+    }
     return p;
 }
 
-// ---------------------------------------------------------------- rocket: crouches, then flies out of view
+// ---------------------------------------------------------------- rocket: rides a rocket out of the hall
 
-const float kRocketLift[] = {0, 0, 0, 0, 4, 16, 40, 80, 135, 205, 290, 380};
+constexpr float kBigDancer = 1.25f;
+
+const float kRocketLift[] = {0, 0, 0, 0, 5, 18, 44, 86, 140, 210, 295, 390};
 
 Pose Roket(float f) {
-    Pose stand = Relaxed();
-    stand.arm[0] = stand.arm[1] = Arm(7, 0, 0, 6);
+    Pose stand = Relaxed();  // surfer's stance on the rocket, side on to the view
+    stand.yaw = 22;
+    stand.arm[0] = Arm(60, 20, 0, 30);
+    stand.arm[1] = Arm(18, 10, 0, 30);
+    stand.leg[0].out = 14;
+    stand.leg[1].out = 14;
+    stand.leg[0].knee = stand.leg[1].knee = 18;
+    stand.leg[0].fwd = stand.leg[1].fwd = 9;
     Pose crouch = stand;
-    crouch.bend = 28;
-    crouch.pitch = 12;
-    crouch.nod = -10;
-    crouch.arm[0] = crouch.arm[1] = Arm(16, -45, 0, 8);
+    crouch.bend = 30;
+    crouch.pitch = 10;
+    crouch.nod = -12;
+    crouch.arm[0] = crouch.arm[1] = Arm(35, -40, 0, 20);
     for (int i = 0; i < 2; ++i) {
-        crouch.leg[i].fwd = 60;
-        crouch.leg[i].knee = 95;
-        crouch.leg[i].ankle = -20;
+        crouch.leg[i].fwd = 55;
+        crouch.leg[i].knee = 90;
+        crouch.leg[i].ankle = -25;
     }
-    Pose fly = stand;
-    fly.arm[0] = fly.arm[1] = Arm(172, 0, 0, 0);
-    fly.nod = -8;
-    fly.ground = 0;
-    for (int i = 0; i < 2; ++i) {
-        fly.leg[i].out = 1;
-        fly.leg[i].knee = 0;
-        fly.leg[i].ankle = 45;
-    }
-    std::vector<Key> keys = {{0, stand}, {1, stand}, {3, crouch}, {4, fly}};
+    Pose ride = stand;  // one fist up, the other arm out for balance
+    ride.arm[0] = Arm(165, 10, 0, 10);
+    ride.arm[1] = Arm(80, 10, 0, 20);
+    ride.nod = -14;
+    ride.bend = -6;
+    std::vector<Key> keys = {{0, stand}, {1, stand}, {3, crouch}, {4.5f, ride}};
     Pose p = Keys(keys, f);
     p.lift = kRocketLift[std::min(static_cast<int>(f), 11)];
     return p;
 }
 
-// Flames under the feet while flying: none before the take-off at frame 4,
-// then growing to full length.
-Mesh RocketFlames(const Joints& j, int frame) {
-    Mesh m;
-    if (frame < 4) return m;
-    const float length = std::min(30.0f, 8.0f + 6.0f * (frame - 4));
-    for (int i = 0; i < 2; ++i) {
-        Vec3 a = j.ankle[i] + Vec3(0, -1.5f, 1.0f);
-        std::vector<Vec3> path = {a, a + Vec3(0, -length * 0.3f, 0), a + Vec3(0, -length * 0.7f, 0),
-                                  a + Vec3(0, -length, 0)};
-        Mesh flame = TaperedTube(path, {3.0f, 3.6f, 2.2f, 0.4f}, 10);
-        SmoothNormals(flame, 70);
-        m.Append(flame);
+// The rocket under the rider's feet, nose out to the right of the view, with flames
+// from its tail once it has taken off (frame 4).
+Mesh RocketBoard(const Joints& j, int frame) {
+    Vec3 mid = (j.ankle[0] + j.ankle[1]) * 0.5f;
+    Vec3 along = j.ankle[0] - j.ankle[1];
+    along.y = 0;
+    along = Normalize(along);
+    const float r = 4.2f;
+    // The body along +y, nose up, then laid along the feet.
+    Mesh body = Lathe({{0, 30}, {1.5f, 28}, {3.4f, 22}, {r, 14}, {r, -18}, {3.6f, -22}, {0, -22}}, 12);
+    SmoothNormals(body, 50);
+    for (float a : {0.0f, 120.0f, 240.0f}) {
+        Mesh fin = Extrude({{0, -22}, {9, -26}, {9, -20}, {0, -10}}, -0.8f, 0.8f, 0);
+        fin.Transform(Xform::RotY(a) * Xform::Translate({r - 0.5f, 0, 0}));
+        SmoothNormals(fin, 30);
+        body.Append(fin);
     }
-    return m;
+    if (frame >= 4) {
+        const float length = std::min(34.0f, 10.0f + 8.0f * (frame - 4));
+        Mesh flame = TaperedTube({{0, -22, 0}, {0, -22 - length * 0.3f, 0}, {0, -22 - length * 0.7f, 0},
+                                  {0, -22 - length, 0}},
+                                 {3.4f, 4.2f, 2.6f, 0.4f}, 10);
+        flame.OrientOutward();
+        SmoothNormals(flame, 70);
+        body.Append(flame);
+    }
+    ApplyMaterial(body, Material::Armour);
+    float soles = std::min(j.ankle[0].y, j.ankle[1].y) - 4.4f;
+    // The rider stands on the back half, the nose reaching out past the front foot.
+    Vec3 at = mid + along * 16.0f;
+    body.Transform(Xform::Translate({at.x, soles - r, at.z}) * Xform::AlignY(along));
+    return body;
 }
 
 // ---------------------------------------------------------------- baffled: shrugs, then collapses
 
 Pose Wtf(float f) {
     Pose puzzled = Relaxed();
-    puzzled.headTilt = 10;
+    puzzled.headTilt = 12;
     Pose shrug = Relaxed();
-    shrug.arm[0] = shrug.arm[1] = Arm(24, 14, 65, 88);  // forearms out, palms up
-    shrug.headTilt = 18;
-    shrug.side = 4;
+    shrug.arm[0] = shrug.arm[1] = Arm(30, 16, 65, 90);  // forearms out, palms up
+    shrug.headTilt = 20;
+    shrug.side = 5;
     shrug.bend = -4;
+    for (int i = 0; i < 2; ++i) shrug.leg[i].knee = 14;
     Pose shakeL = shrug, shakeR = shrug;
-    shakeL.turn = 14;
-    shakeR.turn = -14;
+    shakeL.turn = 18;
+    shakeR.turn = -18;
     Pose kneel = Relaxed();
     kneel.bend = 22;
     kneel.nod = 30;
-    kneel.arm[0] = kneel.arm[1] = Arm(22, 10, 0, 20);
+    kneel.arm[0] = kneel.arm[1] = Arm(24, 12, 0, 20);
     for (int i = 0; i < 2; ++i) {
         kneel.leg[i].fwd = 55;
         kneel.leg[i].knee = 110;
@@ -299,35 +389,67 @@ Pose Wtf(float f) {
     return Keys(keys, f);
 }
 
-// `extra` adds parts to each frame, placed from the posed joints.
+// Each figure is baked standing at its place: `at` moves it (after the floor
+// correction), `yaw` turns the whole body; `extra` adds parts to each frame,
+// placed from the posed joints.
+struct Placement {
+    Vec3 at;
+    float yaw = 0;
+    float scale = 1;  // about the figure's feet
+};
+
 Figure Bake(const FigureBuilder& builder, const std::string& name, int frames, Pose (*choreo)(float),
-            float x = 0, Mesh (*extra)(const Joints&, int frame) = nullptr) {
+            const Placement& place, Mesh (*extra)(const Joints&, int frame) = nullptr) {
     Figure fig;
     fig.name = name;
+    fig.floor = place.at.y;
     for (int k = 0; k < frames; ++k) {
         Pose p = choreo(static_cast<float>(k));
-        p.x += x;
+        p.yaw += place.yaw;
         fig.poses.push_back(p);
         FigureBuilder::Extra parts;
         if (extra) parts = [extra, k](const Joints& j) { return extra(j, k); };
-        fig.frames.push_back({builder.Build(p, parts)});
+        Mesh m = builder.Build(p, parts);
+        m.Transform(Xform::Translate(place.at) * Xform::Scale(place.scale, place.scale, place.scale));
+        fig.frames.push_back({m});
     }
     return fig;
 }
 
 }  // namespace
 
+const FigurePlaces& Places() {
+    // In figure units: the show draws every figure at (0, -150, -900) in the
+    // hall's frame, twice the size, so the dance floor's centre is the origin.
+    static const FigurePlaces places = {
+        // The pair that comes down stands close together in front of the
+        // two columns of light (x -20 and 15 in the hall, z -910), which the
+        // show draws with whatever picture is bound: their bodies hide most
+        // of the columns, which glow round them.
+        {-25, 0, 50},          // the greeter
+        {24, 0, 50},           // the rocket rider
+        {-40, 0, -50},         // sway and hip hop: where the camera high on the right looks down
+        {0, kRigTop, -102.5f}, // air guitar: on the platform on the back truss
+        {-5, 0, -60},          // disco and the baffled end: the back of the floor, whole in view from the
+                               // camera low behind the front from its first record on
+    };
+    return places;
+}
+
 std::vector<Figure> BuildFigures() {
     FigureBuilder builder;
+    const FigurePlaces& at = Places();
     std::vector<Figure> figs;
-    // selamla and roket are drawn together: they stand side by side.
-    figs.push_back(Bake(builder, "selamla.abin", 28, Selamla, -26));
-    figs.push_back(Bake(builder, "roket.abin", 12, Roket, 26, RocketFlames));
-    figs.push_back(Bake(builder, "wtf.abin", 18, Wtf));
-    figs.push_back(Bake(builder, "sallan.abin", 21, Sallan));
-    figs.push_back(Bake(builder, "hiphop.abin", 41, Hiphop));
-    figs.push_back(Bake(builder, "dans.abin", 41, Dans));
-    figs.push_back(Bake(builder, "air.abin", 21, Air));
+    figs.push_back(Bake(builder, "selamla.abin", 28, Selamla, {at.greeter}));
+    figs.push_back(Bake(builder, "roket.abin", 12, Roket, {at.rocket}, RocketBoard));
+    // The disco dancer is first seen from high above the hall, far away: it
+    // and the baffled end that follows it are a quarter larger.
+    figs.push_back(Bake(builder, "wtf.abin", 18, Wtf, {at.floorMiddle, 0, kBigDancer}));
+    figs.push_back(Bake(builder, "sallan.abin", 21, Sallan, {at.floorBack}));
+    figs.push_back(Bake(builder, "hiphop.abin", 41, Hiphop, {at.floorBack}));
+    figs.push_back(Bake(builder, "dans.abin", 41, Dans, {at.floorMiddle, 0, kBigDancer}));
+    // Turned towards the camera on the left that looks up at the rig.
+    figs.push_back(Bake(builder, "air.abin", 21, Air, {at.rig, -38}));
     return figs;
 }
 

@@ -1,7 +1,14 @@
 // The dancing figure: a skeleton of 15 bones carrying smooth body parts, posed
 // by a handful of joint angles and baked into complete meshes, one per frame.
-// The figure is about 75 units tall, feet at y = 0, facing +z; its left side
+// The figure is about 95 units tall, feet at y = 0, facing +z; its left side
 // is +x.
+//
+// The show draws the figures with nothing but positions and normals: lit, and
+// with a sphere-mapped picture whose bands are lit by colour (see DarkSpace in
+// the pictures). A part's look is therefore chosen by its normals. Each part
+// has a material that bends its normals towards one band of that picture:
+// gold armour looks up into the warm lights, the suit down into the teal
+// floor light, the visor and gloves into the white light between them.
 #pragma once
 
 #include <functional>
@@ -42,11 +49,30 @@ struct Pose {
 
 Pose Mix(const Pose& a, const Pose& b, float t);
 
+// How a part's normals are bent (see the top of this file).
+enum class Material { Suit, Armour, Light };
+
+// Bends an outward unit normal n of a face with unit normal face towards the
+// material's band, keeping it on the outer side of the face.
+Vec3 MaterialNormal(Material material, const Vec3& n, const Vec3& face);
+// Bends every normal of a posed part (positions in figure space, y up).
+void ApplyMaterial(Mesh& m, Material material);
+
 // Joint positions of a posed figure (before the floor correction), for checks.
 struct Joints {
     Vec3 pelvis, chest, head, shoulder[2], elbow[2], hand[2], hip[2], knee[2], ankle[2];
     Xform pelvisFrame, spineFrame, headFrame;  // bone frames: body parts sit in these
 };
+
+// The solid body parts that limbs must stay out of, in their bone frames
+// (0 pelvis, 1 spine, 2 head).
+struct TrunkSolid {
+    int frame;
+    Vec3 centre, radii;
+};
+const std::vector<TrunkSolid>& TrunkSolids();
+// Limb thickness, for checks: forearm and hand radius, thigh radius.
+constexpr float kForearmRadius = 3.2f, kHandRadius = 2.9f, kThighRadius = 5.9f;
 
 class FigureBuilder {
 public:
@@ -60,6 +86,7 @@ public:
 private:
     struct Part {
         int bone;
+        Material material;
         Mesh mesh;  // in the bone's frame
     };
     void Solve(const Pose& pose, Xform* world) const;

@@ -117,6 +117,8 @@ Model Boru() {
         }
     for (float z : zs) Truss(m, {-kTrussX - 16, kTrussTop, z}, {kTrussX + 16, kTrussTop, z}, {0, 1, 0});
     for (float x : xs) Truss(m, {x, kTrussTop, kTrussBackZ - 16}, {x, kTrussTop, kTrussFrontZ + 16}, {0, 1, 0});
+    // A small platform on the back beam: the guitarist's stage up in the rig.
+    Add(m, Box({-42, kTrussTop + 12, kTrussBackZ - 20}, {42, 2 * kRigTop, kTrussBackZ + 20}, 2), 30);
     // Spotlights hanging under the front beam, aimed at the dance floor.
     for (float x : {-195.0f, -65.0f, 65.0f, 195.0f}) {
         Mesh can = Lathe({{0, 0}, {9, 0}, {12, -6}, {15, -34}, {13, -36}, {0, -36}}, 12);

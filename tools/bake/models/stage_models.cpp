@@ -47,6 +47,19 @@ Model Logo() {
         }
     }
     ProjectBox(m, {0, 0, 0}, 260);
+    // The emblem spins about the x axis (the tumbling model of the intro, the
+    // end picture): its back comes round upside down, so the back carries the
+    // picture turned the other way up and reads upright whenever it faces
+    // the viewer.
+    for (size_t f = 0; f < m.Triangles(); ++f) {
+        Vertex* v = &m.v[3 * f];
+        Vec3 n = Cross(v[1].p - v[0].p, v[2].p - v[0].p);
+        if (n.z >= 0 || std::fabs(n.z) < std::fabs(n.x) || std::fabs(n.z) < std::fabs(n.y)) continue;
+        for (int k = 0; k < 3; ++k) {
+            v[k].u = v[k].p.x / 260 + 0.5f;
+            v[k].v = -v[k].p.y / 260 + 0.5f;
+        }
+    }
     return {"logo.bin", {m}};
 }
 
@@ -66,7 +79,14 @@ Model Nota() {
     m.Append(flag);
     float lift = -m.Min().y;
     m.Transform(Xform::Translate({0, lift, 0}));
+    // The stage draws the notes with the chrome picture (yansi) on their own
+    // coordinates: they all look at the picture's bright horizon and its
+    // lights, so the colour cycling tints a bright note, not a black one.
     ProjectPlanar(m, {0, 25, 0}, {1, 0, 0}, {0, 1, 0}, 50);
+    for (Vertex& v : m.v) {
+        v.u = 0.5f + (v.u - 0.5f) * 0.7f;
+        v.v = 0.5f + (v.v - 0.5f) * 0.07f;
+    }
     return {"nota.bin", {m}};
 }
 
@@ -123,29 +143,32 @@ Model Hoparlor() {
 }
 
 // The monitor's screen opening and glass: the glass is a spherical cap of
-// radius 120 whose rim lies at z = 19 and whose centre bulges to z = 22.5.
-constexpr float kScreenW = 46, kScreenH = 34, kScreenY = 28;
-constexpr float kGlassR = 120, kGlassTop = 22.5f;
+// radius 200 whose rim lies at z = 30 and whose centre bulges to z = 34.
+// The screen sits high on a stand: the three monitors that fly at the viewer
+// near the bottom of the view keep their screens above the letterbox bar.
+constexpr float kScreenW = 76, kScreenH = 57, kScreenY = 68;
+constexpr float kGlassR = 200, kGlassTop = 34;
 
-// A CRT monitor 60 wide, 50 tall, 50 deep, base at the origin, screen towards +z.
+// A CRT monitor about 90 wide and 104 tall on a stand, base at the origin,
+// screen towards +z.
 Model Monitor() {
     Mesh m;
-    Mesh foot = Box({-14, 0, -14}, {14, 3, 10}, 1);
-    Mesh neck = Box({-6, 2.5f, -8}, {6, 7, 4}, 1);
-    Mesh bezel = ExtrudeRing(RoundedRect(60, 43, 4, 2), RoundedRect(kScreenW, kScreenH, 3, 2), 14, 25, 1.5f);
+    Mesh foot = Box({-26, 0, -24}, {26, 5, 18}, 1.2f);
+    Mesh neck = Box({-6, 3.5f, -12}, {6, 34, -2}, 1.5f);
+    Mesh bezel = ExtrudeRing(RoundedRect(92, 72, 6, 2), RoundedRect(kScreenW, kScreenH, 4, 2), 22, 38, 2);
     bezel.Transform(Xform::Translate({0, kScreenY + 0.5f, 0}));
-    Mesh housing = Box({-28, 8, -25}, {28, 48, 14.5f}, 3);
+    Mesh housing = Box({-44, 31, -38}, {44, 105, 23}, 4);
     for (Vertex& v : housing.v) {  // taper towards the back like a tube
-        float k = 0.62f + 0.38f * (v.p.z + 25) / 39.5f;
+        float k = 0.62f + 0.38f * (v.p.z + 38) / 61.0f;
         v.p.x *= k;
         v.p.y = kScreenY + (v.p.y - kScreenY) * k;
     }
-    Mesh tube = Box({-kScreenW / 2, kScreenY - kScreenH / 2, 10}, {kScreenW / 2, kScreenY + kScreenH / 2, 18.5f});
+    Mesh tube = Box({-kScreenW / 2, kScreenY - kScreenH / 2, 16}, {kScreenW / 2, kScreenY + kScreenH / 2, 28});
     for (Mesh* part : {&foot, &neck, &bezel, &housing, &tube}) {
         SmoothNormals(*part, 30);
         m.Append(*part);
     }
-    ProjectBox(m, {0, 25, 0}, 60);
+    ProjectBox(m, {0, 52, 0}, 100);
     return {"monitor.bin", {m}};
 }
 
@@ -201,30 +224,42 @@ Model Salla() {
     return {"salla.bin", {m}};
 }
 
-// A big round question mark, about 200 tall, centred.
+// A boombox, 240 wide and about 150 tall with its handle, centred: two big
+// speakers, a cassette deck between them, buttons and a handle on top. It
+// rocks over the colourful cover, sphere mapped with the second space
+// picture and unlit, so every normal is bent up into that picture's gold
+// lights (as the figures' armour is): faced squarely it would show the
+// picture's dark sky.
 Model Sor() {
-    std::vector<Vec3> path;
-    for (int i = 0; i <= 22; ++i) {  // the hook: from the left, over the top, round to the lower right
-        float a = Radians(205.0f - 255.0f * i / 22);
-        path.push_back({46 * std::cos(a), 48 + 46 * std::sin(a), 0});
-    }
-    Vec3 p0 = path.back();
-    const Vec3 c1(12, -2, 0), c2(0, -4, 0), p3(0, -22, 0);
-    for (int i = 1; i <= 8; ++i) {  // bend into the stem
-        float t = i / 8.0f, s = 1 - t;
-        path.push_back(p0 * (s * s * s) + c1 * (3 * s * s * t) + c2 * (3 * s * t * t) + p3 * (t * t * t));
-    }
-    path.push_back({0, -42, 0});
-    Mesh hook = Finish(Tube(path, 13, 14), 60);
-    Mesh knob = Ellipsoid(path.front(), {13.5f, 13.5f, 13.5f}, 14, 8);
-    Mesh dot = Ellipsoid({0, -80, 0}, {16, 16, 16}, 16, 10);
     Mesh m;
-    m.Append(hook);
-    m.Append(knob);
-    m.Append(dot);
-    float mid = (m.Min().y + m.Max().y) / 2;
-    m.Transform(Xform::Translate({0, -mid, 0}));
-    ProjectBox(m, {0, 0, 0}, 200);
+    Mesh body = Box({-120, -58, -30}, {120, 52, 30}, 9);
+    SmoothNormals(body, 30);
+    m.Append(body);
+    for (float x : {-68.0f, 68.0f}) {
+        Mesh d = Driver();
+        d.Transform(Xform::Translate({x, -6, 29}) * Xform::Scale(0.165f, 0.165f, 0.3f));
+        m.Append(d);
+    }
+    Mesh deck = Box({-26, -34, 27}, {26, 14, 35}, 2.5f);
+    SmoothNormals(deck, 30);
+    m.Append(deck);
+    Mesh window = Box({-18, -14, 33}, {18, 6, 38}, 1.5f);
+    SmoothNormals(window, 30);
+    m.Append(window);
+    for (int i = 0; i < 5; ++i) {
+        Mesh key = Box({-50.0f + 14.0f * i, 51, -6}, {-40.0f + 14.0f * i, 58, 8}, 1.5f);
+        SmoothNormals(key, 30);
+        m.Append(key);
+    }
+    std::vector<Vec3> handle;
+    for (int i = 0; i <= 12; ++i) {
+        float a = kPi * i / 12;
+        handle.push_back({-88 * std::cos(a), 50 + 40 * std::sin(a), 0});
+    }
+    m.Append(Finish(Tube(handle, 6, 10), 60));
+    m.Transform(Xform::Translate((m.Min() + m.Max()) * -0.5f));
+    ApplyMaterial(m, Material::Armour);
+    ProjectBox(m, {0, 0, 0}, 240);
     return {"sor.bin", {m}};
 }
 

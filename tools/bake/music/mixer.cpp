@@ -177,12 +177,14 @@ void AddReverb(Buses& bus) {
     }
 }
 
-// Gain over the track: the closing fade from 140 s to silence at 150 s.
+// Gain over the track: the last hit (140 s) rings for a moment, then fades
+// to silence by 142.8 s, before the show ends at 143 s. The rest of the
+// track, up to the end of the timeline, is silent.
 float FadeAt(size_t frame) {
     const double ms = frame * (1000.0 / kRate);
-    if (ms <= 140000.0) return 1.0f;
-    if (ms >= 150000.0) return 0.0f;
-    double u = (ms - 140000.0) / 10000.0;
+    if (ms <= kFadeFromMs) return 1.0f;
+    if (ms >= kSilentFromMs) return 0.0f;
+    double u = (ms - kFadeFromMs) / (kSilentFromMs - kFadeFromMs);
     return static_cast<float>(0.5 + 0.5 * std::cos(kPi * u));
 }
 

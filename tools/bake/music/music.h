@@ -11,6 +11,9 @@ namespace bake {
 namespace music {
 
 constexpr int kTrackMs = 152000;                 // the show ends at 143000, the timeline at 150000
+constexpr double kLastHitMs = 140000.0;          // the last hit; its tail fades from kFadeFromMs
+constexpr double kFadeFromMs = 140400.0;
+constexpr double kSilentFromMs = 142800.0;       // silent from here to the end of the track
 constexpr int kTrackFrames = kTrackMs / 10 * 441;  // samples per channel at 44.1 kHz
 constexpr float kTargetLufs = -14.0f;
 

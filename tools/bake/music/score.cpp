@@ -11,13 +11,14 @@
 //  50000  second section on Cmaj9 - Bm9 - Am9 - D9 (logo wall); 53000 the
 //         lead's melody (masked pictures); 67000 four on the floor as the
 //         hall slides in; 73000 build on the dominant;
-//  76000  the camera arrives: hit; 76300 tension while the figures come down
-//         (B pedal), 88300 they land, 89000 - 92000 flicker and riser;
+//  76300  the hall is reached: hit; tension while the figures come down
+//         (B pedal), 88300 they land: hit; 89000 - 92000 flicker and riser;
 //  92000  the dance: a new figure of the groove at each change of the
 //         choreography: 94500, 100000 (hip-hop), 110000 (air), 115000
 //         (disco), 131500 (the stop and the falling horns);
-//  133000 build to the final hit at 136750, then the outro fading out by
-//         150000.
+//  133000 build to the big hit at 136750 as the logo settles, two bars of
+//         outro, a fill and the last hit at 140000, whose chord rings out and
+//         fades to silence by 143000, where the show ends.
 //
 // Grooves swing their sixteenths; cue hits land exactly on their times, and
 // the risers into them stop a sixteenth early, a breath before the hit.
@@ -411,26 +412,27 @@ void LogoWall(Score& s) {
     s.Comp(Inst::Clav, kClavComp, 67000.0, 73000.0, 0.7f, 0, 1);
     s.Comp(Inst::Brass, "x.....x---......", 68000.0, 73000.0, 0.7f);
     // 73000 - 76000: the hall turns and approaches: a build on B7#9.
-    s.PadChord(kB7s9, 73000.0, 2800.0f, 0.8f, 2500.0f);
-    s.Bass(kRiffPedal, 73000.0, 75875.0, 0.95f);
-    s.Roll(73000.0, 75000.0, 0.3f, false);
-    s.Roll(75000.0, 75875.0, 0.6f, true);
-    s.Steps(73000.0, 75875.0, [&](long step, int k) {
+    s.PadChord(kB7s9, 73000.0, 3100.0f, 0.8f, 2500.0f);
+    s.Bass(kRiffPedal, 73000.0, 76175.0, 0.95f);
+    s.Roll(73000.0, 75300.0, 0.3f, false);
+    s.Roll(75300.0, 76175.0, 0.6f, true);
+    s.Steps(73000.0, 76175.0, [&](long step, int k) {
         if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.9f);
     });
-    s.RiserPair(73000.0, 2875.0f, 47.0f);
-    for (int i = 0; i < 4; ++i) s.Add(Inst::Tom, 75500.0 + 93.75 * i, 0, static_cast<float>(52 - 3 * i), 0.8f, 0.3f - 0.2f * i);
+    s.RiserPair(73000.0, 3175.0f, 47.0f);
+    for (int i = 0; i < 4; ++i) s.Add(Inst::Tom, 75800.0 + 93.75 * i, 0, static_cast<float>(52 - 3 * i), 0.8f, 0.3f - 0.2f * i);
 }
 
 void Descent(Score& s) {
-    // 76000: the camera arrives: the hit, resolving to E.
-    s.Hit(76000.0, 1.0f, &kEm9, 600.0f);
-    s.Add(Inst::Bass, 76000.0, 900.0f, 28.0f, 1.0f);
+    // 76300: the hall is reached (the wall and the backdrop give way to it):
+    // the hit, resolving to E.
+    s.Hit(76300.0, 1.0f, &kEm9, 600.0f);
+    s.Add(Inst::Bass, 76300.0, 900.0f, 28.0f, 1.0f);
     // 76300 - 92000: the figures come down over the B pedal.
     s.PadChord(kCoverB, 76300.0, 3600.0f, 0.7f, 1200.0f);
     s.PadChord(kB7s9, 80000.0, 3900.0f, 0.75f, 1500.0f);
-    s.PadChord(kCoverB, 84000.0, 3900.0f, 0.8f, 1900.0f);
-    s.PadChord(kB7s9, 88000.0, 3900.0f, 0.85f, 2600.0f);
+    s.PadChord(kCoverB, 84000.0, 4200.0f, 0.8f, 1900.0f);
+    s.PadChord(kB7s9, 88300.0, 3600.0f, 0.85f, 2600.0f);
     s.Drums(kHeartbeat, 78000.0, 84000.0, 0.8f);
     s.Drums(kTension, 84000.0, 89000.0, 0.85f);
     s.Bass(kRiffPedal, 78000.0, 91875.0, 0.8f);
@@ -442,10 +444,9 @@ void Descent(Score& s) {
         int octave = (k / 8) % 2 ? 0 : 12;
         s.Play(Inst::EPiano, s.StepMs(step), 200.0f, static_cast<float>(c.voice[idx] + octave - 12), 0.5f, -0.4f + 0.25f * idx);
     });
-    // 88300: they land.
-    s.Add(Inst::Boom, 88300.0, 0, 0, 0.7f);
+    // 88300: they land: a hit.
+    s.Hit(88300.0, 0.9f, &kB7s9, 240.0f);
     s.Add(Inst::Tom, 88300.0, 0, 43.0f, 0.9f);
-    s.BrassChord(kB7s9, 88300.0, 200.0f, 0.8f);
     // 89000 - 92000: the columns flicker: stuttering rims and a riser.
     Rng flicker(89000);
     s.Steps(89000.0, 91875.0, [&](long step, int k) {
@@ -516,7 +517,7 @@ void Dance(Score& s) {
 }
 
 void Ending(Score& s) {
-    // 133000 - 136750: the end picture flies in: build to the final hit.
+    // 133000 - 136750: the end picture flies in: build to the big hit.
     s.PadChord(kEm9, 133000.0, 3600.0f, 0.8f, 1400.0f);
     s.RiserPair(133000.0, 3625.0f, 45.0f);
     s.Steps(133000.0, 136625.0, [&](long step, int k) {
@@ -526,23 +527,37 @@ void Ending(Score& s) {
     });
     s.Roll(134000.0, 135500.0, 0.3f, false);
     s.Roll(135500.0, 136625.0, 0.6f, true);
-    // 136750: the logo settles: the final hit.
-    s.Hit(136750.0, 1.0f, &kEm9, 1400.0f);
-    s.Add(Inst::Bass, 136750.0, 1800.0f, 28.0f, 1.0f);
+    // 136750: the logo settles: the big hit.
+    s.Hit(136750.0, 1.0f, &kEm9, 700.0f);
+    s.Add(Inst::Bass, 136750.0, 700.0f, 28.0f, 1.0f);
     s.Add(Inst::Snare, 136750.0, 0, 0, 1.0f, 0.05f);
     s.Add(Inst::Clap, 136750.0, 0, 0, 0.9f);
-    for (int i = 0; i < 4; ++i) s.Add(Inst::EPiano, 136750.0 + 2.0 * i, 2500.0f, static_cast<float>(kEm9.voice[i]), 0.9f, -0.3f + 0.2f * i);
-    s.BrassChord(kEm9, 136750.0, 1400.0f, 0.7f, 12);
-    // The outro: the chords ring out over a soft shaker, the hook's echo.
-    s.PadChord(kEm9, 137500.0, 5500.0f, 0.7f, 1300.0f);
-    s.PadChord(kCmaj9, 143000.0, 4000.0f, 0.6f, 1000.0f);
-    s.Drums(kShakerOnly, 138000.0, 146000.0, 0.7f);
-    s.Comp(Inst::EPiano, "X-------........x-------........", 140000.0, 148000.0, 0.55f);
-    s.Add(Inst::Lead, 139000.0, 350.0f, 76.0f, 0.55f, 0.2f);
-    s.Add(Inst::Lead, 139375.0, 350.0f, 74.0f, 0.5f, 0.2f);
-    s.Add(Inst::Lead, 139750.0, 1000.0f, 71.0f, 0.55f, 0.2f);
-    s.Add(Inst::Bass, 140000.0, 3800.0f, 28.0f, 0.6f);
-    s.Add(Inst::Bass, 144000.0, 3800.0f, 36.0f, 0.5f);
+    // 137000 - 139500: two bars of the groove, thinned, with the hook's
+    // answer on top; then a fill into the last hit.
+    s.Drums(kShakerOnly, 137000.0, 139500.0, 0.8f);
+    s.Steps(137000.0, 139500.0, [&](long step, int k) {
+        double at = s.StepMs(step);
+        if (k % 8 == 0) s.Play(Inst::Kick, at, 0, 0, 0.8f);
+        if (k % 8 == 4) s.Play(Inst::Snare, at, 0, 0, 0.7f, 0.05f);
+    });
+    s.Bass(kRiffMain, 137000.0, 139500.0, 0.85f);
+    s.Comp(Inst::Clav, kClavComp, 137000.0, 139500.0, 0.6f, 0, 1);
+    s.Add(Inst::Lead, 137500.0, 350.0f, 76.0f, 0.6f, 0.2f);
+    s.Add(Inst::Lead, 137875.0, 350.0f, 74.0f, 0.55f, 0.2f);
+    s.Add(Inst::Lead, 138250.0, 900.0f, 71.0f, 0.6f, 0.2f);
+    // The horns climb on the fill, then everything stops for an eighth: the
+    // breath before the last hit.
+    for (int i = 0; i < 3; ++i) s.BrassChord(kA13, 139500.0 + 125.0 * i, 90.0f, 0.6f + 0.1f * i, i - 3);
+    s.Roll(139500.0, 139750.0, 0.5f, true);
+    // 140000: the last hit. Its chord rings on the keys, the horns and the
+    // pad while the master fades it to silence by 143000.
+    s.Hit(kLastHitMs, 1.0f, &kEm9, 1800.0f);
+    s.Add(Inst::Bass, 140000.0, 2400.0f, 28.0f, 1.0f);
+    s.Add(Inst::Snare, 140000.0, 0, 0, 1.0f, 0.05f);
+    s.Add(Inst::Clap, 140000.0, 0, 0, 0.9f);
+    for (int i = 0; i < 4; ++i) s.Add(Inst::EPiano, 140000.0 + 2.0 * i, 2600.0f, static_cast<float>(kEm9.voice[i]), 0.9f, -0.3f + 0.2f * i);
+    s.BrassChord(kEm9, 140000.0, 1800.0f, 0.6f, 12);
+    s.PadChord(kEm9, 140000.0, 2700.0f, 0.8f, 1600.0f);
 }
 
 }  // namespace

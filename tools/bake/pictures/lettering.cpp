@@ -93,26 +93,38 @@ Image LogoLettering() {
 }
 
 // "ZELVANE 06" in chrome with a magenta rim, and its mask (black in the
-// shape). The rectangle is shown about 0.83 times as wide per texel as it is
-// tall, so the letters are laid out 1.21 times wider.
+// shape). The show slides the 440-unit rectangle from right to left through
+// a small fixed window (772 units across at its depth), whose sides cut
+// whatever crosses them. So the picture is a marquee of two copies, each a
+// compact block of "ZELVANE" over a big "06": one copy leaves the window
+// before the other starts to, and at 55 s and 62.5 s one copy stands whole
+// in the window while the other is wholly outside it. Seen on screen a
+// texel is about 0.83 times as wide as it is tall, so the letters are laid
+// out 1.21 times wider.
 Image TitleLettering(bool maskPicture) {
     const int N = 256;
     const float widen = 1.21f;
-    TextStyle top;
-    top.size = 36.0f;
-    top.xScale = widen;
-    top.tracking = 1.0f;
-    TextStyle big;
-    big.size = 118.0f;
-    big.xScale = widen * 0.82f;
-    big.tracking = 4.0f;
-    Mask letters(N, N);
-    const float line1 = 86.0f, line2 = 236.0f;  // clear of the top rows, which fall behind the letterbox
-    DrawTextCentred(letters, top, "ZELVANE", 128.0f, line1);
-    Mask digits(N, N);
-    DrawTextCentred(digits, big, "06", 128.0f, line2);
-    Mask bar(N, N);
-    FillRoundRect(bar, 16.0f, line1 + 10.0f, 240.0f, line1 + 16.0f, 2.0f);
+    const float unitsToTexels = 256.0f / 440.0f;
+    const float copyCentres[2] = {(-128.0f + 220.0f) * unitsToTexels, (110.0f + 220.0f) * unitsToTexels};
+    const float copyWidth = 172.0f * unitsToTexels;  // a little under the 180 units each copy may take
+    // Fit a line of text to the copy's width.
+    auto fitted = [&](float size, const char* text, float tracking) {
+        TextStyle st;
+        st.size = size;
+        st.tracking = tracking;
+        st.xScale = 1.0f;
+        st.xScale = std::min(widen, copyWidth / TextWidth(st, text));
+        return st;
+    };
+    const TextStyle top = fitted(40.0f, "ZELVANE", 1.0f);
+    const TextStyle big = fitted(128.0f, "06", 3.0f);
+    const float line1 = 92.0f, line2 = 232.0f;  // clear of the top rows, which fall behind the letterbox
+    Mask letters(N, N), digits(N, N), bar(N, N);
+    for (float cx : copyCentres) {
+        DrawTextCentred(letters, top, "ZELVANE", cx, line1);
+        DrawTextCentred(digits, big, "06", cx, line2);
+        FillRoundRect(bar, cx - copyWidth * 0.5f, line1 + 8.0f, cx + copyWidth * 0.5f, line1 + 13.0f, 2.0f);
+    }
     Mask all = Max(Max(letters, digits), bar);
     Mask shape = Dilate(all, 6);
     if (maskPicture) return MaskPicture(shape);
@@ -126,7 +138,7 @@ Image TitleLettering(bool maskPicture) {
         }
     img.Over(letters, ChromeLetters(letters, line1 - CapHeight(top), line1, 2, 0.55f));
     img.Over(digits, ChromeLetters(digits, line2 - CapHeight(big), line2, 5, 0.52f));
-    Image barChrome = ChromeLetters(bar, line1 + 10.0f, line1 + 16.0f, 1, 0.5f);
+    Image barChrome = ChromeLetters(bar, line1 + 8.0f, line1 + 13.0f, 1, 0.5f);
     img.Over(bar, barChrome);
     FinishMasked(img, shape, 1.05f);
     return img;

@@ -8,6 +8,8 @@
 namespace pictures {
 namespace {
 
+constexpr float kPiF = 3.14159265f;
+
 // Nebula colour at a point: layered noise through a blue-violet-magenta ramp.
 Rgb Nebula(float x, float y, uint32_t seed, float scale) {
     float warpX = Fbm(x / scale + 3.1f, y / scale, seed + 1, 4) - 0.5f;
@@ -72,46 +74,112 @@ Image IntroBackground() {
     return img;
 }
 
-// Stars and nebula, sphere-mapped on the stage's models and backdrops.
+// Stars and nebula, sphere-mapped on the stage's models and backdrops and on
+// every model of the hall. The stage's backdrops show its middle as it is
+// (texture coordinates about 0.3 to 0.9 across, 0.2 to 0.8 up); sphere
+// mapped, a surface whose normal is (x, y) seen from the front shows the
+// texel at (x, y) / 2 + 1/2, so in the hall the middle is the back wall seen
+// from the front, and the ring gives each side of the hall a colour of its
+// own: teal on the left wall (normals to the right), amber on the right
+// wall, a glossy violet dance floor with streaks of light (normals up), gold
+// under the truss. Each camera of the dance sees another mix of them.
 Image Space() {
     const int N = 512;
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float nx = px / N * 2.0f - 1.0f, ny = 1.0f - py / N * 2.0f;
             Rgb c = Mix(Hex(0x0C0830), Hex(0x040414), Clamp01(py / float(N)));
-            img.At(x, y) = c + Nebula(px, py, 500, 150.0f) * 1.15f;
+            c = c + Nebula(px, py, 500, 150.0f) * 1.15f;
+            // The sides of the hall, by direction.
+            float gas = 0.55f + 0.45f * Fbm(px / 70.0f, py / 70.0f, 520, 4);
+            float right = Smooth(0.42f, 0.62f, nx) * Smooth(0.75f, 0.5f, std::fabs(ny));
+            float left = Smooth(-0.42f, -0.62f, nx) * Smooth(0.75f, 0.5f, std::fabs(ny));
+            float up = Smooth(0.42f, 0.6f, ny), down = Smooth(-0.42f, -0.6f, ny);
+            Rgb teal = Mix(Hex(0x0E8C86), Hex(0x3CF0C8), gas * gas);
+            Rgb amber = Mix(Hex(0xA04A0E), Hex(0xFFB040), gas * gas);
+            float streak = std::pow(0.5f + 0.5f * std::sin(px * 0.09f + 3.0f * Fbm(px / 90.0f, py / 40.0f, 530, 3)), 12.0f);
+            Rgb floor = Hex(0x3A1A78) * (0.6f + 0.5f * gas) + Mix(Hex(0x40E0FF), Hex(0xFF50C8), Fbm(px / 120.0f, 0.5f, 531, 2)) * (streak * 0.9f);
+            Rgb gold = Mix(Hex(0x8A5A10), Hex(0xFFD870), gas * gas);
+            c = Mix(c, teal * 0.9f, right);
+            c = Mix(c, amber * 0.9f, left);
+            c = Mix(c, floor, up);
+            c = Mix(c, gold * 0.8f, down);
+            img.At(x, y) = c;
         }
     AddStars(img, 77, 700, 1.0f, 1.0f);
     AddGlow(img, 350.0f, 170.0f, 40.0f, Hex(0xFFC8F0), 0.6f);
     return img;
 }
 
-// Darker space, added over whole scenes: mostly black, with stars and thin
-// wisps of gas. Its mean brightness stays near a tenth.
+// The second space picture has two jobs. Added over whole scenes (sphere
+// mapped on squares that fill the view, which only reach its middle) it is a
+// dark sky of stars and thin gas. Sphere mapped on the figures and the logo
+// wall it is the light they reflect: seen from the front a surface whose
+// normal is (x, y) shows the texel at (x, y) / 2 + 1/2, so the ring round the
+// middle is a studio of coloured lights by direction: warm gold from above
+// with a white band under it, teal from below with a cyan band over it,
+// magenta from the left and violet from the right.
+namespace {
+
+Rgb StudioLight(float nx, float ny) {
+    float r = std::sqrt(nx * nx + ny * ny);
+    Rgb up = ny > 0.74f ? Mix(Hex(0xFFD25A), Hex(0xFF8A1E), Smooth(0.8f, 1.0f, ny))   // gold, amber at the rim
+                        : Mix(Hex(0xF4EEFF), Hex(0xFFE8B0), Smooth(0.66f, 0.74f, ny));  // white softbox
+    up = Mix(Hex(0xC04A9A) * 0.55f, up, Smooth(0.56f, 0.64f, ny));                     // pink haze below it
+    Rgb down = ny < -0.74f ? Mix(Hex(0x18D8C8), Hex(0x1060E0), Smooth(-0.8f, -1.0f, ny))  // teal, blue at the rim
+                           : Mix(Hex(0x9CF4FF), Hex(0x30E0E8), Smooth(-0.66f, -0.74f, ny));  // cyan band
+    down = Mix(Hex(0x2A6AC0) * 0.55f, down, Smooth(-0.56f, -0.64f, ny));
+    Rgb side = nx < 0 ? Hex(0xE02AB4) : Hex(0x7A4CFF);
+    side = side * (0.35f + 0.55f * Smooth(0.5f, 0.9f, std::fabs(nx)));
+    // Blend by direction: above, below or to the side.
+    float wu = Smooth(0.3f, 0.62f, ny), wd = Smooth(-0.3f, -0.62f, ny);
+    Rgb c = Mix(side, up, wu);
+    c = Mix(c, down, wd);
+    // Nothing of it in the middle: that is the sky.
+    return c * Smooth(0.3f, 0.44f, r);
+}
+
+}  // namespace
+
 Image DarkSpace() {
     const int N = 512;
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            Rgb n = Nebula(px, py, 1700, 190.0f);
-            // Only the brightest filaments survive.
-            float l = Luma(n);
-            img.At(x, y) = n * (Smooth(0.05f, 0.45f, l) * 1.1f) + Hex(0x0A0820) * 0.5f;
+            float nx = px / N * 2.0f - 1.0f, ny = 1.0f - py / N * 2.0f;
+            float r = std::sqrt(nx * nx + ny * ny);
+            // The sky: blue and teal gas with a little magenta, brightest
+            // filaments only, over a deep blue.
+            float warpX = Fbm(px / 160.0f + 3.1f, py / 160.0f, 1701, 4) - 0.5f;
+            float warpY = Fbm(px / 160.0f, py / 160.0f + 7.7f, 1702, 4) - 0.5f;
+            float wx = px / 160.0f + warpX * 1.6f, wy = py / 160.0f + warpY * 1.6f;
+            float body = Fbm(wx, wy, 1703, 5);
+            float fil = Ridged(wx * 1.6f, wy * 1.6f, 1704, 5);
+            float hue = Fbm(wx * 0.5f, wy * 0.5f, 1705, 3);
+            Rgb ramp = hue < 0.5f ? Mix(Hex(0x1848FF), Hex(0x12C8B4), Smooth(0.3f, 0.5f, hue))
+                                  : Mix(Hex(0x12C8B4), Hex(0xC02AB0), Smooth(0.52f, 0.7f, hue));
+            float dens = Smooth(0.42f, 0.8f, body);
+            Rgb sky = Hex(0x0C0E30) + ramp * (0.1f + dens * 0.5f) +
+                      Mix(ramp, Grey(1.0f), 0.4f) * (Smooth(0.45f, 0.9f, fil) * dens * 0.7f);
+            // Towards the ring the sky gives way to the lights.
+            float ring = Smooth(0.3f, 0.44f, r);
+            Rgb c = sky * (1.0f - ring) + StudioLight(nx, ny);
+            // Outside the circle nothing is ever sphere mapped: repeat the rim.
+            img.At(x, y) = c;
         }
-    // A faint violet haze round the middle: what sphere-mapped surfaces
-    // facing the viewer reflect.
-    for (int y = 0; y < N; ++y)
-        for (int x = 0; x < N; ++x) {
-            float dx = (float(x) + 0.5f - 256.0f) / 256.0f, dy = (float(y) + 0.5f - 256.0f) / 256.0f;
-            float r2 = dx * dx + dy * dy;
-            float n = Fbm(float(x) / 90.0f, float(y) / 90.0f, 1900, 4);
-            img.At(x, y) = img.At(x, y) + Hex(0x5A3CC8) * (std::exp(-r2 * 4.0f) * (0.12f + 0.4f * n * n));
-        }
-    AddStars(img, 99, 520, 1.1f, 0.9f);
-    AddGlow(img, 130.0f, 380.0f, 22.0f, Hex(0x8CB8FF), 0.5f);
-    CrushBlacks(img, 3.0f);
+    AddStars(img, 99, 200, 1.1f, 0.9f);
+    // More and brighter stars in the sky itself.
+    for (int i = 0; i < 60; ++i) {
+        float a = Hash01(1717, uint32_t(i), 1) * 2.0f * kPiF, d = std::sqrt(Hash01(1717, uint32_t(i), 2)) * 0.34f;
+        float x = (0.5f + 0.5f * d * std::cos(a)) * N, y = (0.5f - 0.5f * d * std::sin(a)) * N;
+        float m = Hash01(1717, uint32_t(i), 3);
+        AddGlow(img, x, y, 0.6f + 1.4f * m * m, Hash01(1717, uint32_t(i), 4) < 0.4f ? Hex(0xBFD4FF) : Grey(1.0f),
+                0.6f + 1.6f * m);
+    }
+    AddGlow(img, 150.0f, 300.0f, 16.0f, Hex(0x8CB8FF), 0.5f);
     return img;
 }
 

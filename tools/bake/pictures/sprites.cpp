@@ -41,29 +41,35 @@ Image BlueTile() {
             float glow = std::exp(-std::pow((d - 0.68f) / 0.1f, 2.0f));
             float inner = Smooth(0.7f, 0.2f, d);
             float sheen = 0.5f + 0.5f * std::sin((dx - dy) * 6.0f);
-            // Kept well under white: a burst stacks dozens of these.
+            // Kept far under white: a burst stacks dozens of these.
             // The inside stays black: squares right at the viewer cover the
             // whole view with it.
-            Rgb c = Hex(0x1040FF) * (glow * 0.2f) + Hex(0x50C0FF) * (rim * 0.26f) + Grey(rim * rim * 0.1f) +
-                    Hex(0x0A2A90) * (inner * 0.03f * sheen);
+            // The 48 - 50 s burst lands on the brightest stretch of the stage.
+            Rgb c = Hex(0x1040FF) * (glow * 0.05f) + Hex(0x50C0FF) * (rim * 0.08f) + Grey(rim * rim * 0.025f) +
+                    Hex(0x0A2A90) * (inner * 0.015f * sheen);
             img.At(x, y) = c * fade;
         }
     CrushBlacks(img, 2.0f);
     return img;
 }
 
-// A soft square of white light; the columns tint it yellow and red.
+// The rungs of light the columns are made of: the top and bottom edges of a
+// square in white light, which the columns tint yellow and red. Fifteen
+// squares stack 10 units apart in each column, so their sides would lie on
+// top of each other fifteen deep, half a dozen squares cover any point, and
+// the two pairs of columns overlap: only the horizontal edges glow, each on
+// its own height, and everything else is black, so the stack reads as a
+// ladder of light instead of melting into one white block.
 Image SquareGlow() {
     const int N = 64;
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             float dx = std::fabs((float(x) + 0.5f - 32.0f) / 31.0f), dy = std::fabs((float(y) + 0.5f - 32.0f) / 31.0f);
-            float d = std::pow(std::pow(dx, 4.0f) + std::pow(dy, 4.0f), 0.25f);
-            // Fifteen of these stack in a column: a hot middle and a quick
-            // falloff keep the stack from melting into one flat block.
-            float v = std::pow(Smooth(1.0f, 0.1f, d), 2.4f) * 0.55f + std::exp(-d * d * 12.0f) * 0.3f;
-            img.At(x, y) = Grey(v);
+            float line = std::exp(-std::pow((dy - 0.84f) / 0.05f, 2.0f));
+            float halo = std::exp(-std::pow((dy - 0.84f) / 0.13f, 2.0f));
+            float across = Smooth(0.98f, 0.7f, dx);  // brightest in the middle of the rung
+            img.At(x, y) = Grey((line * 0.42f + halo * 0.08f) * across * Smooth(1.0f, 0.96f, dy));
         }
     CrushBlacks(img, 2.0f);
     return img;
