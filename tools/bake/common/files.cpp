@@ -61,4 +61,18 @@ void ByteWriter::Raw(const void* data, size_t size) {
     bytes.insert(bytes.end(), p, p + size);
 }
 
+std::string UnderVeri(const char* showPath) {
+    const std::string path = showPath;
+    const std::string root = "veri/";
+    return path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
+}
+
+std::string JpegUnderVeri(const char* showPath) { return UnderVeri(showPath) + ".jpg"; }
+
+std::string FileName(const char* showPath) {
+    const std::string path = showPath;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace bake

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "models/models.h"
+#include "common/files.h"
+#include "timeline/content_files.h"
 
 namespace bake {
 namespace models {
@@ -440,16 +442,16 @@ std::vector<Figure> BuildFigures() {
     FigureBuilder builder;
     const FigurePlaces& at = Places();
     std::vector<Figure> figs;
-    figs.push_back(Bake(builder, "selamla.abin", 28, Selamla, {at.greeter}));
-    figs.push_back(Bake(builder, "roket.abin", 12, Roket, {at.rocket}, RocketBoard));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[0]), 28, Selamla, {at.greeter}));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[1]), 12, Roket, {at.rocket}, RocketBoard));
     // The disco dancer is first seen from high above the hall, far away: it
     // and the baffled end that follows it are a quarter larger.
-    figs.push_back(Bake(builder, "wtf.abin", 18, Wtf, {at.floorMiddle, 0, kBigDancer}));
-    figs.push_back(Bake(builder, "sallan.abin", 21, Sallan, {at.floorBack}));
-    figs.push_back(Bake(builder, "hiphop.abin", 41, Hiphop, {at.floorBack}));
-    figs.push_back(Bake(builder, "dans.abin", 41, Dans, {at.floorMiddle, 0, kBigDancer}));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[2]), 18, Wtf, {at.floorMiddle, 0, kBigDancer}));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[3]), 21, Sallan, {at.floorBack}));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[4]), 41, Hiphop, {at.floorBack}));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[5]), 41, Dans, {at.floorMiddle, 0, kBigDancer}));
     // Turned towards the camera on the left that looks up at the rig.
-    figs.push_back(Bake(builder, "air.abin", 21, Air, {at.rig, -38}));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[6]), 21, Air, {at.rig, -38}));
     return figs;
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "models/models.h"
+#include "common/files.h"
+#include "timeline/content_files.h"
 
 namespace bake {
 namespace models {
@@ -64,7 +66,7 @@ Model Mekan() {
     Add(m, Box({-212, 74, kScreenZ - 16}, {212, 386, kScreenZ - 2}), 30);
     for (float s : {-1.0f, 1.0f}) Add(m, Box({s * 190 - 14, -4, kScreenZ - 22}, {s * 190 + 14, 60, kScreenZ + 4}, 3), 30);
     ProjectBox(m, {0, 0, 300}, 800);
-    return {"mekan.bin", {m}};
+    return {bake::FileName(content::kHallModel), {m}};
 }
 
 Model Dansalan() {
@@ -80,7 +82,7 @@ Model Dansalan() {
         }
     m.Transform(Xform::Translate({0, 0, 100}));
     ProjectBox(m, {0, 0, 100}, 300);
-    return {"dansalan.bin", {m}};
+    return {bake::FileName(content::kDanceFloorModel), {m}};
 }
 
 // A triangular truss member from a to b: three chords and zigzag braces.
@@ -128,7 +130,7 @@ Model Boru() {
         Add(m, can, 40);
     }
     ProjectBox(m, {0, 200, 100}, 600);
-    return {"boru.bin", {m}};
+    return {bake::FileName(content::kPipeModel), {m}};
 }
 
 Model Danscam() {
@@ -149,7 +151,7 @@ Model Danscam() {
         Add(m, b, 30);
     }
     ProjectBox(m, {0, 200, 0}, 400);
-    return {"danscam.bin", {m}};
+    return {bake::FileName(content::kHallGlassModel), {m}};
 }
 
 // The big screen: 400 x 300 facing +z, lower edge at y = 80, texture upright.
@@ -160,14 +162,16 @@ Model Ekran() {
         vx.n = {0, 0, 1};
         return vx;
     });
-    return {"ekran.bin", {m}};
+    return {bake::FileName(content::kHallScreenModel), {m}};
 }
 
 }  // namespace
 
 std::vector<Model> BuildHallModels() { return {Mekan(), Dansalan(), Boru(), Danscam(), Ekran()}; }
 
-bool ModelIsClosed(const std::string& name) { return name != "cam.bin" && name != "ekran.bin"; }
+bool ModelIsClosed(const std::string& name) {
+    return name != bake::FileName(content::kScreenModel) && name != bake::FileName(content::kHallScreenModel);
+}
 
 }  // namespace models
 }  // namespace bake

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "models/models.h"
+#include "common/files.h"
+#include "timeline/content_files.h"
 
 namespace bake {
 namespace models {
@@ -60,7 +62,7 @@ Model Logo() {
             v[k].v = -v[k].p.y / 260 + 0.5f;
         }
     }
-    return {"logo.bin", {m}};
+    return {bake::FileName(content::kLogoModel), {m}};
 }
 
 // A chrome eighth note, 50 tall, base at the origin.
@@ -87,7 +89,7 @@ Model Nota() {
         v.u = 0.5f + (v.u - 0.5f) * 0.7f;
         v.v = 0.5f + (v.v - 0.5f) * 0.07f;
     }
-    return {"nota.bin", {m}};
+    return {bake::FileName(content::kNoteModel), {m}};
 }
 
 // A round stage 3000 across and 250 thick, top face at y = 0, with a ring of
@@ -107,7 +109,7 @@ Model Platform() {
         lamps.Append(lamp);
     }
     ProjectBox(lamps, {0, -125, 0}, 400);
-    return {"platform.bin", {disc, lamps}};
+    return {bake::FileName(content::kPlatformModel), {disc, lamps}};
 }
 
 // One loudspeaker driver facing +z, radius 235, its back in the plane z = 0.
@@ -139,7 +141,7 @@ Model Hoparlor() {
     m.Append(cabinet);
     m.Append(drivers);
     ProjectBox(m, {0, 700, 0}, 1400);
-    return {"hoparlor.bin", {m}};
+    return {bake::FileName(content::kSpeakerModel), {m}};
 }
 
 // The monitor's screen opening and glass: the glass is a spherical cap of
@@ -169,7 +171,7 @@ Model Monitor() {
         m.Append(*part);
     }
     ProjectBox(m, {0, 52, 0}, 100);
-    return {"monitor.bin", {m}};
+    return {bake::FileName(content::kMonitorModel), {m}};
 }
 
 // The monitor's screen glass: u 0..1 left to right, v 0..1 bottom to top.
@@ -182,7 +184,7 @@ Model Cam() {
         vx.n = Normalize(Vec3(x, y, vx.p.z - zc));
         return vx;
     });
-    return {"cam.bin", {m}};
+    return {bake::FileName(content::kScreenModel), {m}};
 }
 
 // The base under the monitor trio (monitors at x -150, 0, 150), top at y = 0.
@@ -195,7 +197,7 @@ Model Yer() {
         m.Append(*part);
     }
     ProjectBox(m, {0, -20, 0}, 430);
-    return {"yer.bin", {m}};
+    return {bake::FileName(content::kFloorModel), {m}};
 }
 
 // A faceted mirror ball 80 across, centred at the origin, on a short chain.
@@ -221,7 +223,7 @@ Model Salla() {
     m.Append(cap);
     m.Append(chain);
     ProjectBox(m, {0, 0, 0}, 100);
-    return {"salla.bin", {m}};
+    return {bake::FileName(content::kSwayModel), {m}};
 }
 
 // A boombox, 240 wide and about 150 tall with its handle, centred: two big
@@ -260,7 +262,7 @@ Model Sor() {
     m.Transform(Xform::Translate((m.Min() + m.Max()) * -0.5f));
     ApplyMaterial(m, Material::Armour);
     ProjectBox(m, {0, 0, 0}, 240);
-    return {"sor.bin", {m}};
+    return {bake::FileName(content::kQuestionModel), {m}};
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include "bake.h"
 #include "common/files.h"
 #include "music/music.h"
+#include "timeline/content_files.h"
 
 bool BakeMusic(const std::string& veriDir) {
     const bake::music::StereoTrack track = bake::music::RenderTrack();
     std::vector<uint8_t> mp3;
     std::string error;
     if (!bake::music::EncodeMp3(track, &mp3, &error)) {
-        std::fprintf(stderr, "zelvane-bake: funk_me.mp3: %s\n", error.c_str());
+        std::fprintf(stderr, "zelvane-bake: %s: %s\n", bake::UnderVeri(content::kMusic).c_str(), error.c_str());
         return false;
     }
-    return bake::WriteFile(veriDir + "/muzikler/funk_me.mp3", mp3);
+    return bake::WriteFile(veriDir + "/" + bake::UnderVeri(content::kMusic), mp3);
 }

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "timeline/cues.h"
+
 namespace bake {
 namespace music {
 
-constexpr int kTrackMs = 152000;                 // the show ends at 143000, the timeline at 150000
+constexpr int kTrackMs = static_cast<int>(cue::kTimelineLength) + 2000;  // past the timeline's end
 constexpr double kLastHitMs = 140000.0;          // the last hit; its tail fades from kFadeFromMs
 constexpr double kFadeFromMs = 140400.0;
-constexpr double kSilentFromMs = 142800.0;       // silent from here to the end of the track
+constexpr double kSilentFromMs = cue::kShowEnd - 200.0;  // silent from here to the end of the track
 constexpr int kTrackFrames = kTrackMs / 10 * 441;  // samples per channel at 44.1 kHz
 constexpr float kTargetLufs = -14.0f;
 

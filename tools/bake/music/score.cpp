@@ -28,6 +28,7 @@
 
 #include "music/dsp.h"
 #include "music/music.h"
+#include "timeline/cues.h"
 
 namespace bake {
 namespace music {
@@ -54,15 +55,15 @@ const Chord kCoverB = {35, {60, 64, 67, 71}}; // Cmaj7 over the B pedal
 // Which chord sounds at a time: each section has its own progression.
 const Chord& ChordAt(double ms) {
     const int bar = static_cast<int>(ms / kBarMs);
-    if (ms >= 50000.0 && ms < 73000.0) {
+    if (ms >= cue::kDanceStart && ms < cue::kHallTurns) {
         static const Chord* const kCycle[4] = {&kCmaj9, &kBm9, &kAm9, &kD9};
         return *kCycle[(bar - 25) % 4];
     }
-    if (ms >= 73000.0 && ms < 76000.0) return kB7s9;
-    if (ms >= 76000.0 && ms < 92000.0) return ((bar - 38) / 2) % 2 == 0 ? kCoverB : kB7s9;
-    if (ms >= 100000.0 && ms < 110000.0) return ((bar - 50) / 2) % 2 == 0 ? kAm9 : kEm9;
-    if (ms >= 110000.0 && ms < 115000.0) return bar < 56 ? kCmaj9 : kD9;
-    if (ms >= 133000.0) return kEm9;
+    if (ms >= cue::kHallTurns && ms < cue::kHallArrival) return kB7s9;
+    if (ms >= cue::kHallArrival && ms < cue::kDanceBegins) return ((bar - 38) / 2) % 2 == 0 ? kCoverB : kB7s9;
+    if (ms >= cue::kHipHop && ms < cue::kAir) return ((bar - 50) / 2) % 2 == 0 ? kAm9 : kEm9;
+    if (ms >= cue::kAir && ms < cue::kDisco) return bar < 56 ? kCmaj9 : kD9;
+    if (ms >= cue::kEndPicture) return kEm9;
     return bar % 2 == 0 ? kEm9 : kA13;
 }
 
@@ -315,7 +316,7 @@ void Intro(Score& s) {
     s.PadChord(kEm9, 8000.0, 3800.0f, 1.0f, 1500.0f);
     s.PadChord(kA13, 12000.0, 2800.0f, 1.0f, 2200.0f);
     // Drums behind a low-pass that opens from 200 Hz to fully open by 15000.
-    for (double bar = 2000.0; bar < 13000.0; bar += kBarMs / 4) {
+    for (double bar = 2000.0; bar < cue::kModelStep; bar += kBarMs / 4) {
         double u = (bar - 2000.0) / 11000.0;
         float tone = static_cast<float>(200.0 * std::pow(60.0, u));
         const Groove& g = bar < 8000.0 ? kIntro : kIntroSnare;
@@ -324,120 +325,120 @@ void Intro(Score& s) {
             static const Groove kKickOnly = {"X.........x.....", nullptr, nullptr, nullptr, nullptr, nullptr};
             s.Drums(kKickOnly, bar, bar + kBarMs / 4, vel, tone);
         } else {
-            s.Drums(g, bar, std::min(bar + kBarMs / 4, 13000.0), vel, tone);
+            s.Drums(g, bar, std::min(bar + kBarMs / 4, static_cast<double>(cue::kModelStep)), vel, tone);
         }
     }
     // 5000: the model tumbles in: a keys chord, a rim, the bass comes in.
-    s.KeysChord(Inst::EPiano, ChordAt(5000.0), 5000.0, 1500.0f, 0.8f);
-    s.Add(Inst::Rim, 5000.0, 0, 0, 0.6f, -0.3f);
-    s.Add(Inst::Sweep, 5000.0, 1800.0f, 0, 0.5f, 0.3f);
-    for (double at = 5000.0; at < 12900.0; at += 1000.0) {
+    s.KeysChord(Inst::EPiano, ChordAt(cue::kModelEntrance), cue::kModelEntrance, 1500.0f, 0.8f);
+    s.Add(Inst::Rim, cue::kModelEntrance, 0, 0, 0.6f, -0.3f);
+    s.Add(Inst::Sweep, cue::kModelEntrance, 1800.0f, 0, 0.5f, 0.3f);
+    for (double at = cue::kModelEntrance; at < 12900.0; at += 1000.0) {
         const Chord& c = ChordAt(at);
-        s.Add(Inst::Bass, at, 850.0f, static_cast<float>(c.root), 0.55f + 0.25f * static_cast<float>((at - 5000.0) / 8000.0));
+        s.Add(Inst::Bass, at, 850.0f, static_cast<float>(c.root), 0.55f + 0.25f * static_cast<float>((at - cue::kModelEntrance) / 8000.0));
         s.Add(Inst::Bass, at + 750.0, 200.0f, static_cast<float>(c.root + 12), 0.45f, 0.0f, 1.0f);
     }
     // 9800 - 12300: the particle streams' riser, landing with a splash.
-    s.RiserPair(9800.0, 2375.0f, 45.0f);
+    s.RiserPair(cue::kParticleStreams, 2375.0f, 45.0f);
     s.Add(Inst::Crash, 12300.0, 0, 0, 0.65f, 0.3f);
     s.Add(Inst::Sweep, 12300.0, 1400.0f, 0, 0.7f, -0.3f);
     s.KeysChord(Inst::EPiano, ChordAt(12300.0), 12300.0, 600.0f, 0.7f);
     // 13000: the model steps forward; then the build into the drop.
-    s.Add(Inst::Tom, 13000.0, 0, 45.0f, 0.9f, 0.2f);
-    s.Add(Inst::Clap, 13000.0, 0, 0, 0.7f);
-    s.Add(Inst::Bass, 13000.0, 300.0f, 40.0f, 0.8f, 0.0f, 1.0f);
-    s.Roll(13000.0, 14000.0, 0.35f, false);
-    s.Roll(14000.0, 14875.0, 0.6f, true);
-    s.Steps(13000.0, 14875.0, [&](long step, int k) {
+    s.Add(Inst::Tom, cue::kModelStep, 0, 45.0f, 0.9f, 0.2f);
+    s.Add(Inst::Clap, cue::kModelStep, 0, 0, 0.7f);
+    s.Add(Inst::Bass, cue::kModelStep, 300.0f, 40.0f, 0.8f, 0.0f, 1.0f);
+    s.Roll(cue::kModelStep, 14000.0, 0.35f, false);
+    s.Roll(14000.0, cue::kStageStart - kStepMs, 0.6f, true);
+    s.Steps(cue::kModelStep, cue::kStageStart - kStepMs, [&](long step, int k) {
         if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.85f);
         s.Play(Inst::HatClosed, s.StepMs(step), 0, 0, k % 2 ? 0.4f : 0.7f, 0.3f);
     });
-    s.Add(Inst::Riser, 13000.0, 1875.0f, 52.0f, 0.7f, 0.0f, 1.0f);
+    s.Add(Inst::Riser, cue::kModelStep, 1875.0f, 52.0f, 0.7f, 0.0f, 1.0f);
 }
 
 void Stage(Score& s) {
     // 15000: the drop, two beats of the full groove.
-    s.Hit(15000.0, 1.0f, &kEm9, 260.0f);
-    s.MainGroove(15000.0, 16000.0, 0.8f);
+    s.Hit(cue::kStageStart, 1.0f, &kEm9, 260.0f);
+    s.MainGroove(cue::kStageStart, cue::kCoverStart, 0.8f);
     s.BrassChord(kEm9, 15750.0, 180.0f, 0.85f);
 
     // 16000 - 22000: the break under the colourful cover.
-    s.Drums(kBreak, 16000.0, 22000.0, 0.9f);
-    s.Bass(kRiffMain, 16000.0, 22000.0, 0.85f);
-    s.Comp(Inst::Clav, kClavComp, 16000.0, 22000.0, 0.75f, 0, 1);
-    s.PadChord(kEm9, 16000.0, 1900.0f, 0.6f, 1800.0f);
+    s.Drums(kBreak, cue::kCoverStart, cue::kSquareBurst, 0.9f);
+    s.Bass(kRiffMain, cue::kCoverStart, cue::kSquareBurst, 0.85f);
+    s.Comp(Inst::Clav, kClavComp, cue::kCoverStart, cue::kSquareBurst, 0.75f, 0, 1);
+    s.PadChord(kEm9, cue::kCoverStart, 1900.0f, 0.6f, 1800.0f);
     s.PadChord(kA13, 18000.0, 1900.0f, 0.6f, 1800.0f);
     s.PadChord(kEm9, 20000.0, 1900.0f, 0.6f, 1800.0f);
 
     // 22000 - 24000: the fill under the square burst.
-    s.Fill(22000.0);
-    s.Bass(kRiffMain, 22000.0, 24000.0, 0.9f);
-    s.Add(Inst::Riser, 22000.0, 1875.0f, 50.0f, 0.6f, 0.0f, 1.0f);
+    s.Fill(cue::kSquareBurst);
+    s.Bass(kRiffMain, cue::kSquareBurst, cue::kCredits, 0.9f);
+    s.Add(Inst::Riser, cue::kSquareBurst, 1875.0f, 50.0f, 0.6f, 0.0f, 1.0f);
 
     // 24000 - 48000: the main theme.
-    s.Hit(24000.0, 1.0f, &kEm9);
-    s.MainGroove(24000.0, 48000.0, 0.75f);
-    s.Comp(Inst::EPiano, "X-----....x-----", 24000.0, 32000.0, 0.55f);
+    s.Hit(cue::kCredits, 1.0f, &kEm9);
+    s.MainGroove(cue::kCredits, cue::kBurstIntoDance, 0.75f);
+    s.Comp(Inst::EPiano, "X-----....x-----", cue::kCredits, 32000.0, 0.55f);
     // 27000: the picture leaves the screens: a horn answer.
-    s.BrassChord(ChordAt(27000.0), 27000.0, 200.0f, 0.8f);
-    s.BrassChord(ChordAt(27000.0), 27375.0, 300.0f, 0.9f);
+    s.BrassChord(ChordAt(cue::kScreensEnd), cue::kScreensEnd, 200.0f, 0.8f);
+    s.BrassChord(ChordAt(cue::kScreensEnd), 27375.0, 300.0f, 0.9f);
     // The brass hook from 32000, the lead from 40000.
-    s.Comp(Inst::Brass, kHornHook, 32000.0, 48000.0, 0.85f);
-    s.Melody(Inst::Lead, kHook, 40000.0, 4, 40000.0, 48000.0, 0.9f);
-    s.Drums(kShakerOnly, 32000.0, 48000.0, 0.8f);
+    s.Comp(Inst::Brass, kHornHook, 32000.0, cue::kBurstIntoDance, 0.85f);
+    s.Melody(Inst::Lead, kHook, 40000.0, 4, 40000.0, cue::kBurstIntoDance, 0.9f);
+    s.Drums(kShakerOnly, 32000.0, cue::kBurstIntoDance, 0.8f);
 
     // 48000 - 50000: fill into the next scene, horns climbing.
-    s.Fill(48000.0);
-    s.Bass(kRiffMain, 48000.0, 50000.0, 0.9f);
-    for (int i = 0; i < 4; ++i) s.BrassChord(kA13, 48000.0 + 500.0 * i, 180.0f, 0.6f + 0.1f * i, i - 3);
-    s.Add(Inst::Riser, 48000.0, 1875.0f, 50.0f, 0.7f, 0.0f, 0.0f);
+    s.Fill(cue::kBurstIntoDance);
+    s.Bass(kRiffMain, cue::kBurstIntoDance, cue::kDanceStart, 0.9f);
+    for (int i = 0; i < 4; ++i) s.BrassChord(kA13, cue::kBurstIntoDance + 500.0 * i, 180.0f, 0.6f + 0.1f * i, i - 3);
+    s.Add(Inst::Riser, cue::kBurstIntoDance, 1875.0f, 50.0f, 0.7f, 0.0f, 0.0f);
 }
 
 void LogoWall(Score& s) {
     // 50000: the logo wall, the second section on Cmaj9 - Bm9 - Am9 - D9.
-    s.Hit(50000.0, 0.95f, &kCmaj9, 300.0f);
-    s.Drums(kSecond, 50000.0, 67000.0, 0.9f);
-    s.Bass(kRiffSecond, 50000.0, 67000.0);
-    s.Comp(Inst::EPiano, "X-----..x-....x-..x---....x-x---", 50000.0, 67000.0, 0.75f);
-    s.PadChord(kCmaj9, 50000.0, 1900.0f, 0.45f, 1600.0f);
+    s.Hit(cue::kDanceStart, 0.95f, &kCmaj9, 300.0f);
+    s.Drums(kSecond, cue::kDanceStart, cue::kHallSlidesIn, 0.9f);
+    s.Bass(kRiffSecond, cue::kDanceStart, cue::kHallSlidesIn);
+    s.Comp(Inst::EPiano, "X-----..x-....x-..x---....x-x---", cue::kDanceStart, cue::kHallSlidesIn, 0.75f);
+    s.PadChord(kCmaj9, cue::kDanceStart, 1900.0f, 0.45f, 1600.0f);
     // 53000: the masked pictures: a horn stab and the melody.
-    s.BrassChord(ChordAt(53000.0), 53000.0, 250.0f, 0.9f);
-    s.Add(Inst::Crash, 53000.0, 0, 0, 0.55f, 0.4f);
-    s.Melody(Inst::Lead, kSong, 50000.0, 4, 53000.0, 67000.0, 0.9f);
+    s.BrassChord(ChordAt(cue::kTitles), cue::kTitles, 250.0f, 0.9f);
+    s.Add(Inst::Crash, cue::kTitles, 0, 0, 0.55f, 0.4f);
+    s.Melody(Inst::Lead, kSong, cue::kDanceStart, 4, cue::kTitles, cue::kHallSlidesIn, 0.9f);
     s.Melody(Inst::Lead, kSong, 58000.0, 4, 58000.0, 66000.0, 0.45f, -12, 0.35f);
     // 67000: the hall slides in: four on the floor, clav and horns.
-    s.Hit(67000.0, 0.9f, &ChordAt(67000.0), 250.0f);
-    s.Add(Inst::Sweep, 67000.0, 2500.0f, 0, 0.8f, 0.2f);
-    s.Drums(kDisco, 67000.0, 73000.0, 0.95f);
-    s.Bass(kRiffSecond, 67000.0, 73000.0);
-    s.Comp(Inst::Clav, kClavComp, 67000.0, 73000.0, 0.7f, 0, 1);
-    s.Comp(Inst::Brass, "x.....x---......", 68000.0, 73000.0, 0.7f);
+    s.Hit(cue::kHallSlidesIn, 0.9f, &ChordAt(cue::kHallSlidesIn), 250.0f);
+    s.Add(Inst::Sweep, cue::kHallSlidesIn, 2500.0f, 0, 0.8f, 0.2f);
+    s.Drums(kDisco, cue::kHallSlidesIn, cue::kHallTurns, 0.95f);
+    s.Bass(kRiffSecond, cue::kHallSlidesIn, cue::kHallTurns);
+    s.Comp(Inst::Clav, kClavComp, cue::kHallSlidesIn, cue::kHallTurns, 0.7f, 0, 1);
+    s.Comp(Inst::Brass, "x.....x---......", 68000.0, cue::kHallTurns, 0.7f);
     // 73000 - 76000: the hall turns and approaches: a build on B7#9.
-    s.PadChord(kB7s9, 73000.0, 3100.0f, 0.8f, 2500.0f);
-    s.Bass(kRiffPedal, 73000.0, 76175.0, 0.95f);
-    s.Roll(73000.0, 75300.0, 0.3f, false);
-    s.Roll(75300.0, 76175.0, 0.6f, true);
-    s.Steps(73000.0, 76175.0, [&](long step, int k) {
+    s.PadChord(kB7s9, cue::kHallTurns, 3100.0f, 0.8f, 2500.0f);
+    s.Bass(kRiffPedal, cue::kHallTurns, cue::kFiguresDescend - kStepMs, 0.95f);
+    s.Roll(cue::kHallTurns, 75300.0, 0.3f, false);
+    s.Roll(75300.0, cue::kFiguresDescend - kStepMs, 0.6f, true);
+    s.Steps(cue::kHallTurns, cue::kFiguresDescend - kStepMs, [&](long step, int k) {
         if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.9f);
     });
-    s.RiserPair(73000.0, 3175.0f, 47.0f);
+    s.RiserPair(cue::kHallTurns, 3175.0f, 47.0f);
     for (int i = 0; i < 4; ++i) s.Add(Inst::Tom, 75800.0 + 93.75 * i, 0, static_cast<float>(52 - 3 * i), 0.8f, 0.3f - 0.2f * i);
 }
 
 void Descent(Score& s) {
     // 76300: the hall is reached (the wall and the backdrop give way to it):
     // the hit, resolving to E.
-    s.Hit(76300.0, 1.0f, &kEm9, 600.0f);
-    s.Add(Inst::Bass, 76300.0, 900.0f, 28.0f, 1.0f);
+    s.Hit(cue::kFiguresDescend, 1.0f, &kEm9, 600.0f);
+    s.Add(Inst::Bass, cue::kFiguresDescend, 900.0f, 28.0f, 1.0f);
     // 76300 - 92000: the figures come down over the B pedal.
-    s.PadChord(kCoverB, 76300.0, 3600.0f, 0.7f, 1200.0f);
+    s.PadChord(kCoverB, cue::kFiguresDescend, 3600.0f, 0.7f, 1200.0f);
     s.PadChord(kB7s9, 80000.0, 3900.0f, 0.75f, 1500.0f);
     s.PadChord(kCoverB, 84000.0, 4200.0f, 0.8f, 1900.0f);
-    s.PadChord(kB7s9, 88300.0, 3600.0f, 0.85f, 2600.0f);
+    s.PadChord(kB7s9, cue::kFiguresLand, 3600.0f, 0.85f, 2600.0f);
     s.Drums(kHeartbeat, 78000.0, 84000.0, 0.8f);
-    s.Drums(kTension, 84000.0, 89000.0, 0.85f);
-    s.Bass(kRiffPedal, 78000.0, 91875.0, 0.8f);
+    s.Drums(kTension, 84000.0, cue::kColumnsFlicker, 0.85f);
+    s.Bass(kRiffPedal, 78000.0, cue::kDanceBegins - kStepMs, 0.8f);
     // A falling arpeggio on the keys as they descend.
-    s.Steps(76300.0, 88300.0, [&](long step, int k) {
+    s.Steps(cue::kFiguresDescend, cue::kFiguresLand, [&](long step, int k) {
         if (k & 1) return;
         const Chord& c = ChordAt(s.StepMs(step) + 1.0);
         int idx = 3 - (k / 2) % 4;
@@ -445,85 +446,85 @@ void Descent(Score& s) {
         s.Play(Inst::EPiano, s.StepMs(step), 200.0f, static_cast<float>(c.voice[idx] + octave - 12), 0.5f, -0.4f + 0.25f * idx);
     });
     // 88300: they land: a hit.
-    s.Hit(88300.0, 0.9f, &kB7s9, 240.0f);
-    s.Add(Inst::Tom, 88300.0, 0, 43.0f, 0.9f);
+    s.Hit(cue::kFiguresLand, 0.9f, &kB7s9, 240.0f);
+    s.Add(Inst::Tom, cue::kFiguresLand, 0, 43.0f, 0.9f);
     // 89000 - 92000: the columns flicker: stuttering rims and a riser.
     Rng flicker(89000);
-    s.Steps(89000.0, 91875.0, [&](long step, int k) {
+    s.Steps(cue::kColumnsFlicker, cue::kDanceBegins - kStepMs, [&](long step, int k) {
         double at = s.StepMs(step);
         if (flicker.Unit() < 0.55f) s.Add(Inst::Rim, at, 0, 0, 0.5f + 0.4f * flicker.Unit(), flicker.Bipolar() * 0.6f);
         s.Play(Inst::HatClosed, at, 0, 0, k % 2 ? 0.35f : 0.6f, 0.3f);
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.85f);
     });
-    s.Roll(90000.0, 91875.0, 0.4f, true);
-    s.RiserPair(88300.0, 3575.0f, 47.0f);
+    s.Roll(90000.0, cue::kDanceBegins - kStepMs, 0.4f, true);
+    s.RiserPair(cue::kFiguresLand, 3575.0f, 47.0f);
 }
 
 void Dance(Score& s) {
     // 92000: the figures start dancing.
-    s.Hit(92000.0, 1.0f, &kEm9, 260.0f);
-    s.MainGroove(92000.0, 100000.0, 0.75f);
-    s.BrassChord(kEm9, 93000.0, 180.0f, 0.7f);
+    s.Hit(cue::kDanceBegins, 1.0f, &kEm9, 260.0f);
+    s.MainGroove(cue::kDanceBegins, cue::kHipHop, 0.75f);
+    s.BrassChord(kEm9, cue::kRocketLeaves, 180.0f, 0.7f);
     // 94500: sallan: horns answer, the hook from the next bar.
-    s.Add(Inst::Crash, 94500.0, 0, 0, 0.7f, 0.4f);
-    s.BrassChord(ChordAt(94500.0), 94500.0, 200.0f, 0.9f);
-    s.BrassChord(ChordAt(94500.0), 94875.0, 350.0f, 0.95f);
-    s.Melody(Inst::Lead, kHook, 96000.0, 4, 96000.0, 100000.0, 0.9f);
-    s.Comp(Inst::Brass, kHornHook, 96000.0, 100000.0, 0.7f);
+    s.Add(Inst::Crash, cue::kSway, 0, 0, 0.7f, 0.4f);
+    s.BrassChord(ChordAt(cue::kSway), cue::kSway, 200.0f, 0.9f);
+    s.BrassChord(ChordAt(cue::kSway), 94875.0, 350.0f, 0.95f);
+    s.Melody(Inst::Lead, kHook, 96000.0, 4, 96000.0, cue::kHipHop, 0.9f);
+    s.Comp(Inst::Brass, kHornHook, 96000.0, cue::kHipHop, 0.7f);
 
     // 100000: hiphop: a heavier swing, boom-bap and electric piano.
     s.swingMs = 24.0;
-    s.Hit(100000.0, 0.9f, nullptr);
-    s.Drums(kHipHop, 100000.0, 110000.0);
-    s.Bass(kRiffHipHop, 100000.0, 110000.0);
-    s.Comp(Inst::EPiano, "X-----....x--...", 100000.0, 110000.0, 0.75f);
+    s.Hit(cue::kHipHop, 0.9f, nullptr);
+    s.Drums(kHipHop, cue::kHipHop, cue::kAir);
+    s.Bass(kRiffHipHop, cue::kHipHop, cue::kAir);
+    s.Comp(Inst::EPiano, "X-----....x--...", cue::kHipHop, cue::kAir, 0.75f);
     s.swingMs = 16.0;
 
     // 110000: air: no kick or snare, a floating pad and long lead notes.
-    s.Add(Inst::Sweep, 110000.0, 2500.0f, 0, 0.8f, 0.0f);
-    s.Add(Inst::Crash, 110000.0, 0, 0, 0.6f, -0.3f);
-    s.Drums(kAir, 110000.0, 115000.0, 0.8f);
-    s.PadChord(kCmaj9, 110000.0, 2900.0f, 0.9f, 2400.0f);
+    s.Add(Inst::Sweep, cue::kAir, 2500.0f, 0, 0.8f, 0.0f);
+    s.Add(Inst::Crash, cue::kAir, 0, 0, 0.6f, -0.3f);
+    s.Drums(kAir, cue::kAir, cue::kDisco, 0.8f);
+    s.PadChord(kCmaj9, cue::kAir, 2900.0f, 0.9f, 2400.0f);
     s.PadChord(kD9, 112000.0, 2900.0f, 0.9f, 2800.0f);
     s.Add(Inst::Lead, 110250.0, 1200.0f, 83.0f, 0.6f, 0.2f);
     s.Add(Inst::Lead, 111500.0, 600.0f, 81.0f, 0.55f, 0.2f);
     s.Add(Inst::Lead, 112000.0, 1400.0f, 78.0f, 0.6f, 0.2f);
-    s.Add(Inst::Bass, 110000.0, 1900.0f, 36.0f, 0.6f);
+    s.Add(Inst::Bass, cue::kAir, 1900.0f, 36.0f, 0.6f);
     s.Add(Inst::Bass, 112000.0, 1900.0f, 38.0f, 0.6f);
     s.Add(Inst::Riser, 113000.0, 1875.0f, 50.0f, 0.8f, 0.0f, 0.0f);
-    s.Roll(114000.0, 114875.0, 0.4f, true);
+    s.Roll(114000.0, cue::kDisco - kStepMs, 0.4f, true);
 
     // 115000: dans: four on the floor, the whole band.
-    s.Hit(115000.0, 1.0f, &kA13, 260.0f);
-    s.Drums(kDisco, 115000.0, 131500.0);
-    s.Bass(kRiffMain, 115000.0, 131500.0);
-    s.Comp(Inst::Clav, kClavComp, 115000.0, 131500.0, 0.75f, 0, 1);
+    s.Hit(cue::kDisco, 1.0f, &kA13, 260.0f);
+    s.Drums(kDisco, cue::kDisco, cue::kShrug);
+    s.Bass(kRiffMain, cue::kDisco, cue::kShrug);
+    s.Comp(Inst::Clav, kClavComp, cue::kDisco, cue::kShrug, 0.75f, 0, 1);
     s.Comp(Inst::Brass, kHornHook, 116000.0, 124000.0, 0.75f);
-    s.Melody(Inst::Lead, kHook, 116000.0, 4, 116000.0, 131500.0, 0.9f);
-    s.Melody(Inst::Brass, kHook, 124000.0, 4, 124000.0, 131500.0, 0.55f, -12);
-    s.Comp(Inst::EPiano, "X-----....x-----", 124000.0, 131500.0, 0.5f);
+    s.Melody(Inst::Lead, kHook, 116000.0, 4, 116000.0, cue::kShrug, 0.9f);
+    s.Melody(Inst::Brass, kHook, 124000.0, 4, 124000.0, cue::kShrug, 0.55f, -12);
+    s.Comp(Inst::EPiano, "X-----....x-----", 124000.0, cue::kShrug, 0.5f);
 
     // 131500: wtf: everything stops; the horns fall.
-    s.Add(Inst::Boom, 131500.0, 0, 0, 0.8f);
-    s.Add(Inst::Kick, 131500.0, 0, 0, 0.9f);
+    s.Add(Inst::Boom, cue::kShrug, 0, 0, 0.8f);
+    s.Add(Inst::Kick, cue::kShrug, 0, 0, 0.9f);
     static const float kFall[4] = {57.0f, 56.0f, 55.0f, 54.0f};
     for (int i = 0; i < 4; ++i) {
         bool last = i == 3;
-        s.Add(Inst::Brass, 131500.0 + 375.0 * i, last ? 600.0f : 300.0f, kFall[i], 0.85f, -0.1f, last ? -1.5f : 0.0f);
-        s.Add(Inst::Brass, 131500.0 + 375.0 * i + 3.0, last ? 600.0f : 300.0f, kFall[i] + 7.0f, 0.6f, 0.15f,
+        s.Add(Inst::Brass, cue::kShrug + 375.0 * i, last ? 600.0f : 300.0f, kFall[i], 0.85f, -0.1f, last ? -1.5f : 0.0f);
+        s.Add(Inst::Brass, cue::kShrug + 375.0 * i + 3.0, last ? 600.0f : 300.0f, kFall[i] + 7.0f, 0.6f, 0.15f,
               last ? -1.5f : 0.0f);
     }
-    s.Add(Inst::Tom, 132875.0, 0, 40.0f, 0.7f);
+    s.Add(Inst::Tom, cue::kEndPicture - kStepMs, 0, 40.0f, 0.7f);
 }
 
 void Ending(Score& s) {
     // 133000 - 136750: the end picture flies in: build to the big hit.
-    s.PadChord(kEm9, 133000.0, 3600.0f, 0.8f, 1400.0f);
-    s.RiserPair(133000.0, 3625.0f, 45.0f);
-    s.Steps(133000.0, 136625.0, [&](long step, int k) {
+    s.PadChord(kEm9, cue::kEndPicture, 3600.0f, 0.8f, 1400.0f);
+    s.RiserPair(cue::kEndPicture, 3625.0f, 45.0f);
+    s.Steps(cue::kEndPicture, 136625.0, [&](long step, int k) {
         double at = s.StepMs(step);
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.8f);
-        if (k % 2 == 0) s.Play(Inst::Bass, at, 110.0f, 28.0f, 0.6f + 0.3f * static_cast<float>((at - 133000.0) / 3750.0));
+        if (k % 2 == 0) s.Play(Inst::Bass, at, 110.0f, 28.0f, 0.6f + 0.3f * static_cast<float>((at - cue::kEndPicture) / 3750.0));
     });
     s.Roll(134000.0, 135500.0, 0.3f, false);
     s.Roll(135500.0, 136625.0, 0.6f, true);

@@ -5,44 +5,50 @@
 #include <functional>
 
 #include "bake.h"
+#include "common/files.h"
 #include "pictures/text.h"
 #include "pictures/writers.h"
+#include "timeline/content_files.h"
 
 namespace pictures {
 namespace {
 
 struct Entry {
-    const char* path;  // under veri/
+    std::string path;  // under veri/
     std::function<Image()> make;
 };
 
+// The show's names for its pictures, as written under veri/.
+std::string J(const char* showPath) { return bake::JpegUnderVeri(showPath); }
+std::string B(const char* showPath) { return bake::UnderVeri(showPath); }
+
 const std::vector<Entry>& Entries() {
     static const std::vector<Entry> entries = {
-        {"resim/noload.jpg", [] { return LoadingCard(false); }},
-        {"resim/loaded.jpg", [] { return LoadingCard(true); }},
-        {"arabirim/font.bmp", FontSheet},
-        {"arabirim/mouse.bmp", [] { return CursorPicture(false); }},
-        {"arabirim/mousem.bmp", [] { return CursorPicture(true); }},
-        {"arabirim/dugme.jpg", SliderMetal},
-        {"resim/arka.jpg", IntroBackground},
-        {"resim/quorvel.bmp", LogoLettering},
-        {"resim/robot.bmp", RobotPlating},
-        {"resim/yuvarlak.bmp", RoundParticle},
-        {"resim/uzay.jpg", Space},
-        {"resim/uzay2.jpg", DarkSpace},
-        {"resim/mavi.jpg", BlueTile},
-        {"resim/rengarenk.jpg", Colourful},
-        {"resim/credit.jpg", CreditStrip},
-        {"resim/pemrus1.jpg", [] { return Portrait(0); }},
-        {"resim/sulmerak.jpg", [] { return Portrait(1); }},
-        {"resim/tarvond.jpg", [] { return Portrait(2); }},
-        {"resim/yansi.jpg", ChromeReflection},
-        {"resim/robocop.bmp", [] { return CyborgHead(false); }},
-        {"resim/robocopmask.bmp", [] { return CyborgHead(true); }},
-        {"resim/zolt.bmp", [] { return TitleLettering(false); }},
-        {"resim/zoltmask.bmp", [] { return TitleLettering(true); }},
-        {"resim/renks.bmp", SquareGlow},
-        {"resim/theend.jpg", EndPicture},
+        {J(content::kLoadingDark), [] { return LoadingCard(false); }},
+        {J(content::kLoadingLit), [] { return LoadingCard(true); }},
+        {B(content::kFont), FontSheet},
+        {B(content::kCursor), [] { return CursorPicture(false); }},
+        {B(content::kCursorMask), [] { return CursorPicture(true); }},
+        {J(content::kSlider), SliderMetal},
+        {J(content::kBackground), IntroBackground},
+        {B(content::kLogoPicture), LogoLettering},
+        {B(content::kSkin), RobotPlating},
+        {B(content::kParticle), RoundParticle},
+        {J(content::kSpace), Space},
+        {J(content::kSpace2), DarkSpace},
+        {J(content::kBurstTile), BlueTile},
+        {J(content::kCover), Colourful},
+        {J(content::kCredits), CreditStrip},
+        {J(content::kPortraitCentre), [] { return Portrait(0); }},
+        {J(content::kPortraitRight), [] { return Portrait(1); }},
+        {J(content::kPortraitLeft), [] { return Portrait(2); }},
+        {J(content::kReflection), ChromeReflection},
+        {B(content::kRobocop), [] { return CyborgHead(false); }},
+        {B(content::kRobocopMask), [] { return CyborgHead(true); }},
+        {B(content::kTitle), [] { return TitleLettering(false); }},
+        {B(content::kTitleMask), [] { return TitleLettering(true); }},
+        {B(content::kColumnPicture), SquareGlow},
+        {J(content::kTheEnd), EndPicture},
     };
     return entries;
 }
