@@ -155,7 +155,7 @@ ContentShelf::Reload ContentShelf::ReloadChanged() {
             const char* kept = picture                         ? "not reloaded, the old picture stays"
                                : entry.kind == Kind::Model     ? "not reloaded, the old model stays"
                                                                : "not reloaded, the old animation stays";
-            platform::ReportFile(entry.file.c_str(), kept, why.c_str());
+            platform::ReportFile(entry.file.c_str(), (std::string(kept) + ": " + why).c_str());
         }
     }
     if (touchedGl) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));

@@ -88,18 +88,20 @@ float AuthoringOverlay::SliderX(float t) {
     return (100.0f - remaining) * 9.0f + kBarX;
 }
 
-void AuthoringOverlay::DrawLoop() {
+void AuthoringOverlay::DrawLoop(bool marks) {
     if (!music_.hasLoopStart && !music_.hasLoopEnd) return;
     glColor3f(1.0f, 0.6f, 0.1f);
     const float start = SliderX(music_.loopStart);
     const float end = SliderX(music_.loopEnd);
-    if (music_.loopActive()) {
-        // The band over the bar, at least a pixel wide.
-        window_.DrawQuad2D(sliderTexture, start, 733.0f, end - start > 1.0f ? end - start : 1.0f, 14.0f);
+    if (!marks) {
+        // The band over the bar (under the knob), at least a pixel wide.
+        if (music_.loopActive()) window_.DrawQuad2D(sliderTexture, start, 733.0f, end - start > 1.0f ? end - start : 1.0f, 14.0f);
         return;
     }
-    // A lone mark: a tick across the bar.
-    window_.DrawQuad2D(sliderTexture, music_.hasLoopStart ? start : end, 728.0f, 2.0f, 24.0f);
+    // Each mark a tick just above the knob's top edge, so it shows wherever
+    // the knob stands.
+    if (music_.hasLoopStart) window_.DrawQuad2D(sliderTexture, start, 722.0f, 2.0f, 8.0f);
+    if (music_.hasLoopEnd) window_.DrawQuad2D(sliderTexture, end - 2.0f, 722.0f, 2.0f, 8.0f);
 }
 
 void AuthoringOverlay::Update() {
@@ -123,11 +125,12 @@ void AuthoringOverlay::DrawTimeline() {
     glColor3f(0.4f, 0.4f, 0.4f);
     window_.DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
 
-    DrawLoop();
+    DrawLoop(false);
 
     glColor3f(0.7f, 0.7f, 0.7f);
     show_.knobX = SliderX(music_.Now());
     window_.DrawQuad2D(sliderTexture, show_.knobX, 730.0f, 80.0f, 20.0f);
+    DrawLoop(true);
 
     // Click or drag on the slider: pause there, at the 1500 ms step at or
     // left of the cursor.

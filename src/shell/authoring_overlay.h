@@ -36,8 +36,9 @@ public:
     void FormatReadout(char* line, size_t size) const;
     // The slider's x for show time t: 9 pixels per 1500 ms from x 50.
     static float SliderX(float t);
-    // The A-B loop over the bar: a band, or a tick for a lone mark.
-    void DrawLoop();
+    // The A-B loop on the slider: the band between the marks (drawn under
+    // the knob), or the marks' ticks (just above the knob, drawn after it).
+    void DrawLoop(bool marks);
 
     int32_t mouseX = 0;
     int32_t mouseY = 0;

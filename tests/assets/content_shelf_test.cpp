@@ -131,7 +131,7 @@ TEST_F(ContentShelfTest, APictureIsReplacedUnderItsNameAndADamagedOneLeavesItBe)
         EXPECT_EQ(texture, lent);
         EXPECT_TRUE(Near(FirstTexel(lent), 0, 0, 255));
         ASSERT_EQ(messages.lines.size(), 1u);
-        EXPECT_EQ(messages.lines[0].rfind(c.file + ": not reloaded, the old picture stays (", 0), 0u)
+        EXPECT_EQ(messages.lines[0].rfind(c.file + ": not reloaded, the old picture stays: ", 0), 0u)
             << messages.lines[0];
         EXPECT_EQ(messages.boxes, 0) << "no box stops the show";
         // Tried once per change.
@@ -208,9 +208,9 @@ TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileRepl
     EXPECT_EQ(lentModel.objects[0].vertexCount, 6);
     EXPECT_EQ(animation.frameCount, 3);
     ASSERT_EQ(messages.lines.size(), 2u);
-    EXPECT_EQ(messages.lines[0].rfind(modelFile + ": not reloaded, the old model stays (model not loaded", 0), 0u)
+    EXPECT_EQ(messages.lines[0].rfind(modelFile + ": not reloaded, the old model stays: model not loaded", 0), 0u)
         << messages.lines[0];
-    EXPECT_EQ(messages.lines[1].rfind(animFile + ": not reloaded, the old animation stays (", 0), 0u)
+    EXPECT_EQ(messages.lines[1].rfind(animFile + ": not reloaded, the old animation stays: ", 0), 0u)
         << messages.lines[1];
 
     // Loaded again through the shelf, a target keeps one entry.

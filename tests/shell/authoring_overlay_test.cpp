@@ -321,29 +321,33 @@ TEST_F(OverlayTest, TheLoopIsDrawnOnTheSlider) {
     Frame();
     ASSERT_EQ(QuadsWith(kSliderTexture).size(), 2u) << "bar and knob, no loop";
 
-    // A lone start mark: a tick across the bar at its time.
+    // A lone start mark: a tick at its time just above the knob's top.
     music.MarkLoopStart(75000.0f);
     Frame();
     auto quads = QuadsWith(kSliderTexture);
     ASSERT_EQ(quads.size(), 3u);
-    EXPECT_FLOAT_EQ(quads[1]->vertices[0].position[0], 500.0f);
-    EXPECT_FLOAT_EQ(quads[1]->vertices[2].position[0], 502.0f);
+    EXPECT_FLOAT_EQ(quads[2]->vertices[0].position[0], 500.0f);
+    EXPECT_FLOAT_EQ(quads[2]->vertices[2].position[0], 502.0f);
+    EXPECT_FLOAT_EQ(quads[2]->vertices[0].position[1], 768.0f - 722.0f);
+    EXPECT_FLOAT_EQ(quads[2]->vertices[2].position[1], 768.0f - 730.0f);
 
     // Both marks: a band from 74000 to 78000 ms over the bar (9 pixels per
-    // 1500 ms), under the knob, in its own colour.
+    // 1500 ms) under the knob, in its own colour, and the two ticks.
     music.MarkLoopStart(74000.0f);
     music.MarkLoopEnd(78000.0f);
     Frame();
     quads = QuadsWith(kSliderTexture);
-    ASSERT_EQ(quads.size(), 3u);
+    ASSERT_EQ(quads.size(), 5u);  // bar, band, knob, two ticks
     const glrec::Primitive& band = *quads[1];
     EXPECT_NEAR(band.vertices[0].position[0], 494.0f, 0.01f);
     EXPECT_NEAR(band.vertices[2].position[0], 518.0f, 0.01f);
     EXPECT_FLOAT_EQ(band.vertices[0].position[1], 768.0f - 733.0f);
     EXPECT_FLOAT_EQ(band.vertices[2].position[1], 768.0f - 747.0f);
     EXPECT_GT(band.state.color[0], band.state.color[2] + 0.5f) << "orange, not the bar's grey";
-    EXPECT_LT(quads[0]->beginCall, band.beginCall);
-    EXPECT_LT(band.beginCall, quads[2]->beginCall);
+    EXPECT_NEAR(quads[2]->state.color[0], 0.7f, 1e-6) << "the knob over the band";
+    EXPECT_NEAR(quads[3]->vertices[0].position[0], 494.0f, 0.01f);
+    EXPECT_NEAR(quads[4]->vertices[2].position[0], 518.0f, 0.01f);
+    EXPECT_EQ(quads[4]->state.color, band.state.color);
 
     music.ClearLoop();
     Frame();

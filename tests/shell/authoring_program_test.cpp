@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "shell/program_runner.h"
@@ -35,10 +36,11 @@ struct RunningShow {
 bool HaveBakedContent() { return access((BuildDir() + "/veri/model/anim/dans.abin").c_str(), R_OK) == 0; }
 
 // The knob's left edge: between the "0 ms" and "150000 ms" labels only the
-// knob is drawn in row 731; -1 when absent.
+// knob (grey) and the loop's ticks (orange) are drawn in row 731; -1 when
+// absent.
 int KnobLeft(const Screen& screen) {
     for (int x = 55; x < 950; ++x)
-        if (screen.At(x, 731) > 40) return x;
+        if (screen.At(x, 731) > 40 && std::abs(screen.Red(x, 731) - screen.Blue(x, 731)) < 40) return x;
     return -1;
 }
 // The knob's left edge at show time ms: 9 pixels per 1500 ms from x 50.
@@ -110,7 +112,7 @@ TEST_F(AuthoringProgram, ALoopAroundACutComesBackToThePictureOfItsStart) {
     // lies inside.
     Xdotool("key a");
     Sleep(300);
-    for (int beat = 0; beat < 6; ++beat) StepWith("Up");
+    for (int beat = 0; beat < 6; ++beat) ASSERT_NO_FATAL_FAILURE(StepWith("Up"));
     Xdotool("key b");
     Screen screen;
     ASSERT_TRUE(WaitFor(display, 3000, [](const Screen& s) { return s.Red(140, 734) > 200 && s.Blue(140, 734) < 80; },
@@ -119,7 +121,7 @@ TEST_F(AuthoringProgram, ALoopAroundACutComesBackToThePictureOfItsStart) {
     EXPECT_EQ(KnobLeft(screen), KnobAt(16500));
 
     // Back to its start and on.
-    PauseAt13500();
+    ASSERT_NO_FATAL_FAILURE(PauseAt13500());
     const Screen start = Capture(display);
     Xdotool("key space");
 
@@ -146,22 +148,22 @@ TEST_F(AuthoringProgram, FrameStepsWhilePausedMoveTheShowByExactly20Ms) {
     const Screen at13500 = Capture(display);
 
     // 25 frame steps: 13500 + 25 x 20 = 14000 ms.
-    for (int frame = 0; frame < 25; ++frame) StepWith("Right");
+    for (int frame = 0; frame < 25; ++frame) ASSERT_NO_FATAL_FAILURE(StepWith("Right"));
     Sleep(300);
     const Screen stepped = Capture(display);
     EXPECT_FALSE(stepped.SameRows(at13500, kBandTop, kBandBottom));
 
     // One beat from 13500: the same moment, the same picture, the same line.
-    PauseAt13500();
+    ASSERT_NO_FATAL_FAILURE(PauseAt13500());
     ASSERT_TRUE(SameEditLine(Capture(display), at13500));
-    StepWith("Up");
+    ASSERT_NO_FATAL_FAILURE(StepWith("Up"));
     Sleep(300);
     const Screen beat = Capture(display);
     EXPECT_TRUE(beat.SameRows(stepped, kBandTop, kBandBottom)) << "25 frames should be one beat";
     EXPECT_TRUE(SameEditLine(beat, stepped));
 
     // And 25 steps back are where it started.
-    for (int frame = 0; frame < 25; ++frame) StepWith("Left");
+    for (int frame = 0; frame < 25; ++frame) ASSERT_NO_FATAL_FAILURE(StepWith("Left"));
     Sleep(300);
     const Screen back = Capture(display);
     EXPECT_TRUE(back.SameRows(at13500, kBandTop, kBandBottom));
@@ -230,7 +232,7 @@ TEST_F(WatchProgram, AReplacedPictureShowsAndADamagedOneLeavesIt) {
     EXPECT_EQ(show.Quit(), 0);
     const std::string err = show.child.Stderr();
     EXPECT_EQ(Count(err, "veri/resim/arka.jpg: reloaded"), 1) << err;
-    EXPECT_EQ(Count(err, "veri/resim/arka.jpg: not reloaded, the old picture stays ("), 1) << err;
+    EXPECT_EQ(Count(err, "veri/resim/arka.jpg: not reloaded, the old picture stays: "), 1) << err;
 }
 
 TEST_F(WatchProgram, WithoutWatchOnlyRWithTheOverlayShownReloads) {
