@@ -5,7 +5,7 @@
 namespace {
 
 // The picture into the bound texture.
-void Specify(const RgbImage& image, TextureFiltering filtering) {
+void FillBound(const RgbImage& image, TextureFiltering filtering) {
     if (filtering == TextureFiltering::Linear) {
         glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -37,14 +37,14 @@ void UploadTexture(GLuint* textureOut, const RgbImage& image, TextureFiltering f
     glGenTextures(1, textureOut);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // RgbImage rows carry no padding
     glBindTexture(GL_TEXTURE_2D, *textureOut);
-    Specify(image, filtering);
+    FillBound(image, filtering);
 }
 
 void ReplaceTexture(GLuint texture, const RgbImage& image, TextureFiltering filtering) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D, texture);
     const GLint oldLevels = LevelCount();
-    Specify(image, filtering);
+    FillBound(image, filtering);
     // The new chain: level 0 alone, or down to 1 x 1 from the size GLU gave
     // level 0. Older levels past it are emptied.
     GLint newLevels = 1;
