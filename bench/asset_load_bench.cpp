@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/asset_fixtures.h"
+#include "assets/content_shelf.h"
 #include "assets/mesh_model.h"
 #include "assets/texture_loader.h"
 #include "assets/vertex_animation.h"
@@ -204,6 +205,25 @@ void BM_ShowAssets(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_ShowAssets)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// What --watch costs a frame when nothing changed: one look at every file on
+// the shelf (here the show's models and animations).
+void BM_ShelfLookNothingChanged(benchmark::State& state) {
+    ShowFiles files;
+    Collect(VeriFolder(), files);
+    if (files.models.empty()) {
+        state.SkipWithError("no baked veri/ folder (set ZELVANE_BENCH_VERI)");
+        return;
+    }
+    ContentShelf shelf;
+    std::vector<MeshModel> models(files.models.size());
+    std::vector<VertexAnimation> animations(files.animations.size());
+    for (size_t i = 0; i < models.size(); ++i) shelf.LoadModel(&models[i], files.models[i].c_str());
+    for (size_t i = 0; i < animations.size(); ++i) shelf.LoadAnimation(&animations[i], files.animations[i].c_str());
+    for (auto _ : state) benchmark::DoNotOptimize(shelf.ReloadChanged());
+    state.counters["files"] = double(models.size() + animations.size());
+}
+BENCHMARK(BM_ShelfLookNothingChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "assets/asset_file.h"
 #include "platform/message_box.h"
@@ -40,6 +41,15 @@ void MeshModel::Clear() {
     headerA = 0;
     objectCount = 0;
     headerB = 0;
+}
+
+void MeshModel::Swap(MeshModel& other) {
+    std::swap(headerA, other.headerA);
+    std::swap(objectCount, other.objectCount);
+    std::swap(headerB, other.headerB);
+    std::swap(objects, other.objects);
+    std::swap(secondTable, other.secondTable);
+    std::swap(vertexData_, other.vertexData_);
 }
 
 bool MeshModel::Load(const char* path) {

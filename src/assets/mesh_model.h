@@ -30,6 +30,10 @@ public:
     // for its counts, or holds a negative count or a vertex count that is not a
     // multiple of 3 leaves the model empty (safe to draw) and gives false.
     bool Load(const char* path);
+    // Exchanges everything the two models hold, so a model loaded on the
+    // side can take a live one's place (the old content leaves with the
+    // other object). A member added to the class belongs in here too.
+    void Swap(MeshModel& other);
     void Draw(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,
               float az) const;
     void DrawTinted(float phase, float x, float y, float z, float angle, float sx, float sy, float sz,

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "assets/asset_file.h"
 #include "platform/message_box.h"
@@ -30,6 +31,14 @@ void VertexAnimation::Clear() {
     vertexData_ = nullptr;
     frameCount = 0;
     currentFrame = 0;
+}
+
+void VertexAnimation::Swap(VertexAnimation& other) {
+    std::swap(frameCount, other.frameCount);
+    std::swap(frames, other.frames);
+    std::swap(currentFrame, other.currentFrame);
+    std::swap(objects_, other.objects_);
+    std::swap(vertexData_, other.vertexData_);
 }
 
 bool VertexAnimation::Load(const char* path) {

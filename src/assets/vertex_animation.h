@@ -30,6 +30,10 @@ public:
     // True when the file was read; a missing or damaged file leaves the
     // animation empty (every draw draws nothing) and gives false.
     bool Load(const char* path);
+    // Exchanges everything the two animations hold, so an animation loaded
+    // on the side can take a live one's place (the old content leaves with
+    // the other object). A member added to the class belongs in here too.
+    void Swap(VertexAnimation& other);
     void DrawFrame(int frame, float x, float y, float z, float angle, float sx, float sy, float sz, float ax,
                    float ay, float az) const;
     void Play(int frame, float x, float y, float z, float angle, float sx, float sy, float sz, float ax,

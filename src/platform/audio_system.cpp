@@ -126,6 +126,8 @@ public:
     int channels() const { return channels_; }
     int64_t length() const { return length_; }
 
+    int64_t next() const { return next_; }
+
     bool Seek(int64_t sample) {
         next_ = std::clamp<int64_t>(sample, 0, length_);
         return !handle_ || mpg123_seek(handle_, static_cast<off_t>(next_), SEEK_SET) >= 0;
@@ -133,14 +135,22 @@ public:
 
     // Decodes frames into out (interleaved), looping at the end when asked;
     // past the end of an unlooped stream, or on a decoder error, silence.
-    void Read(int16_t* out, int frames, bool loop) {
+    // With wrapAt >= 0 (an A-B loop, wrapTo < wrapAt), the sample wrapAt is
+    // never decoded: wrapTo follows the sample before it.
+    void Read(int16_t* out, int frames, bool loop, int64_t wrapAt = -1, int64_t wrapTo = 0) {
         const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(channels_);
         uint8_t* dst = reinterpret_cast<uint8_t*>(out);
         size_t want = frameBytes * static_cast<size_t>(frames);
         int restarts = 0;
         while (want > 0 && handle_) {
+            if (wrapAt >= 0 && next_ >= wrapAt) {
+                if (!Seek(wrapTo) || next_ >= wrapAt) break;
+                continue;
+            }
+            size_t chunk = want;
+            if (wrapAt >= 0) chunk = std::min(chunk, frameBytes * static_cast<size_t>(wrapAt - next_));
             size_t done = 0;
-            const int result = mpg123_read(handle_, dst, want, &done);
+            const int result = mpg123_read(handle_, dst, chunk, &done);
             dst += done;
             want -= done;
             next_ += static_cast<int64_t>(done / frameBytes);
@@ -257,6 +267,23 @@ public:
         return kAudioOk;
     }
 
+    int SetLoopRegion(uint32_t startMs, uint32_t endMs) override {
+        Lock lock(device_);
+        // Playing on from where it stands under the loop as it was: the
+        // position does not move, only what comes after it.
+        if (!paused_) RebaseLocked();
+        endMs = std::min(endMs, LengthMs());
+        region_ = endMs > startMs;
+        const int64_t rate = sound_->decoder.rate();
+        regionStartMs_ = startMs;
+        regionEndMs_ = endMs;
+        regionStart_ = (static_cast<int64_t>(startMs) * rate + 999) / 1000;
+        regionEnd_ = (static_cast<int64_t>(endMs) * rate + 999) / 1000;
+        if (regionStart_ >= regionEnd_) region_ = false;
+        Arm();
+        return kAudioOk;
+    }
+
     void Update() {
         if (kind_ != AudioOutputKind::FixedStep || paused_) return;
         // The first frame after a start or a seek shows that very moment.
@@ -316,7 +343,8 @@ private:
             std::memset(stream, 0, static_cast<size_t>(bytes));
             return;
         }
-        sound_->decoder.Read(reinterpret_cast<int16_t*>(stream), frames, sound_->loop_);
+        sound_->decoder.Read(reinterpret_cast<int16_t*>(stream), frames, sound_->loop_, armed_ ? regionEnd_ : -1,
+                             regionStart_);
         callbackCounter_ = CounterNow();
         callbackStart_ = consumed_;
         callbackFrames_ = frames;
@@ -343,6 +371,48 @@ private:
             frozenSample_ = epochBase_;
             frozenMs_ = epochMs_;
         }
+        Arm();
+    }
+
+    // An epoch that begins at or before the loop's end is caught by it.
+    void Arm() {
+        armed_ = region_ && (kind_ == AudioOutputKind::FixedStep ? epochMs_ <= regionEndMs_ : epochBase_ <= regionEnd_);
+    }
+
+    // A new epoch where playback stands, without a seek: the device's
+    // queue and the decoder go on undisturbed.
+    void RebaseLocked() {
+        if (kind_ == AudioOutputKind::FixedStep) {
+            epochMs_ = PositionMsLocked();
+            steps_ = 0;
+        } else if (kind_ == AudioOutputKind::Device) {
+            // The decoder's next sample starts the new epoch; what the
+            // device still holds plays before it.
+            epochBase_ = sound_->decoder.next();
+            callbackStart_ -= consumed_;
+            consumed_ = 0;
+            lastReported_ = 0;
+        } else {
+            epochBase_ = CurrentSampleLocked();
+            epochCounter_ = CounterNow();
+            lastReported_ = 0;
+        }
+    }
+
+    // Where the epoch's linear sample (or ms) count plays in the track:
+    // the A-B loop first, then the track's own loop or its end.
+    int64_t MapSample(int64_t linear) const {
+        if (armed_ && linear >= regionEnd_) linear = regionStart_ + (linear - regionEnd_) % (regionEnd_ - regionStart_);
+        const int64_t length = sound_->decoder.length();
+        if (sound_->loop_) return length > 0 ? ((linear % length) + length) % length : 0;
+        return std::min(linear, length);
+    }
+    uint64_t MapMs(uint64_t linear) const {
+        if (armed_ && linear >= regionEndMs_)
+            linear = regionStartMs_ + (linear - regionEndMs_) % (regionEndMs_ - regionStartMs_);
+        const uint32_t lengthMs = LengthMs();
+        if (!lengthMs) return linear;
+        return sound_->loop_ ? linear % lengthMs : std::min<uint64_t>(linear, lengthMs);
     }
 
     // The first sample at or after ms, so that reading the position back
@@ -354,6 +424,7 @@ private:
             const uint32_t lengthMs = LengthMs();
             epochMs_ = lengthMs ? ms % lengthMs : 0;
             if (paused_) frozenMs_ = epochMs_;
+            Arm();
         }
     }
 
@@ -386,20 +457,14 @@ private:
 
     int64_t CurrentSampleLocked() {
         if (paused_) return frozenSample_;
-        const int64_t length = sound_->decoder.length();
-        int64_t sample = epochBase_ + PlayedLocked();
-        if (sound_->loop_) return sample % length;
-        return std::min(sample, length);
+        return MapSample(epochBase_ + PlayedLocked());
     }
 
     uint32_t PositionMsLocked() {
         if (paused_) return frozenMs_;
         if (kind_ == AudioOutputKind::FixedStep) {
             const uint64_t fps = static_cast<uint64_t>(std::max(1, config_.fixedFps));
-            uint64_t ms = epochMs_ + static_cast<uint64_t>(steps_) * 1000 / fps;
-            const uint32_t lengthMs = LengthMs();
-            if (lengthMs) ms = sound_->loop_ ? ms % lengthMs : std::min<uint64_t>(ms, lengthMs);
-            return static_cast<uint32_t>(ms);
+            return static_cast<uint32_t>(MapMs(epochMs_ + static_cast<uint64_t>(steps_) * 1000 / fps));
         }
         return static_cast<uint32_t>(CurrentSampleLocked() * 1000 / sound_->decoder.rate());
     }
@@ -424,6 +489,15 @@ private:
     int64_t lastReported_ = 0;
     int64_t steps_ = 0;  // fixed-step frames since the epoch began
     bool holdNextStep_ = true;
+
+    // The A-B loop, in the track's samples and in ms (the fixed-step clock);
+    // armed_ while this epoch began at or before its end.
+    bool region_ = false;
+    int64_t regionStart_ = 0;
+    int64_t regionEnd_ = 0;
+    uint32_t regionStartMs_ = 0;
+    uint32_t regionEndMs_ = 0;
+    bool armed_ = false;
 };
 
 class Mp3AudioSystem : public AudioSystem {
@@ -506,13 +580,13 @@ int ProbeStream(const char* path, StreamInfo* info) {
     return kAudioOk;
 }
 
-int DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out) {
-    if (!out || frames < 0) return kAudioErrBadArgument;
+int DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out, int64_t wrapAt, int64_t wrapTo) {
+    if (!out || frames < 0 || (wrapAt >= 0 && (wrapTo < 0 || wrapTo >= wrapAt))) return kAudioErrBadArgument;
     Mp3Decoder decoder;
     const int result = decoder.Open(path);
     if (result != kAudioOk) return result;
     if (!decoder.Seek(firstSample)) return kAudioErrSeek;
-    decoder.Read(out, frames, false);
+    decoder.Read(out, frames, false, wrapAt, wrapTo);
     return kAudioOk;
 }
 

@@ -43,6 +43,11 @@ public:
     virtual int GetPosition(uint32_t* ms) = 0;  // playback position in ms
     virtual int SetPosition(uint32_t ms) = 0;   // exact sample; also while paused
     virtual int SetPaused(bool paused) = 0;
+    // An A-B loop inside the track: playback that reaches endMs, having
+    // started at or before it, goes on from startMs, sample-exactly and
+    // without a gap. Playback that starts past endMs plays on. endMs at or
+    // before startMs clears the loop. The position does not move.
+    virtual int SetLoopRegion(uint32_t startMs, uint32_t endMs) = 0;
 };
 
 class AudioSystem {
@@ -83,7 +88,10 @@ struct StreamInfo {
 int ProbeStream(const char* path, StreamInfo* info);
 
 // Decodes `frames` sample frames starting exactly at firstSample (interleaved
-// 16-bit), through the same seek the player uses.
-int DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out);
+// 16-bit), through the same seek the player uses; with wrapAt >= 0, through
+// the same A-B loop too: the sample wrapAt is never played, wrapTo follows
+// the one before it.
+int DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out, int64_t wrapAt = -1,
+             int64_t wrapTo = 0);
 
 }  // namespace platform

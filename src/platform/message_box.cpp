@@ -70,6 +70,15 @@ void SetMessageSink(MessageSink sink, void* user) {
     gSinkUser = user;
 }
 
+MessageHold::MessageHold() : previousSink_(gSink), previousUser_(gSinkUser) { SetMessageSink(&MessageHold::Keep, this); }
+
+MessageHold::~MessageHold() { SetMessageSink(previousSink_, previousUser_); }
+
+void MessageHold::Keep(void* self, const char* title, const char* text) {
+    // Boxes arrive as the show words them; lines are already UTF-8.
+    static_cast<MessageHold*>(self)->lines_.push_back(title && *title ? Cp1254ToUtf8(text) : std::string(text));
+}
+
 void Report(const Message& message) {
     std::string line;
     if (message.title && *message.title) line += Cp1254ToUtf8(message.title) + ": ";

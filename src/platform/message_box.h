@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -40,5 +41,27 @@ using MessageSink = void (*)(void* user, const char* title, const char* text);
 void SetMessageSink(MessageSink sink, void* user);
 
 std::string Cp1254ToUtf8(const char* text);
+
+// Holds back every message reported while it lives (no line, no box) and
+// keeps them, so that the caller can say in one line of its own what went
+// wrong. Holds nest; the one made last gets the messages.
+class MessageHold {
+public:
+    MessageHold();
+    ~MessageHold();
+    MessageHold(const MessageHold&) = delete;
+    MessageHold& operator=(const MessageHold&) = delete;
+
+    bool empty() const { return lines_.empty(); }
+    // The first message held: a box's text, or a line as it would read
+    // after "zelvane: "; empty when none came.
+    std::string first() const { return lines_.empty() ? std::string() : lines_.front(); }
+
+private:
+    static void Keep(void* self, const char* title, const char* text);
+    MessageSink previousSink_;
+    void* previousUser_;
+    std::vector<std::string> lines_;
+};
 
 }  // namespace platform

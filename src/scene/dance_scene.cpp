@@ -4,29 +4,29 @@
 
 #include <cmath>
 
-#include "assets/texture_loader.h"
+#include "assets/content_shelf.h"
 #include "scene/camera_path.h"
 #include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
-bool DanceScene::Load(GlWindow& window) {
-    window.LoadBmpTexture(&robocopTexture, content::kRobocop);
-    window.LoadBmpTexture(&robocopMaskTexture, content::kRobocopMask);
-    window.LoadBmpTexture(&zoltTexture, content::kTitle);
-    window.LoadBmpTexture(&zoltMaskTexture, content::kTitleMask);
-    window.LoadBmpTexture(&renksTexture, content::kColumnPicture);
-    LoadJpegTexture(&yansiTexture, content::kReflection);
-    LoadJpegTexture(&theEndTexture, content::kTheEnd);
+bool DanceScene::Load(GlWindow& window, ContentShelf& shelf) {
+    shelf.LoadBmpTexture(&robocopTexture, content::kRobocop);
+    shelf.LoadBmpTexture(&robocopMaskTexture, content::kRobocopMask);
+    shelf.LoadBmpTexture(&zoltTexture, content::kTitle);
+    shelf.LoadBmpTexture(&zoltMaskTexture, content::kTitleMask);
+    shelf.LoadBmpTexture(&renksTexture, content::kColumnPicture);
+    shelf.LoadJpegTexture(&yansiTexture, content::kReflection);
+    shelf.LoadJpegTexture(&theEndTexture, content::kTheEnd);
 
-    mekanModel.Load(content::kHallModel);
-    dansalanModel.Load(content::kDanceFloorModel);
-    boruModel.Load(content::kPipeModel);
-    danscamModel.Load(content::kHallGlassModel);
-    ekranModel.Load(content::kHallScreenModel);
+    shelf.LoadModel(&mekanModel, content::kHallModel);
+    shelf.LoadModel(&dansalanModel, content::kDanceFloorModel);
+    shelf.LoadModel(&boruModel, content::kPipeModel);
+    shelf.LoadModel(&danscamModel, content::kHallGlassModel);
+    shelf.LoadModel(&ekranModel, content::kHallScreenModel);
 
     static_assert(sizeof content::kFigures / sizeof content::kFigures[0] == kFigureCount, "one file a figure");
-    for (int i = 0; i < kFigureCount; ++i) figures[i].Load(content::kFigures[i]);
+    for (int i = 0; i < kFigureCount; ++i) shelf.LoadAnimation(&figures[i], content::kFigures[i]);
 
     titleWindow.Set(cue::kTitles, 14000.0f);
     hallWindow.Set(cue::kHallSlidesIn, 200000.0f);

@@ -11,13 +11,14 @@
 #include "scene/scene_toolkit.h"
 
 class GlWindow;
+class ContentShelf;
 
 class DanceScene {
 public:
     // The figures, in the order they are loaded.
     enum Figure { kSelamla, kRoket, kWtf, kSallan, kHiphop, kDans, kAir, kFigureCount };
 
-    bool Load(GlWindow& window);
+    bool Load(GlWindow& window, ContentShelf& shelf);
     void Render(GlWindow& window, float t, const MeshModel& logoModel, GLuint uzayTexture, GLuint uzay2Texture);
     // Three columns of additive squares around (x, y, z), with whatever
     // texture is bound.

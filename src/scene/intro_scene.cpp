@@ -4,23 +4,23 @@
 
 #include <cmath>
 
-#include "assets/texture_loader.h"
+#include "assets/content_shelf.h"
 #include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
-bool IntroScene::Load(GlWindow& window) {
+bool IntroScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     logoWindow.Set(0.0f, 5000.0f);
     modelWindow.Set(cue::kModelEntrance, 10000.0f);
     particleWindow.Set(cue::kParticleStreams, 2500.0f);
 
-    window.LoadBmpTexture(&particleTexture, content::kParticle);
-    window.LoadBmpTexture(&logoTexture, content::kLogoPicture);
-    window.LoadBmpTexture(&skinTexture, content::kSkin);
-    LoadJpegTexture(&backgroundTexture, content::kBackground);
+    shelf.LoadBmpTexture(&particleTexture, content::kParticle);
+    shelf.LoadBmpTexture(&logoTexture, content::kLogoPicture);
+    shelf.LoadBmpTexture(&skinTexture, content::kSkin);
+    shelf.LoadJpegTexture(&backgroundTexture, content::kBackground);
 
-    noteModel.Load(content::kNoteModel);
-    logoModel.Load(content::kLogoModel);
+    shelf.LoadModel(&noteModel, content::kNoteModel);
+    shelf.LoadModel(&logoModel, content::kLogoModel);
     return true;
 }
 

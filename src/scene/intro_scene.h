@@ -14,12 +14,13 @@
 #include "scene/scene_toolkit.h"
 
 class GlWindow;
+class ContentShelf;
 
 class IntroScene {
 public:
     // Sets the windows and loads the pictures and models; always true (a
     // missing picture leaves its name 0, a missing model stays empty).
-    bool Load(GlWindow& window);
+    bool Load(GlWindow& window, ContentShelf& shelf);
     // Draws the frame at show time t (ms) into the base state the main loop
     // sets up; spaceTexture is the picture of the circling overlay.
     void Render(GlWindow& window, float t, GLuint spaceTexture);

@@ -4,28 +4,28 @@
 
 #include <cmath>
 
-#include "assets/texture_loader.h"
+#include "assets/content_shelf.h"
 #include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
-bool StageScene::Load(GlWindow& window) {
-    platformModel.Load(content::kPlatformModel);
-    hoparlorModel.Load(content::kSpeakerModel);
-    monitorModel.Load(content::kMonitorModel);
-    yerModel.Load(content::kFloorModel);
-    camModel.Load(content::kScreenModel);
-    sallaModel.Load(content::kSwayModel);
-    sorModel.Load(content::kQuestionModel);
+bool StageScene::Load(GlWindow& window, ContentShelf& shelf) {
+    shelf.LoadModel(&platformModel, content::kPlatformModel);
+    shelf.LoadModel(&hoparlorModel, content::kSpeakerModel);
+    shelf.LoadModel(&monitorModel, content::kMonitorModel);
+    shelf.LoadModel(&yerModel, content::kFloorModel);
+    shelf.LoadModel(&camModel, content::kScreenModel);
+    shelf.LoadModel(&sallaModel, content::kSwayModel);
+    shelf.LoadModel(&sorModel, content::kQuestionModel);
 
-    LoadJpegTexture(&portraitCentre, content::kPortraitCentre);
-    LoadJpegTexture(&portraitLeft, content::kPortraitLeft);
-    LoadJpegTexture(&portraitRight, content::kPortraitRight);
-    LoadJpegTexture(&uzayTexture, content::kSpace);
-    LoadJpegTexture(&uzay2Texture, content::kSpace2);
-    LoadJpegTexture(&maviTexture, content::kBurstTile);
-    LoadJpegTexture(&rengarenkTexture, content::kCover);
-    LoadJpegTexture(&creditTexture, content::kCredits);
+    shelf.LoadJpegTexture(&portraitCentre, content::kPortraitCentre);
+    shelf.LoadJpegTexture(&portraitLeft, content::kPortraitLeft);
+    shelf.LoadJpegTexture(&portraitRight, content::kPortraitRight);
+    shelf.LoadJpegTexture(&uzayTexture, content::kSpace);
+    shelf.LoadJpegTexture(&uzay2Texture, content::kSpace2);
+    shelf.LoadJpegTexture(&maviTexture, content::kBurstTile);
+    shelf.LoadJpegTexture(&rengarenkTexture, content::kCover);
+    shelf.LoadJpegTexture(&creditTexture, content::kCredits);
 
     firstWindow.Set(cue::kStageStart, 9000.0f);
     secondWindow.Set(firstWindow.start + firstWindow.length, 28000.0f);

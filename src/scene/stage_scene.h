@@ -17,12 +17,13 @@
 #include "scene/scene_toolkit.h"
 
 class GlWindow;
+class ContentShelf;
 
 class StageScene {
 public:
     // Loads the models and pictures, sets the two windows and makes the
     // screen-copy texture; always true.
-    bool Load(GlWindow& window);
+    bool Load(GlWindow& window, ContentShelf& shelf);
     // Draws the frame at show time t (ms). noteModel and backgroundTexture are
     // the intro scene's, reflectionTexture the dance scene's.
     void Render(GlWindow& window, float t, const MeshModel& noteModel, GLuint backgroundTexture,

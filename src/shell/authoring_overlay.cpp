@@ -49,6 +49,8 @@ void AuthoringOverlay::Draw() {
         std::snprintf(line, sizeof line, "Edit Sure ms: %0.f sn : %0.f dk: %0.f", edit, edit * kSeconds,
                       edit * kMinutes);
         font_.Print(kFontSet, kFontTexture, 50.0f, 720.0f, kUnscaled, 0.0f, line);
+        FormatReadout(line, sizeof line);
+        font_.Print(kFontSet, kFontTexture, 50.0f, 75.0f, kUnscaled, 0.0f, line);
     }
     Update();
     if (show_.overlayVisible) {
@@ -56,6 +58,50 @@ void AuthoringOverlay::Draw() {
         font_.Print(kFontSet, kFontTexture, show_.knobX + 4.0f, 750.0f, kUnscaled, 0.0f, line);
     }
     window_.Set2DMode(0);
+}
+
+void AuthoringOverlay::FormatReadout(char* line, size_t size) const {
+    const float t = show_.edit.showClock;
+    const uint32_t ms = t > 0.0f ? static_cast<uint32_t>(t) : 0u;
+    int used = std::snprintf(line, size, "%u ms  %u:%02u.%03u  %s  %.1f fps  drift %+.0f ms", ms, ms / 60000u,
+                             ms / 1000u % 60u, ms % 1000u, cue::SectionAt(t), static_cast<double>(window_.timer.fps),
+                             static_cast<double>(music_.driftMs));
+    if (used < 0 || static_cast<size_t>(used) >= size) return;
+    const size_t rest = size - static_cast<size_t>(used);
+    char* end = line + used;
+    if (music_.loopActive()) {
+        used = std::snprintf(end, rest, "  loop %.0f-%.0f ms", static_cast<double>(music_.loopStart),
+                             static_cast<double>(music_.loopEnd));
+    } else if (music_.hasLoopStart) {
+        used = std::snprintf(end, rest, "  loop from %.0f ms", static_cast<double>(music_.loopStart));
+    } else if (music_.hasLoopEnd) {
+        used = std::snprintf(end, rest, "  loop to %.0f ms", static_cast<double>(music_.loopEnd));
+    } else {
+        used = 0;
+    }
+    if (used < 0 || static_cast<size_t>(used) >= rest) return;
+    if (music_.paused) std::snprintf(end + used, rest - static_cast<size_t>(used), "  paused");
+}
+
+float AuthoringOverlay::SliderX(float t) {
+    const float remaining = (kTimelineEnd - t) * kTimelineShare * 100.0f;  // percent still ahead
+    return (100.0f - remaining) * 9.0f + kBarX;
+}
+
+void AuthoringOverlay::DrawLoop(bool marks) {
+    if (!music_.hasLoopStart && !music_.hasLoopEnd) return;
+    glColor3f(1.0f, 0.6f, 0.1f);
+    const float start = SliderX(music_.loopStart);
+    const float end = SliderX(music_.loopEnd);
+    if (!marks) {
+        // The band over the bar (under the knob), at least a pixel wide.
+        if (music_.loopActive()) window_.DrawQuad2D(sliderTexture, start, 733.0f, end - start > 1.0f ? end - start : 1.0f, 14.0f);
+        return;
+    }
+    // Each mark a tick just above the knob's top edge, so it shows wherever
+    // the knob stands.
+    if (music_.hasLoopStart) window_.DrawQuad2D(sliderTexture, start, 722.0f, 2.0f, 8.0f);
+    if (music_.hasLoopEnd) window_.DrawQuad2D(sliderTexture, end - 2.0f, 722.0f, 2.0f, 8.0f);
 }
 
 void AuthoringOverlay::Update() {
@@ -79,11 +125,12 @@ void AuthoringOverlay::DrawTimeline() {
     glColor3f(0.4f, 0.4f, 0.4f);
     window_.DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
 
+    DrawLoop(false);
+
     glColor3f(0.7f, 0.7f, 0.7f);
-    const float t = music_.Now();
-    const float remaining = (kTimelineEnd - t) * kTimelineShare * 100.0f;  // percent still ahead
-    show_.knobX = (100.0f - remaining) * 9.0f + kBarX;
+    show_.knobX = SliderX(music_.Now());
     window_.DrawQuad2D(sliderTexture, show_.knobX, 730.0f, 80.0f, 20.0f);
+    DrawLoop(true);
 
     // Click or drag on the slider: pause there, at the 1500 ms step at or
     // left of the cursor.

@@ -10,6 +10,19 @@ namespace {
 
 constexpr uint16_t kSpaceKey = 32;
 
+// The overlay's keys, by their codes: A, B and C for the loop; the left and
+// right arrows step a frame, down and up a beat.
+constexpr uint16_t kLoopStartKey = 97;   // A
+constexpr uint16_t kLoopEndKey = 98;     // B
+constexpr uint16_t kLoopClearKey = 99;   // C
+constexpr uint16_t kFrameBackKey = 134;  // LEFT ARROW
+constexpr uint16_t kFrameOnKey = 135;    // RIGHT ARROW
+constexpr uint16_t kBeatOnKey = 136;     // UP ARROW
+constexpr uint16_t kBeatBackKey = 137;   // DOWN ARROW
+
+constexpr float kFrameMs = 20.0f;  // one frame at 50 frames a second
+constexpr float kBeatMs = 500.0f;  // one beat at 120 beats a minute
+
 // A time in ms truncated toward zero to whole milliseconds (never negative).
 uint32_t WholeMs(float ms) { return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u; }
 
@@ -85,8 +98,75 @@ void MusicPlayer::Update() {
             channel_->SetPaused(true);
         }
     }
+    if (show_.overlayVisible) AuthoringKeys();
 
     edit.showClock = Now();
+}
+
+void MusicPlayer::AuthoringKeys() {
+    const InputManager& input = window_.input;
+    auto pressed = [&input](uint16_t code) { return input.KeyState(code) == InputManager::KeyPressed; };
+    if (pressed(kLoopStartKey)) MarkLoopStart(Now());
+    if (pressed(kLoopEndKey)) MarkLoopEnd(Now());
+    if (pressed(kLoopClearKey)) ClearLoop();
+    if (pressed(kFrameBackKey)) Step(-kFrameMs);
+    if (pressed(kFrameOnKey)) Step(kFrameMs);
+    if (pressed(kBeatBackKey)) Step(-kBeatMs);
+    if (pressed(kBeatOnKey)) Step(kBeatMs);
+}
+
+void MusicPlayer::MarkLoopStart(float ms) {
+    loopStart = static_cast<float>(WholeMs(ms));
+    hasLoopStart = true;
+    if (hasLoopEnd && loopEnd <= loopStart) hasLoopEnd = false;
+    ApplyLoop();
+}
+
+void MusicPlayer::MarkLoopEnd(float ms) {
+    loopEnd = static_cast<float>(WholeMs(ms));
+    hasLoopEnd = true;
+    if (hasLoopStart && loopStart >= loopEnd) hasLoopStart = false;
+    ApplyLoop();
+}
+
+void MusicPlayer::ClearLoop() {
+    hasLoopStart = hasLoopEnd = false;
+    ApplyLoop();
+}
+
+void MusicPlayer::ApplyLoop() {
+    if (!channel_) return;
+    if (!loopActive()) {
+        channel_->SetLoopRegion(0, 0);
+        return;
+    }
+    channel_->SetLoopRegion(WholeMs(loopStart), WholeMs(loopEnd));
+    // Playing at or past the end just marked: round again from the start.
+    if (!paused && Now() >= loopEnd) {
+        channel_->SetPosition(WholeMs(loopStart));
+        positionMs = WholeMs(loopStart);
+    }
+}
+
+bool MusicPlayer::Step(float ms) {
+    if (!paused) return false;
+    float& edit = show_.edit.editTime;
+    edit += ms;
+    if (edit <= 0.0f) edit = 0.0f;
+    else if (edit >= show_.edit.timelineLength) edit = show_.edit.timelineLength;
+    if (channel_) channel_->SetPosition(WholeMs(edit));
+    return true;
+}
+
+void MusicPlayer::MeasureDrift() {
+    if (!channel_ || !show_.overlayVisible || show_.showState != Playing) return;
+    uint32_t heard = 0;
+    if (channel_->GetPosition(&heard) != 0) return;
+    float drift = static_cast<float>(heard) - show_.edit.showClock;
+    // The loop (or the track) wrapping between the two reads is no drift.
+    const float span = loopActive() ? loopEnd - loopStart : static_cast<float>(lengthMs);
+    if (span > 0.0f && drift < -0.5f * span) drift += span;
+    driftMs = drift;
 }
 
 float MusicPlayer::Now() const { return paused ? show_.edit.editTime : static_cast<float>(positionMs); }

@@ -1,7 +1,8 @@
 // MusicPlayer: the owner of the show clock. It alone holds the audio
 // channel: it streams the track, reads its position once per frame and turns
 // it into the show time; Space (overlay shown) pauses and resumes, and the
-// shell and the overlay seek through it.
+// shell and the overlay seek through it. With the overlay shown it also
+// keeps the A-B loop and steps the paused show by frames and beats.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,29 @@ public:
     void Seek(float ms);
     // Pauses at ms: the edit time and the track both go there (the slider).
     void PauseAt(float ms);
+
+    // The A-B loop. Each mark is a whole ms of show time; the loop plays
+    // while both are set (a new mark that would put the end at or before
+    // the start drops the other one). Marking the end while playing jumps
+    // back to the start at once.
+    void MarkLoopStart(float ms);
+    void MarkLoopEnd(float ms);
+    void ClearLoop();
+    bool loopActive() const { return hasLoopStart && hasLoopEnd; }
+    bool hasLoopStart = false;
+    bool hasLoopEnd = false;
+    float loopStart = 0.0f;
+    float loopEnd = 0.0f;
+
+    // Moves the paused show by ms (kept within the timeline), the track with
+    // it, so that resuming plays from there. While playing it does nothing
+    // and gives false.
+    bool Step(float ms);
+
+    // Once the frame is on screen: how far the music heard runs ahead of the
+    // picture's show time (negative: behind), while the overlay is shown.
+    void MeasureDrift();
+    float driftMs = 0.0f;
     // A failing call's box; the stderr line names `file` when given.
     void CheckResult(int result, const char* file = nullptr);
 
@@ -47,6 +71,11 @@ public:
     char message[256] = {};
 
 private:
+    // The overlay's keys for the loop and the steps (Space is in Update).
+    void AuthoringKeys();
+    // Hands the loop (or none) to the channel.
+    void ApplyLoop();
+
     platform::AudioChannel* channel_ = nullptr;
     GlWindow& window_;
     ShowData& show_;

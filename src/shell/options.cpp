@@ -37,6 +37,7 @@ constexpr Flag kFlags[] = {
     {"--help", &Options::help},       {"-h", &Options::help},
     {"--version", &Options::version}, {"--windowed", &Options::windowed},
     {"--fit", &Options::fit},         {"--no-dialogs", &Options::noDialogs},
+    {"--watch", &Options::watch},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -69,9 +70,13 @@ const char* UsageText() {
            "  --fps N             frames per second of the recording (default 60)\n"
            "  --from MS           where the recording starts (same as --start); --to MS\n"
            "                      where it ends (default: the end of the show)\n"
+           "  --watch             reload every picture, model and animation whose file\n"
+           "                      changes under veri/, while the show runs\n"
            "\n"
            "Keys: Escape quits; the right mouse button with D held shows the authoring\n"
-           "overlay; there Space pauses and resumes and the timeline seeks.\n";
+           "overlay; there Space pauses and resumes and the timeline seeks, A and B mark\n"
+           "a loop and C clears it, the left and right arrows step a frame (20 ms) and\n"
+           "down and up a beat (500 ms) while paused, and R reloads changed content.\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error) {

@@ -27,6 +27,7 @@ struct Options {
     bool fit = false;
     std::string recordPath;  // --record FILE (.mp4, .mkv or .webm)
     int recordFps = 60;      // --fps N
+    bool watch = false;      // --watch: reload changed content while the show runs
 };
 
 // Makes the output paths (shots, frames, recording) absolute against the

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "assets/texture_loader.h"
+#include "platform/message_box.h"
 #include "platform/clock.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
@@ -10,6 +10,7 @@
 namespace {
 
 constexpr uint16_t kEscapeKey = 27;
+constexpr uint16_t kReloadKey = 114;  // R, with the overlay shown
 constexpr float kFullBar = 528.0f;
 
 platform::AudioConfig AudioConfigFor(const Options& options) {
@@ -36,15 +37,15 @@ platform::WindowMode WindowModeFor(const Options& options, bool savesOnly) {
 
 const SceneRow kScenes[3] = {
     {"intro", -std::numeric_limits<float>::infinity(), cue::kStageStart, 100.0f,
-     [](Show& s) { s.intro.Load(s.window); },
+     [](Show& s) { s.intro.Load(s.window, s.shelf); },
      [](Show& s, float t) { s.intro.Render(s.window, t, s.stage.uzay2Texture); }},
     {"stage", cue::kStageStart, cue::kDanceStart, 300.0f,
-     [](Show& s) { s.stage.Load(s.window); },
+     [](Show& s) { s.stage.Load(s.window, s.shelf); },
      [](Show& s, float t) {
          s.stage.Render(s.window, t, s.intro.noteModel, s.intro.backgroundTexture, s.dance.yansiTexture);
      }},
     {"dance", cue::kDanceStart, cue::kTimelineLength, 520.0f,
-     [](Show& s) { s.dance.Load(s.window); },
+     [](Show& s) { s.dance.Load(s.window, s.shelf); },
      [](Show& s, float t) {
          s.dance.Render(s.window, t, s.intro.logoModel, s.stage.uzayTexture, s.stage.uzay2Texture);
      }},
@@ -72,12 +73,12 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
     }
     capture.Prepare(window.width, window.height);
 
-    LoadJpegTexture(&loadedTexture, content::kLoadingLit);
-    LoadJpegTexture(&noloadTexture, content::kLoadingDark);
+    shelf.LoadJpegTexture(&loadedTexture, content::kLoadingLit);
+    shelf.LoadJpegTexture(&noloadTexture, content::kLoadingDark);
     LoadingScreen(0.0f);
 
     font.Build(window.height);
-    window.LoadBmpTexture(&font.fontTexture, content::kFont);
+    shelf.LoadBmpTexture(&font.fontTexture, content::kFont);
 
     data.edit.editTime = 0.0f;
     data.edit.timelineLength = cue::kTimelineLength;
@@ -88,9 +89,9 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
         scene.load(*this);
     }
 
-    window.LoadBmpTexture(&overlay.cursorTexture, content::kCursor);
-    window.LoadBmpTexture(&overlay.cursorMaskTexture, content::kCursorMask);
-    LoadJpegTexture(&overlay.sliderTexture, content::kSlider);
+    shelf.LoadBmpTexture(&overlay.cursorTexture, content::kCursor);
+    shelf.LoadBmpTexture(&overlay.cursorMaskTexture, content::kCursorMask);
+    shelf.LoadJpegTexture(&overlay.sliderTexture, content::kSlider);
 
     music.Start(content::kMusic);
     if (options_.hasStart) music.Seek(options_.startMs);
@@ -130,6 +131,8 @@ void Show::RunFrame() {
     if (window.input.KeyState(kEscapeKey) != 0) PostQuit();
 
     window.BeginFrame(true);
+    const bool reloadAsked = data.overlayVisible && window.input.KeyState(kReloadKey) == InputManager::KeyPressed;
+    if (options_.watch || reloadAsked) ReloadChangedContent(reloadAsked);
     music.Update();
     playingFrame_ = data.showState == Playing;
 
@@ -166,7 +169,14 @@ void Show::RunFrame() {
     inShowFrame_ = true;
     window.EndFrame();
     inShowFrame_ = false;
+    music.MeasureDrift();
     AfterFrame();
+}
+
+void Show::ReloadChangedContent(bool asked) {
+    const ContentShelf::Reload reload = shelf.ReloadChanged();
+    if (asked && reload.loaded == 0 && reload.failed == 0)
+        platform::ReportLine("no picture, model or animation changed under veri/ since it was loaded");
 }
 
 void Show::BeforeSwap(void* self) {

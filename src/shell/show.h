@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "assets/bitmap_font.h"
+#include "assets/content_shelf.h"
 #include "platform/audio_system.h"
 #include "platform/platform_window.h"
 #include "scene/dance_scene.h"
@@ -52,6 +53,10 @@ public:
     // The message loop: messages first, a frame whenever none waits.
     void Run();
 
+    // Reads again every picture, model and animation whose file changed
+    // (every frame with --watch; R with the overlay shown).
+    void ReloadChangedContent(bool asked);
+
     void PostQuit();
     bool quitPosted() const { return quitPosted_; }
     // The scene the last frame drew, or null.
@@ -60,6 +65,8 @@ public:
     // The globals, constructed in this order and destroyed in reverse.
     GlWindow window;
     ShowData data;
+    // Every picture, model and animation loaded, with its file.
+    ContentShelf shelf;
     IntroScene intro;
     StageScene stage;
     DanceScene dance;

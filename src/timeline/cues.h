@@ -42,4 +42,49 @@ constexpr float kEndPicture = 133000.0f;     // the end picture
 constexpr float kShowEnd = 143000.0f;         // the show ends and the program quits
 constexpr float kTimelineLength = 150000.0f;  // the overlay's slider; the dance scene draws up to here
 
+// The sections of the show, each from its cue to the next one: the overlay
+// names the one the show time is in.
+struct Section {
+    float from;
+    const char* name;
+};
+constexpr Section kSections[] = {
+    {0.0f, "intro: the logo"},
+    {kModelEntrance, "intro: the model"},
+    {kParticleStreams, "intro: particle streams"},
+    {kModelStep, "intro: the model steps back"},
+    {kStageStart, "stage: the drop"},
+    {kCoverStart, "stage: the cover"},
+    {kSquareBurst, "stage: burst of squares"},
+    {kCredits, "stage: credits"},
+    {kScreensEnd, "stage: the monitors"},
+    {kBurstIntoDance, "stage: burst into the dance"},
+    {kDanceStart, "dance: logo wall"},
+    {kTitles, "dance: titles"},
+    {kHallSlidesIn, "dance: the hall slides in"},
+    {kHallTurns, "dance: the hall turns"},
+    {kHallApproach, "dance: the hall comes closer"},
+    {kHallArrival, "dance: arrival in the hall"},
+    {kFiguresDescend, "dance: the figures come down"},
+    {kFiguresLand, "dance: the figures land"},
+    {kColumnsFlicker, "dance: the columns flicker"},
+    {kDanceBegins, "dance: greeting and rocket"},
+    {kRocketLeaves, "dance: the rocket is gone"},
+    {kSway, "dance: sway"},
+    {kHipHop, "dance: hip-hop"},
+    {kAir, "dance: air"},
+    {kDisco, "dance: disco"},
+    {kShrug, "dance: shrug"},
+    {kEndPicture, "the end picture"},
+    {kShowEnd, "the end"},
+};
+
+// The section show time t lies in (the first one before it starts).
+inline const char* SectionAt(float t) {
+    const char* name = kSections[0].name;
+    for (const Section& section : kSections)
+        if (section.from <= t) name = section.name;
+    return name;
+}
+
 }  // namespace cue

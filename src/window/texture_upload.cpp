@@ -2,10 +2,10 @@
 
 #include <GL/glu.h>
 
-void UploadTexture(GLuint* textureOut, const RgbImage& image, TextureFiltering filtering) {
-    glGenTextures(1, textureOut);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // RgbImage rows carry no padding
-    glBindTexture(GL_TEXTURE_2D, *textureOut);
+namespace {
+
+// The picture into the bound texture.
+void FillBound(const RgbImage& image, TextureFiltering filtering) {
     if (filtering == TextureFiltering::Linear) {
         glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -16,4 +16,44 @@ void UploadTexture(GLuint* textureOut, const RgbImage& image, TextureFiltering f
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+// How many levels the bound texture holds, counting from 0 while they
+// have a size.
+GLint LevelCount() {
+    GLint levels = 0;
+    for (GLint level = 0; level < 32; ++level) {
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        if (width <= 0) break;
+        levels = level + 1;
+    }
+    return levels;
+}
+
+}  // namespace
+
+void UploadTexture(GLuint* textureOut, const RgbImage& image, TextureFiltering filtering) {
+    glGenTextures(1, textureOut);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // RgbImage rows carry no padding
+    glBindTexture(GL_TEXTURE_2D, *textureOut);
+    FillBound(image, filtering);
+}
+
+void ReplaceTexture(GLuint texture, const RgbImage& image, TextureFiltering filtering) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLint oldLevels = LevelCount();
+    FillBound(image, filtering);
+    // The new chain: level 0 alone, or down to 1 x 1 from the size GLU gave
+    // level 0. Older levels past it are emptied.
+    GLint newLevels = 1;
+    if (filtering == TextureFiltering::Mipmapped) {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        for (GLint size = width > height ? width : height; size > 1; size /= 2) ++newLevels;
+    }
+    for (GLint level = newLevels; level < oldLevels; ++level)
+        glTexImage2D(GL_TEXTURE_2D, level, 3, 0, 0, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
 }

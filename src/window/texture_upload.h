@@ -15,3 +15,8 @@ enum class TextureFiltering {
 // Generates one texture name into *textureOut, binds it and uploads the
 // picture with the filtering given.
 void UploadTexture(GLuint* textureOut, const RgbImage& image, TextureFiltering filtering);
+
+// Puts a new picture into an existing texture under the same name, so every
+// holder of the name draws the new one; the old picture's storage is freed,
+// including levels the new one does not have. Leaves the texture bound.
+void ReplaceTexture(GLuint texture, const RgbImage& image, TextureFiltering filtering);

@@ -235,3 +235,108 @@ TEST(AudioRealTime, NoDeviceFallsBackToASilentClock) {
     EXPECT_GT(player.Position(), 50u);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
+
+// The A-B loop, on the decoder: the sample before the end is followed by the
+// start, sample-exactly, however many times one read wraps.
+TEST(AudioLoop, TheEndIsFollowedByTheStartSampleExactly) {
+    const ToneMp3 tone{44100, 2, 88200, false, false};
+    const std::string path = Fixture("cbr44k_stereo.mp3", tone);
+    std::vector<int16_t> whole(static_cast<size_t>(tone.samples * 2));
+    ASSERT_EQ(DecodeAt(path.c_str(), 0, tone.samples, whole.data()), kAudioOk);
+    struct Case {
+        int64_t start, end, first;
+        int frames;
+    };
+    // A long loop crossed once; a loop shorter than the read, crossed many
+    // times; a read that starts on the end.
+    for (const Case& c : {Case{1151, 44100, 44100 - 300, 1000}, Case{20000, 20097, 19990, 1000},
+                          Case{5000, 9000, 9000, 50}}) {
+        SCOPED_TRACE("loop " + std::to_string(c.start) + "-" + std::to_string(c.end));
+        std::vector<int16_t> part(static_cast<size_t>(c.frames * 2));
+        ASSERT_EQ(DecodeAt(path.c_str(), c.first, c.frames, part.data(), c.end, c.start), kAudioOk);
+        int64_t expected = c.first;
+        for (int i = 0; i < c.frames; ++i) {
+            if (expected >= c.end) expected = c.start;
+            for (int ch = 0; ch < 2; ++ch) {
+                ASSERT_EQ(part[static_cast<size_t>(i * 2 + ch)], whole[static_cast<size_t>(expected * 2 + ch)])
+                    << "frame " << i << " should be sample " << expected;
+            }
+            ++expected;
+        }
+    }
+}
+
+// The A-B loop on the 100 fps virtual clock: playback that reaches the end
+// goes on from the start; playback from past the end plays on; marking or
+// clearing the loop never moves the position.
+TEST(AudioLoop, FixedStepClockWrapsAtTheEndAndOnlyFromBeforeIt) {
+    Player player(Fixture("cbr44k_stereo.mp3", {44100, 2, 88200, false, false}), FixedStep(100));
+    player.Play();
+    auto frames = [&](int n) {
+        std::vector<uint32_t> seen;
+        for (int i = 0; i < n; ++i) {
+            player.system->Update();
+            seen.push_back(player.Position());
+        }
+        return seen;
+    };
+    ASSERT_EQ(player.channel->SetPosition(520), kAudioOk);
+    ASSERT_EQ(player.channel->SetLoopRegion(500, 560), kAudioOk);
+    EXPECT_EQ(frames(8), (std::vector<uint32_t>{520, 530, 540, 550, 500, 510, 520, 530}));
+
+    // Cleared mid-loop: on from where it stands.
+    ASSERT_EQ(player.channel->SetLoopRegion(0, 0), kAudioOk);
+    EXPECT_EQ(frames(4), (std::vector<uint32_t>{540, 550, 560, 570}));
+
+    // Set while past its end: plays on; a seek to before it is caught.
+    ASSERT_EQ(player.channel->SetLoopRegion(500, 560), kAudioOk);
+    EXPECT_EQ(frames(2), (std::vector<uint32_t>{580, 590}));
+    ASSERT_EQ(player.channel->SetPosition(540), kAudioOk);
+    EXPECT_EQ(frames(4), (std::vector<uint32_t>{540, 550, 500, 510}));
+    // A seek onto the end itself goes round at once.
+    ASSERT_EQ(player.channel->SetPosition(560), kAudioOk);
+    EXPECT_EQ(frames(2), (std::vector<uint32_t>{500, 510}));
+
+    // Paused inside the loop, then resumed: it keeps looping.
+    ASSERT_EQ(player.channel->SetPaused(true), kAudioOk);
+    EXPECT_EQ(frames(2), (std::vector<uint32_t>{510, 510}));
+    ASSERT_EQ(player.channel->SetPaused(false), kAudioOk);
+    EXPECT_EQ(frames(6), (std::vector<uint32_t>{510, 520, 530, 540, 550, 500}));
+
+    // An end at or before the start is no loop.
+    ASSERT_EQ(player.channel->SetLoopRegion(560, 560), kAudioOk);
+    EXPECT_EQ(frames(7), (std::vector<uint32_t>{510, 520, 530, 540, 550, 560, 570}));
+}
+
+// On the real-time device clock (the dummy driver) the position stays inside
+// the loop and comes round to its start again and again.
+TEST(AudioLoop, DevicePositionComesRoundInsideTheLoop) {
+    ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
+    Player player(Fixture("long44k.mp3", {44100, 2, 44100 * 4, false, false}));
+    player.Play();
+    ASSERT_EQ(player.channel->SetPosition(1000), kAudioOk);
+    ASSERT_EQ(player.channel->SetLoopRegion(1000, 1150), kAudioOk);
+    uint32_t last = 1000;
+    int wraps = 0;
+    for (int i = 0; i < 700; ++i) {
+        const uint32_t now = player.Position();
+        ASSERT_GE(now, 1000u);
+        ASSERT_LT(now, 1150u);
+        if (now < last) {
+            ++wraps;
+            EXPECT_LT(now, 1000u + 60u) << "came round to the start";
+        }
+        last = now;
+        SDL_Delay(1);
+    }
+    EXPECT_GE(wraps, 2) << "700 ms of a 150 ms loop";
+
+    // Cleared while it plays: on from where it stands, past the old end.
+    last = player.Position();
+    ASSERT_EQ(player.channel->SetLoopRegion(0, 0), kAudioOk);
+    const uint32_t cleared = player.Position();
+    EXPECT_GE(cleared, last);
+    EXPECT_LE(cleared, last + 60u) << "the position went on, it did not jump";
+    SDL_Delay(300);
+    EXPECT_GT(player.Position(), 1150u);
+}

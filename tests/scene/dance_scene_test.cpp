@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/asset_fixtures.h"
+#include "assets/content_shelf.h"
 #include "scene/camera_path.h"
 #include "scene/scene_recording.h"
 #include "window/gl_window.h"
@@ -550,8 +551,9 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
     ASSERT_EQ(chdir(empty.Path().c_str()), 0);
     GlWindow window;
     DanceScene scene;
+    ContentShelf shelf;
     glrec::Reset();
-    EXPECT_TRUE(scene.Load(window));
+    EXPECT_TRUE(scene.Load(window, shelf));
     ASSERT_EQ(chdir(previous), 0);
 
     EXPECT_EQ(scene.titleWindow.start, 53000.0f);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "assets/content_shelf.h"
 #include "scene/intro_scene.h"
 #include "scene/stage_scene.h"
 #include "window/gl_window.h"
@@ -24,11 +25,12 @@ protected:
         glrec::Reset();  // texture names count from 1 again
     }
     GlWindow window;
+    ContentShelf shelf;
 };
 
 TEST_F(SceneLoadTest, IntroLoadsItsPicturesInOrderAndBothModels) {
     IntroScene intro;
-    EXPECT_TRUE(intro.Load(window));
+    EXPECT_TRUE(intro.Load(window, shelf));
     EXPECT_EQ(intro.particleTexture, 1u);
     EXPECT_EQ(intro.logoTexture, 2u);
     EXPECT_EQ(intro.skinTexture, 3u);
@@ -45,7 +47,7 @@ TEST_F(SceneLoadTest, IntroLoadsItsPicturesInOrderAndBothModels) {
 
 TEST_F(SceneLoadTest, StageLoadsItsPicturesInOrderModelsWindowsAndTheCopyTarget) {
     StageScene stage;
-    EXPECT_TRUE(stage.Load(window));
+    EXPECT_TRUE(stage.Load(window, shelf));
     EXPECT_EQ(stage.portraitCentre, 1u);
     EXPECT_EQ(stage.portraitLeft, 2u);
     EXPECT_EQ(stage.portraitRight, 3u);

@@ -264,13 +264,94 @@ TEST_F(OverlayTest, TextsWhileShown) {
     show.edit.showClock = 1500.0f;
     Frame();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"FPS: 59.500000 ,Toplam Sure ms: 150000 sn : 150 dk: 3 2",
-                                                 "Edit Sure ms: 1500 sn : 2 dk: 0", "0 ms", "150000 ms", "1500"}));
+                                                 "Edit Sure ms: 1500 sn : 2 dk: 0",
+                                                 "1500 ms  0:01.500  intro: the logo  59.5 fps  drift +0 ms  paused",
+                                                 "0 ms", "150000 ms", "1500"}));
     // The knob label sits 4 pixels right of the knob's left edge.
     const auto translates = glrec::Find("glTranslatef");
     ASSERT_FALSE(translates.empty());
     const auto& last = glrec::Calls()[translates.back()].args;
     EXPECT_FLOAT_EQ(static_cast<float>(last[0]), show.knobX + 4.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(last[1]), 768.0f - 750.0f);
+}
+
+TEST_F(OverlayTest, ReadoutNamesTheTimeTheSectionTheSyncAndTheLoop) {
+    Show();
+    window.timer.fps = 31.25f;
+    struct Case {
+        float showClock;
+        float drift;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, "0 ms  0:00.000  intro: the logo  31.2 fps  drift +0 ms"},
+        {14999.0f, 12.0f, "14999 ms  0:14.999  intro: the model steps back  31.2 fps  drift +12 ms"},
+        {15000.0f, -3.0f, "15000 ms  0:15.000  stage: the drop  31.2 fps  drift -3 ms"},
+        {76020.0f, 0.0f, "76020 ms  1:16.020  dance: arrival in the hall  31.2 fps  drift +0 ms"},
+        {143000.0f, 0.0f, "143000 ms  2:23.000  the end  31.2 fps  drift +0 ms"},
+    };
+    for (const Case& c : cases) {
+        show.edit.showClock = c.showClock;
+        music.driftMs = c.drift;
+        Frame();
+        ASSERT_GE(Texts().size(), 3u);
+        EXPECT_EQ(Texts()[2], c.expected);
+    }
+
+    show.edit.showClock = 75000.0f;
+    music.driftMs = 0.0f;
+    music.MarkLoopStart(74000.0f);
+    Frame();
+    EXPECT_EQ(Texts()[2], "75000 ms  1:15.000  dance: the hall turns  31.2 fps  drift +0 ms  loop from 74000 ms");
+    music.MarkLoopEnd(78000.0f);
+    music.paused = true;
+    Frame();
+    EXPECT_EQ(Texts()[2],
+              "75000 ms  1:15.000  dance: the hall turns  31.2 fps  drift +0 ms  loop 74000-78000 ms  paused");
+
+    // Hidden: no readout.
+    show.overlayVisible = false;
+    Frame();
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(OverlayTest, TheLoopIsDrawnOnTheSlider) {
+    Show();
+    music.positionMs = 20000;
+    Frame();
+    ASSERT_EQ(QuadsWith(kSliderTexture).size(), 2u) << "bar and knob, no loop";
+
+    // A lone start mark: a tick at its time just above the knob's top.
+    music.MarkLoopStart(75000.0f);
+    Frame();
+    auto quads = QuadsWith(kSliderTexture);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_FLOAT_EQ(quads[2]->vertices[0].position[0], 500.0f);
+    EXPECT_FLOAT_EQ(quads[2]->vertices[2].position[0], 502.0f);
+    EXPECT_FLOAT_EQ(quads[2]->vertices[0].position[1], 768.0f - 722.0f);
+    EXPECT_FLOAT_EQ(quads[2]->vertices[2].position[1], 768.0f - 730.0f);
+
+    // Both marks: a band from 74000 to 78000 ms over the bar (9 pixels per
+    // 1500 ms) under the knob, in its own colour, and the two ticks.
+    music.MarkLoopStart(74000.0f);
+    music.MarkLoopEnd(78000.0f);
+    Frame();
+    quads = QuadsWith(kSliderTexture);
+    ASSERT_EQ(quads.size(), 5u);  // bar, band, knob, two ticks
+    const glrec::Primitive& band = *quads[1];
+    EXPECT_NEAR(band.vertices[0].position[0], 494.0f, 0.01f);
+    EXPECT_NEAR(band.vertices[2].position[0], 518.0f, 0.01f);
+    EXPECT_FLOAT_EQ(band.vertices[0].position[1], 768.0f - 733.0f);
+    EXPECT_FLOAT_EQ(band.vertices[2].position[1], 768.0f - 747.0f);
+    EXPECT_GT(band.state.color[0], band.state.color[2] + 0.5f) << "orange, not the bar's grey";
+    EXPECT_NEAR(quads[2]->state.color[0], 0.7f, 1e-6) << "the knob over the band";
+    EXPECT_NEAR(quads[3]->vertices[0].position[0], 494.0f, 0.01f);
+    EXPECT_NEAR(quads[4]->vertices[2].position[0], 518.0f, 0.01f);
+    EXPECT_EQ(quads[4]->state.color, band.state.color);
+
+    music.ClearLoop();
+    Frame();
+    EXPECT_EQ(QuadsWith(kSliderTexture).size(), 2u);
 }
 
 TEST_F(OverlayTest, CursorIsMaskedThenAdded) {

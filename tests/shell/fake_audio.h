@@ -33,6 +33,13 @@ public:
         paused = p;
         return 0;
     }
+    uint32_t loopStart = 0, loopEnd = 0;
+    int SetLoopRegion(uint32_t startMs, uint32_t endMs) override {
+        calls.push_back("setLoop " + std::to_string(startMs) + " " + std::to_string(endMs));
+        loopStart = startMs;
+        loopEnd = endMs;
+        return 0;
+    }
 };
 
 class FakeSound : public platform::AudioSound {

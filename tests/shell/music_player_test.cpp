@@ -159,3 +159,160 @@ TEST_F(MusicClock, FailingQueriesAreReportedButNotTheInvalidHandle) {
     Frame(false);
     EXPECT_EQ(messages.texts.size(), 2u);  // every frame it fails
 }
+
+namespace {
+
+// Set-1 scan codes of the overlay's keys.
+constexpr uint8_t kScanA = 0x1E, kScanB = 0x30, kScanC = 0x2E;
+constexpr uint8_t kScanLeft = 0xCB, kScanRight = 0xCD, kScanUp = 0xC8, kScanDown = 0xD0;
+
+class AuthoringClock : public MusicClock {
+protected:
+    // One frame with the key pressed, then one with it up.
+    void Press(uint8_t scan) {
+        devices.KeyDown(scan);
+        window.input.Update();
+        player.Update();
+        devices.KeyUp(scan);
+        window.input.Update();
+        player.Update();
+    }
+    // Paused at ms, as a click on the slider leaves it.
+    void PausedAt(float ms) {
+        player.PauseAt(ms);
+        Frame(false);
+        audio.channel.calls.clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(AuthoringClock, NoNewKeyDoesAnythingWhileTheOverlayIsHidden) {
+    audio.channel.position = 76000;
+    Frame(false);
+    for (uint8_t scan : {kScanA, kScanB, kScanC, kScanLeft, kScanRight, kScanUp, kScanDown}) Press(scan);
+    PausedAt(76000.0f);
+    for (uint8_t scan : {kScanA, kScanB, kScanC, kScanLeft, kScanRight, kScanUp, kScanDown}) Press(scan);
+    EXPECT_TRUE(audio.channel.calls.empty());
+    EXPECT_FALSE(player.hasLoopStart || player.hasLoopEnd);
+    EXPECT_EQ(show.edit.editTime, 76000.0f);
+    EXPECT_EQ(show.edit.showClock, 76000.0f);
+}
+
+TEST_F(AuthoringClock, FrameAndBeatStepsMoveThePausedShowAndTheMusicExactly) {
+    show.overlayVisible = true;
+    PausedAt(76000.0f);
+    struct Step {
+        uint8_t scan;
+        float expected;
+    };
+    const Step steps[] = {
+        {kScanRight, 76020.0f}, {kScanRight, 76040.0f}, {kScanLeft, 76020.0f},
+        {kScanUp, 76520.0f},    {kScanDown, 76020.0f},  {kScanDown, 75520.0f},
+    };
+    for (const Step& step : steps) {
+        Press(step.scan);
+        EXPECT_EQ(show.edit.editTime, step.expected);
+        EXPECT_EQ(show.edit.showClock, step.expected);  // the picture goes there
+        EXPECT_EQ(audio.channel.calls.back(), "setPosition " + std::to_string(int(step.expected)));  // the music too
+    }
+    // Resuming plays from there.
+    Frame(true);
+    EXPECT_EQ(audio.channel.calls.back(), "setPaused false");
+    EXPECT_EQ(audio.channel.position, 75520u);
+
+    // The timeline's ends hold.
+    PausedAt(300.0f);
+    Press(kScanDown);
+    EXPECT_EQ(show.edit.editTime, 0.0f);
+    PausedAt(149990.0f);
+    Press(kScanRight);
+    EXPECT_EQ(show.edit.editTime, 150000.0f);
+}
+
+TEST_F(AuthoringClock, StepsDoNothingWhilePlaying) {
+    show.overlayVisible = true;
+    audio.channel.position = 30000;
+    Press(kScanRight);
+    Press(kScanUp);
+    EXPECT_TRUE(audio.channel.calls.empty());
+    EXPECT_EQ(show.edit.showClock, 30000.0f);
+}
+
+TEST_F(AuthoringClock, LoopMarksGoToTheChannelAndTheEndMarkedWhilePlayingGoesRound) {
+    show.overlayVisible = true;
+    audio.channel.position = 74000;
+    Press(kScanA);
+    EXPECT_TRUE(player.hasLoopStart);
+    EXPECT_FALSE(player.loopActive());
+    EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setLoop 0 0"}));
+
+    audio.channel.calls.clear();
+    audio.channel.position = 78000;
+    devices.KeyDown(kScanB);
+    window.input.Update();
+    player.Update();
+    EXPECT_TRUE(player.loopActive());
+    EXPECT_EQ(player.loopStart, 74000.0f);
+    EXPECT_EQ(player.loopEnd, 78000.0f);
+    EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setLoop 74000 78000", "setPosition 74000"}));
+    EXPECT_EQ(show.edit.showClock, 74000.0f) << "this very frame shows the start";
+    devices.KeyUp(kScanB);
+
+    // C clears it.
+    audio.channel.calls.clear();
+    Press(kScanC);
+    EXPECT_FALSE(player.hasLoopStart || player.hasLoopEnd);
+    EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setLoop 0 0"}));
+}
+
+TEST_F(AuthoringClock, MarksSetWhilePausedAndOneThatCrossesTheOtherDropsIt) {
+    show.overlayVisible = true;
+    PausedAt(74000.0f);
+    Press(kScanA);
+    for (int i = 0; i < 8; ++i) Press(kScanUp);
+    Press(kScanB);  // paused: the loop is set, nothing moves
+    EXPECT_TRUE(player.loopActive());
+    EXPECT_EQ(audio.channel.loopStart, 74000u);
+    EXPECT_EQ(audio.channel.loopEnd, 78000u);
+    EXPECT_EQ(show.edit.editTime, 78000.0f);
+
+    // A start at or after the end drops the end, and the other way round.
+    Press(kScanA);
+    EXPECT_TRUE(player.hasLoopStart);
+    EXPECT_FALSE(player.hasLoopEnd);
+    EXPECT_EQ(player.loopStart, 78000.0f);
+    EXPECT_EQ(audio.channel.calls.back(), "setLoop 0 0");
+    Press(kScanDown);
+    Press(kScanB);
+    EXPECT_FALSE(player.hasLoopStart);
+    EXPECT_TRUE(player.hasLoopEnd);
+    EXPECT_EQ(player.loopEnd, 77500.0f);
+}
+
+TEST_F(AuthoringClock, DriftIsTheMusicHeardAgainstThePicture) {
+    show.overlayVisible = true;
+    audio.channel.position = 10000;
+    Frame(false);
+    audio.channel.position = 10031;  // heard when the frame was on screen
+    player.MeasureDrift();
+    EXPECT_EQ(player.driftMs, 31.0f);
+    audio.channel.position = 9990;
+    player.MeasureDrift();
+    EXPECT_EQ(player.driftMs, -10.0f);
+
+    // The loop coming round between the two reads is no drift.
+    player.MarkLoopStart(1000.0f);
+    player.MarkLoopEnd(2000.0f);
+    audio.channel.position = 1990;
+    Frame(false);
+    audio.channel.position = 1012;
+    player.MeasureDrift();
+    EXPECT_EQ(player.driftMs, 22.0f);
+
+    // Hidden, it is not measured.
+    show.overlayVisible = false;
+    audio.channel.position = 1500;
+    player.MeasureDrift();
+    EXPECT_EQ(player.driftMs, 22.0f);
+}

@@ -8,72 +8,9 @@
 #include <filesystem>
 
 #include "shell/program_runner.h"
-
-// Xlib last: its macros (None, Bool, ...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "shell/x_session.h"
 
 namespace {
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void Xdotool(const std::string& args) {
-    const std::string command = "xdotool " + args;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-// A key or button held long enough for several frames to see it down.
-void Tap(const std::string& what, const std::string& down, const std::string& up) {
-    Xdotool(down + " " + what);
-    Sleep(250);
-    Xdotool(up + " " + what);
-    Sleep(250);
-}
-void TapKey(const std::string& key) { Tap(key, "keydown", "keyup"); }
-
-struct Screen {
-    int width = 0, height = 0;
-    std::vector<uint8_t> grey;  // one value per pixel: (r + g + b) / 3
-
-    int At(int x, int y) const { return grey[static_cast<size_t>(y) * width + x]; }
-    // True when rows [top, bottom) are the same in both pictures.
-    bool SameRows(const Screen& other, int top, int bottom) const {
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < width; ++x)
-                if (At(x, y) != other.At(x, y)) return false;
-        return true;
-    }
-};
-
-Screen Capture(Display* display) {
-    Screen screen;
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    screen.width = attributes.width;
-    screen.height = attributes.height;
-    XImage* image = XGetImage(display, root, 0, 0, screen.width, screen.height, AllPlanes, ZPixmap);
-    if (!image) return screen;
-    screen.grey.resize(static_cast<size_t>(screen.width) * screen.height);
-    for (int y = 0; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            const int r = static_cast<int>((p & image->red_mask) >> 16);
-            const int g = static_cast<int>((p & image->green_mask) >> 8);
-            const int b = static_cast<int>(p & image->blue_mask);
-            screen.grey[static_cast<size_t>(y) * screen.width + x] = static_cast<uint8_t>((r + g + b) / 3);
-        }
-    }
-    XDestroyImage(image);
-    return screen;
-}
-
-// Slider geometry (pixels from the top-left): the bar at y 735..745 from
-// x 50 to 950 drawn at 0.4 grey, the knob 80 x 20 at y 730 drawn at 0.7.
-constexpr int kBarGrey = 102;
-constexpr int kKnobGrey = 178;
-
-bool Near(int value, int expected) { return value >= expected - 3 && value <= expected + 3; }
 
 TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     if (!HaveDisplay() || !HaveTool("xdotool"))
@@ -99,20 +36,10 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     EXPECT_EQ(screen.At(300, 740), 0);
     EXPECT_EQ(screen.At(500, 740), 0);
 
-    // The chord: the right button pressed while D is held. Only show frames
-    // look at it (the loading screen's few polls do not), so a chord made
-    // while the program still loads is lost; try again until it lands.
-    bool shown = false;
-    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
-        Xdotool("keydown d");
-        Sleep(250);
-        Tap("3", "mousedown", "mouseup");
-        Xdotool("keyup d");
-        Sleep(300);
-        screen = Capture(display);
-        shown = Near(screen.At(300, 740), kBarGrey);
-    }
-    ASSERT_TRUE(shown) << "the chord should show the overlay\n" << show.Stderr();
+    // The chord: the right button pressed while D is held, tried again
+    // until it lands (the loading screen does not look at it).
+    ASSERT_TRUE(ShowOverlay(display)) << "the chord should show the overlay\n" << show.Stderr();
+    screen = Capture(display);
     EXPECT_EQ(screen.At(300, 731), 0);  // above the bar, away from the knob
     EXPECT_TRUE(Near(screen.At(140, 731), kKnobGrey)) << "the knob near the left end (2 to 15 s)";
 
@@ -130,12 +57,8 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     later = Capture(display);
     EXPECT_TRUE(screen.SameRows(later, 60, 768)) << "Space should freeze the picture";
 
-    // The cursor to the window's top-left corner, then one move of (250, 370)
-    // counts, which the acceleration doubles: the cursor lands on (500, 740).
-    Xdotool("mousemove_relative -- -2000 -2000");
-    Sleep(300);
-    Xdotool("mousemove_relative -- 250 370");
-    Sleep(300);
+    // The cursor to (500, 740).
+    MoveCursorTo(500, 740);
     screen = Capture(display);
     EXPECT_EQ(screen.At(515, 760), 255) << "cursor drawn at (500, 740)";
     EXPECT_EQ(screen.At(496, 760), 0);

@@ -11,8 +11,12 @@ namespace bake {
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeDirs(const std::string& path);
 
-// Writes the bytes to path through a temporary file and a rename, so a
-// half-written file never stands under the final name. Creates parent folders.
+// Writes the bytes to path through a temporary file of its own in the same
+// folder and a rename, so a half-written file never stands under the final
+// name (a running show may read it at any moment), and two bakes at once
+// never share a temporary file. A file that already holds exactly these
+// bytes is left as it is, so a show that watches for changes reloads only
+// what changed. Creates parent folders.
 bool WriteFile(const std::string& path, const void* data, size_t size);
 inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFile(path, bytes.data(), bytes.size());

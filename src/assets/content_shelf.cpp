@@ -1,0 +1,163 @@
+#include "assets/content_shelf.h"
+
+#include <sys/stat.h>
+
+#include "assets/mesh_model.h"
+#include "assets/texture_loader.h"
+#include "assets/vertex_animation.h"
+#include "platform/bmp_reader.h"
+#include "platform/message_box.h"
+#include "window/texture_upload.h"
+
+namespace {
+
+int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// The picture into the texture: a new name when it has none yet (its first
+// load failed), else the same name with new contents.
+void PutPicture(GLuint* texture, RgbImage* image, TextureFiltering filtering) {
+    if (*texture == 0) UploadTexture(texture, *image, filtering);
+    else ReplaceTexture(*texture, *image, filtering);
+    FreeRgbImage(image);
+}
+
+// What a held message says without the file name it starts with.
+std::string WithoutFile(std::string line, const std::string& file) {
+    const std::string prefix = file + ": ";
+    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    return line;
+}
+
+}  // namespace
+
+bool ContentShelf::FileStamp::operator==(const FileStamp& other) const {
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modified == other.modified && changed == other.changed;
+}
+
+ContentShelf::FileStamp ContentShelf::StampOf(const std::string& file) {
+    FileStamp stamp;
+    struct stat info;
+    if (stat(file.c_str(), &info) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = Nanoseconds(info.st_mtim);
+    stamp.changed = Nanoseconds(info.st_ctim);
+    return stamp;
+}
+
+void ContentShelf::Keep(Kind kind, const std::string& file, const char* loadName, void* target) {
+    // Stamped before it is read: a write that lands during the read shows
+    // up as a change at the next look.
+    Entry entry{kind, file, loadName ? loadName : "", target, StampOf(file)};
+    for (Entry& kept : entries_) {
+        if (kept.target == target) {
+            kept = entry;
+            return;
+        }
+    }
+    entries_.push_back(entry);
+}
+
+bool ContentShelf::LoadBmpTexture(GLuint* texture, const char* fileName) {
+    if (!texture || !fileName) return false;
+    Keep(Kind::BmpPicture, fileName, fileName, texture);
+    RgbImage* image = ReadBmpImage(fileName);
+    if (!image) return false;
+    UploadTexture(texture, *image, TextureFiltering::Linear);
+    FreeRgbImage(image);
+    return true;
+}
+
+bool ContentShelf::LoadJpegTexture(GLuint* texture, const char* baseName) {
+    if (!texture || !baseName) return false;
+    Keep(Kind::JpegPicture, std::string(baseName) + ".jpg", baseName, texture);
+    return ::LoadJpegTexture(texture, baseName);
+}
+
+bool ContentShelf::LoadModel(MeshModel* model, const char* path) {
+    if (!model || !path) return false;
+    Keep(Kind::Model, path, path, model);
+    return model->Load(path);
+}
+
+bool ContentShelf::LoadAnimation(VertexAnimation* animation, const char* path) {
+    if (!animation || !path) return false;
+    Keep(Kind::Animation, path, path, animation);
+    return animation->Load(path);
+}
+
+std::vector<std::string> ContentShelf::Files() const {
+    std::vector<std::string> files;
+    for (const Entry& entry : entries_) files.push_back(entry.file);
+    return files;
+}
+
+bool ContentShelf::ReadAgain(const Entry& entry, std::string* why) {
+    // The loaders' own messages are held back: a file that fails gets one
+    // line, below. Any complaint counts as a failure, also from a decoder
+    // that would go on (a JPEG cut short decodes with a grey rest).
+    platform::MessageHold hold;
+    const char* name = entry.loadName.c_str();
+    bool ok = false;
+    switch (entry.kind) {
+        case Kind::BmpPicture:
+        case Kind::JpegPicture: {
+            RgbImage* image = entry.kind == Kind::BmpPicture ? ReadBmpImage(name) : DecodeJpegFile(name);
+            ok = image && hold.empty();
+            if (ok) {
+                PutPicture(static_cast<GLuint*>(entry.target), image,
+                           entry.kind == Kind::BmpPicture ? TextureFiltering::Linear : TextureFiltering::Mipmapped);
+            } else if (image) {
+                FreeRgbImage(image);
+            }
+            break;
+        }
+        case Kind::Model: {
+            MeshModel fresh;
+            ok = fresh.Load(name) && hold.empty();
+            if (ok) static_cast<MeshModel*>(entry.target)->Swap(fresh);
+            break;
+        }
+        case Kind::Animation: {
+            VertexAnimation fresh;
+            ok = fresh.Load(name) && hold.empty();
+            if (ok) static_cast<VertexAnimation*>(entry.target)->Swap(fresh);
+            break;
+        }
+    }
+    if (!ok) *why = hold.empty() ? std::string("it could not be read") : WithoutFile(hold.first(), entry.file);
+    return ok;
+}
+
+ContentShelf::Reload ContentShelf::ReloadChanged() {
+    Reload result;
+    GLint boundTexture = 0;
+    bool touchedGl = false;
+    for (Entry& entry : entries_) {
+        const FileStamp now = StampOf(entry.file);
+        if (now == entry.stamp) continue;
+        entry.stamp = now;  // tried once per change, whatever comes of it
+        if (!touchedGl) {
+            // The scenes find the texture binding as they left it.
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+            touchedGl = true;
+        }
+        std::string why;
+        if (ReadAgain(entry, &why)) {
+            ++result.loaded;
+            platform::ReportFile(entry.file.c_str(), "reloaded");
+        } else {
+            ++result.failed;
+            const bool picture = entry.kind == Kind::BmpPicture || entry.kind == Kind::JpegPicture;
+            const char* kept = picture                         ? "not reloaded, the old picture stays"
+                               : entry.kind == Kind::Model     ? "not reloaded, the old model stays"
+                                                               : "not reloaded, the old animation stays";
+            platform::ReportFile(entry.file.c_str(), (std::string(kept) + ": " + why).c_str());
+        }
+    }
+    if (touchedGl) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    return result;
+}

@@ -1,0 +1,221 @@
+// The content shelf on real GL: pictures, models and animations loaded
+// through it are read again when their files change on disk. A picture keeps
+// its texture name (whoever borrowed the name sees the new one), a model or
+// an animation keeps its object; a damaged replacement leaves the old content
+// and says so in one line. Pictures are written with ImageMagick.
+#include "assets/content_shelf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "asset_fixtures.h"
+#include "assets/mesh_model.h"
+#include "assets/vertex_animation.h"
+#include "platform/message_box.h"
+#include "support/gl_test_context.h"
+#include "support/test_io.h"
+
+using namespace fixtures;
+
+namespace {
+
+bool HaveConvert() { return std::system("convert -version > /dev/null 2>&1") == 0; }
+
+struct Lines {
+    std::vector<std::string> lines;
+    int boxes = 0;
+    static void Sink(void* user, const char* title, const char* text) {
+        auto* self = static_cast<Lines*>(user);
+        if (title && *title) ++self->boxes;
+        self->lines.push_back(text);
+    }
+};
+
+class ContentShelfTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::SetMessageSink(&Lines::Sink, &messages); }
+    void TearDown() override { platform::SetMessageSink(nullptr, nullptr); }
+
+    // Writes the file the way the bake does: a temporary name, then a rename.
+    void Replace(const std::string& file, const std::vector<uint8_t>& bytes) {
+        const std::string temp = dir.Write("incoming.tmp", bytes);
+        ASSERT_EQ(std::rename(temp.c_str(), file.c_str()), 0);
+    }
+    // A picture of one colour, size x size, through ImageMagick ("BMP3:" for
+    // the 24-bit BMPs the show reads), moved into place by a rename.
+    void Picture(const std::string& file, const char* colour, int size) {
+        const bool bmp = file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
+        const std::string temp = dir.File(bmp ? "incoming.bmp" : "incoming.jpg");
+        const std::string command = "convert -size " + std::to_string(size) + "x" + std::to_string(size) + " xc:" +
+                                    colour + " " + (bmp ? "BMP3:" : "-quality 95 ") + "'" + temp + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_EQ(std::rename(temp.c_str(), file.c_str()), 0);
+    }
+
+    struct Texel {
+        int r, g, b;
+    };
+    static Texel FirstTexel(GLuint texture, GLint* width = nullptr) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        if (width) *width = w;
+        std::vector<uint8_t> pixels(static_cast<size_t>(w > 0 ? w : 1) * (h > 0 ? h : 1) * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return {pixels[0], pixels[1], pixels[2]};
+    }
+    static bool Near(Texel t, int r, int g, int b) {
+        return std::abs(t.r - r) < 12 && std::abs(t.g - g) < 12 && std::abs(t.b - b) < 12;
+    }
+
+    TestGlContext gl;
+    ScratchDir dir;
+    Lines messages;
+    ContentShelf shelf;
+};
+
+TEST_F(ContentShelfTest, APictureIsReplacedUnderItsNameAndADamagedOneLeavesItBe) {
+    REQUIRE_GL(gl);
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+    struct Case {
+        const char* kind;
+        std::string file;  // the file on disk
+        bool jpeg;
+    };
+    for (const Case& c : {Case{"BMP", dir.File("p.bmp"), false}, Case{"JPEG", dir.File("q.jpg"), true}}) {
+        SCOPED_TRACE(c.kind);
+        messages.lines.clear();
+        Picture(c.file, "red", 64);
+        GLuint texture = 0;
+        const std::string base = c.jpeg ? c.file.substr(0, c.file.size() - 4) : c.file;
+        ASSERT_TRUE(c.jpeg ? shelf.LoadJpegTexture(&texture, base.c_str())
+                           : shelf.LoadBmpTexture(&texture, base.c_str()));
+        ASSERT_NE(texture, 0u);
+        const GLuint lent = texture;  // what a scene that borrows it holds
+        EXPECT_TRUE(Near(FirstTexel(lent), 255, 0, 0));
+
+        ContentShelf::Reload reload = shelf.ReloadChanged();
+        EXPECT_EQ(reload.loaded + reload.failed, 0) << "nothing changed";
+
+        // A new picture, smaller: the same name shows it.
+        Picture(c.file, "blue", 16);
+        reload = shelf.ReloadChanged();
+        EXPECT_EQ(reload.loaded, 1);
+        EXPECT_EQ(texture, lent);
+        GLint width = 0;
+        EXPECT_TRUE(Near(FirstTexel(lent, &width), 0, 0, 255));
+        EXPECT_EQ(width, 16);
+        if (c.jpeg) {
+            // 16 x 16 has levels 0 to 4; the old chain's levels 5 and 6 are freed.
+            GLint stale = -1;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 5, GL_TEXTURE_WIDTH, &stale);
+            EXPECT_EQ(stale, 0);
+            GLint last = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 4, GL_TEXTURE_WIDTH, &last);
+            EXPECT_EQ(last, 1);
+        }
+        ASSERT_EQ(messages.lines.size(), 1u);
+        EXPECT_EQ(messages.lines[0], c.file + ": reloaded");
+
+        // A damaged replacement: the blue picture stays, one line says so.
+        messages.lines.clear();
+        Replace(c.file, std::vector<uint8_t>(300, 0x5A));
+        reload = shelf.ReloadChanged();
+        EXPECT_EQ(reload.failed, 1);
+        EXPECT_EQ(texture, lent);
+        EXPECT_TRUE(Near(FirstTexel(lent), 0, 0, 255));
+        ASSERT_EQ(messages.lines.size(), 1u);
+        EXPECT_EQ(messages.lines[0].rfind(c.file + ": not reloaded, the old picture stays: ", 0), 0u)
+            << messages.lines[0];
+        EXPECT_EQ(messages.boxes, 0) << "no box stops the show";
+        // Tried once per change.
+        reload = shelf.ReloadChanged();
+        EXPECT_EQ(reload.loaded + reload.failed, 0);
+    }
+}
+
+TEST_F(ContentShelfTest, AJpegCutShortIsRefusedAndAMissingPictureThatAppearsGetsAName) {
+    REQUIRE_GL(gl);
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+    const std::string file = dir.File("cut.jpg");
+    Picture(file, "lime", 32);
+    GLuint texture = 0;
+    ASSERT_TRUE(shelf.LoadJpegTexture(&texture, dir.File("cut").c_str()));
+
+    // Half of a red picture, as a writer that writes in place leaves it
+    // midway: the decoder would fill the rest with grey; the green stays.
+    Picture(dir.File("whole.jpg"), "red", 256);
+    std::vector<char> bytes = ReadBytes(dir.File("whole.jpg"));
+    ASSERT_GT(bytes.size(), 400u);
+    Replace(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)));
+    messages.lines.clear();
+    EXPECT_EQ(shelf.ReloadChanged().failed, 1);
+    EXPECT_TRUE(Near(FirstTexel(texture), 0, 255, 0));
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_NE(messages.lines[0].find("not reloaded, the old picture stays"), std::string::npos) << messages.lines[0];
+
+    // A picture missing at start: no name; once its file appears, it has one.
+    GLuint late = 0;
+    EXPECT_FALSE(shelf.LoadBmpTexture(&late, dir.File("late.bmp").c_str()));
+    EXPECT_EQ(late, 0u);
+    Picture(dir.File("late.bmp"), "white", 8);
+    EXPECT_EQ(shelf.ReloadChanged().loaded, 1);
+    ASSERT_NE(late, 0u);
+    EXPECT_TRUE(Near(FirstTexel(late), 255, 255, 255));
+}
+
+TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileReplacesThem) {
+    REQUIRE_GL(gl);
+    const std::string modelFile = dir.Write("m.bin", MeshFile({NumberedObject(0, 3)}));
+    const std::string animFile = dir.Write("a.abin", AnimationFile({{NumberedAnimObject(0, 0, 3)}}));
+    MeshModel model;
+    VertexAnimation animation;
+    ASSERT_TRUE(shelf.LoadModel(&model, modelFile.c_str()));
+    ASSERT_TRUE(shelf.LoadAnimation(&animation, animFile.c_str()));
+    const MeshModel& lentModel = model;  // as the intro lends its logo to the dance
+    EXPECT_EQ(shelf.Files(), (std::vector<std::string>{modelFile, animFile}));
+
+    // Two objects and three frames now.
+    Replace(modelFile, MeshFile({NumberedObject(0, 6), NumberedObject(1, 3)}));
+    Replace(animFile, AnimationFile({{NumberedAnimObject(0, 0, 3)},
+                                     {NumberedAnimObject(1, 0, 3)},
+                                     {NumberedAnimObject(2, 0, 6)}}));
+    messages.lines.clear();
+    ContentShelf::Reload reload = shelf.ReloadChanged();
+    EXPECT_EQ(reload.loaded, 2);
+    ASSERT_EQ(lentModel.objectCount, 2);
+    EXPECT_EQ(lentModel.objects[0].vertexCount, 6);
+    EXPECT_FLOAT_EQ(lentModel.objects[1].positions[0], 1000.0f);
+    ASSERT_EQ(animation.frameCount, 3);
+    EXPECT_EQ(animation.frames[2].objects[0].vertexCount, 6);
+    EXPECT_EQ(messages.lines, (std::vector<std::string>{modelFile + ": reloaded", animFile + ": reloaded"}));
+
+    // Cut short, the model and the animation stay as they were.
+    std::vector<uint8_t> cutModel = MeshFile({NumberedObject(0, 9)});
+    cutModel.resize(cutModel.size() - 7);
+    Replace(modelFile, cutModel);
+    Replace(animFile, {1, 2, 3});
+    messages.lines.clear();
+    reload = shelf.ReloadChanged();
+    EXPECT_EQ(reload.failed, 2);
+    EXPECT_EQ(lentModel.objectCount, 2);
+    EXPECT_EQ(lentModel.objects[0].vertexCount, 6);
+    EXPECT_EQ(animation.frameCount, 3);
+    ASSERT_EQ(messages.lines.size(), 2u);
+    EXPECT_EQ(messages.lines[0].rfind(modelFile + ": not reloaded, the old model stays: model not loaded", 0), 0u)
+        << messages.lines[0];
+    EXPECT_EQ(messages.lines[1].rfind(animFile + ": not reloaded, the old animation stays: ", 0), 0u)
+        << messages.lines[1];
+
+    // Loaded again through the shelf, a target keeps one entry.
+    ASSERT_TRUE(shelf.LoadModel(&model, dir.Write("m2.bin", MeshFile({NumberedObject(0, 3)})).c_str()));
+    EXPECT_EQ(shelf.Files(), (std::vector<std::string>{dir.File("m2.bin"), animFile}));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Driving the running program through the X server the way an author does:
+// real key and pointer events (xdotool, XTest) and the screen read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib last: its macros (None, Bool, ...) would break headers included after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// Each test program is one file: its own copy of these, and a Screen of its
+// own beside Xlib's.
+namespace {
+
+inline void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+inline void Xdotool(const std::string& args) {
+    const std::string command = "xdotool " + args;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A key or button held long enough for several frames to see it down.
+inline void Tap(const std::string& what, const std::string& down, const std::string& up) {
+    Xdotool(down + " " + what);
+    Sleep(250);
+    Xdotool(up + " " + what);
+    Sleep(250);
+}
+inline void TapKey(const std::string& key) { Tap(key, "keydown", "keyup"); }
+
+struct Screen {
+    int width = 0, height = 0;
+    std::vector<uint8_t> grey;  // one value per pixel: (r + g + b) / 3
+    std::vector<uint8_t> rgb;   // three per pixel
+
+    int At(int x, int y) const { return grey[static_cast<size_t>(y) * width + x]; }
+    int Red(int x, int y) const { return rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+    int Green(int x, int y) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + 1]; }
+    int Blue(int x, int y) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + 2]; }
+    // True when rows [top, bottom) are the same in both pictures.
+    bool SameRows(const Screen& other, int top, int bottom) const {
+        return SameArea(other, 0, top, width, bottom);
+    }
+    // True when the area [left, right) x [top, bottom) is the same in both.
+    bool SameArea(const Screen& other, int left, int top, int right, int bottom) const {
+        if (other.width != width || other.height != height || rgb.empty() || other.rgb.empty()) return false;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (rgb[(static_cast<size_t>(y) * width + x) * 3 + c] !=
+                        other.rgb[(static_cast<size_t>(y) * width + x) * 3 + c])
+                        return false;
+        return true;
+    }
+};
+
+inline Screen Capture(Display* display) {
+    Screen screen;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    screen.width = attributes.width;
+    screen.height = attributes.height;
+    XImage* image = XGetImage(display, root, 0, 0, screen.width, screen.height, AllPlanes, ZPixmap);
+    if (!image) return screen;
+    screen.grey.resize(static_cast<size_t>(screen.width) * screen.height);
+    screen.rgb.resize(static_cast<size_t>(screen.width) * screen.height * 3);
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const int r = static_cast<int>((p & image->red_mask) >> 16);
+            const int g = static_cast<int>((p & image->green_mask) >> 8);
+            const int b = static_cast<int>(p & image->blue_mask);
+            const size_t i = static_cast<size_t>(y) * screen.width + x;
+            screen.grey[i] = static_cast<uint8_t>((r + g + b) / 3);
+            screen.rgb[i * 3] = static_cast<uint8_t>(r);
+            screen.rgb[i * 3 + 1] = static_cast<uint8_t>(g);
+            screen.rgb[i * 3 + 2] = static_cast<uint8_t>(b);
+        }
+    }
+    XDestroyImage(image);
+    return screen;
+}
+
+// Slider geometry (pixels from the top-left): the bar at y 735..745 from
+// x 50 to 950 drawn at 0.4 grey, the knob 80 x 20 at y 730 drawn at 0.7.
+constexpr int kBarGrey = 102;
+constexpr int kKnobGrey = 178;
+
+inline bool Near(int value, int expected) { return value >= expected - 3 && value <= expected + 3; }
+
+// Whether the overlay is shown: its status line ("FPS: ...") is the only
+// thing drawn in the black band above the picture.
+inline bool OverlayShown(const Screen& screen) {
+    for (int y = 34; y < 52; ++y)
+        for (int x = 50; x < 200; ++x)
+            if (screen.At(x, y) > 200) return true;
+    return false;
+}
+
+// The chord (the right button pressed while D is held) until the overlay
+// shows. Only show frames look at it (the loading screen's few polls do
+// not), so a chord made while the program still loads is lost.
+inline bool ShowOverlay(Display* display, int attempts = 20) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        Xdotool("keydown d");
+        Sleep(250);
+        Tap("3", "mousedown", "mouseup");
+        Xdotool("keyup d");
+        Sleep(300);
+        if (OverlayShown(Capture(display))) return true;
+    }
+    return false;
+}
+
+// The cursor to (x, y) of the window: to its top-left corner, then one move
+// of half the way, which the pointer acceleration doubles.
+inline void MoveCursorTo(int x, int y) {
+    Xdotool("mousemove_relative -- -2000 -2000");
+    Sleep(300);
+    Xdotool("mousemove_relative -- " + std::to_string(x / 2) + " " + std::to_string(y / 2));
+    Sleep(300);
+}
+
+}  // namespace
