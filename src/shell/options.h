@@ -27,6 +27,10 @@ struct Options {
     bool fit = false;
     std::string recordPath;  // --record FILE (.mp4, .mkv or .webm)
     int recordFps = 60;      // --fps N
+    int width = 0;           // --size WxH of recordings, shots and frames (0: 1024 x 768)
+    int height = 0;
+    int msaa = 0;            // --msaa N samples a pixel (0: none)
+    bool overlay = false;    // --overlay: start with the authoring overlay shown
 };
 
 // Makes the output paths (shots, frames, recording) absolute against the
