@@ -59,7 +59,7 @@ TEST(Resolution, ShotsAtTwiceTheSizeMatchTheCanvasScaledDown) {
     // hall's screen feedback, the end; the overlay; anti-aliasing.
     const Case cases[] = {
         {8000, {}, false},  {20000, {}, false},          {35000, {}, true},  {60000, {}, false},
-        {100000, {}, false}, {138000, {}, false}, {40000, {"--overlay"}, false},
+        {100000, {}, true}, {138000, {}, false}, {40000, {"--overlay"}, false},
     };
     for (const Case& c : cases) {
         const std::string tag = std::to_string(c.ms) + (c.extra.empty() ? "" : "o") + (c.msaa ? "m" : "");
