@@ -9,6 +9,7 @@
 #include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
+#include "window/canvas.h"
 
 bool DanceScene::Load(GlWindow& window, ContentShelf& shelf) {
     shelf.LoadBmpTexture(&robocopTexture, content::kRobocop);
@@ -127,7 +128,8 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
     // corner, once every 3770 ms.
     if (titleWindow.Contains(t)) {
         glDisable(GL_LIGHTING);
-        glViewport(static_cast<int>(50.0f * std::sin(alpha)), static_cast<int>(50.0f * std::cos(alpha)), 500, 600);
+        canvas::Viewport(static_cast<int>(50.0f * std::sin(alpha)), static_cast<int>(50.0f * std::cos(alpha)), 500,
+                         600);
         glClear(GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         DrawMaskedRect(robocopMaskTexture, robocopTexture, 250.0f, 200.0f, -50.0f, 70.0f, -600.0f);
@@ -143,7 +145,7 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
     // 6. The title picture sliding right to left at 0.1 units per ms.
     if (titleWindow.Contains(t)) {
         glDisable(GL_LIGHTING);
-        glViewport(550, 350, 350, 350);
+        canvas::Viewport(550, 350, 350, 350);
         glClear(GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         DrawMaskedRect(zoltMaskTexture, zoltTexture, 220.0f, 200.0f, 600.0f - (t - cue::kTitles) * 0.1f, 100.0f,
@@ -248,7 +250,7 @@ void DanceScene::DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint
     // 6. A grey copy of the middle of this frame, screen included, for the
     // next frame's screen: the picture within the picture.
     glBindTexture(GL_TEXTURE_2D, screenTexture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 250, 150, 512, 512, 0);
+    canvas::CopyToTexture(GL_LUMINANCE, 250, 150, 512, 512);
 }
 
 void DanceScene::DrawChoreography(float t) {
@@ -333,7 +335,7 @@ void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logo
     glLoadIdentity();
     glOrtho(0.0, static_cast<double>(window.width), static_cast<double>(window.height), 0.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
-    glViewport(0, 0, window.width, window.height);
+    canvas::Viewport(0, 0, window.width, window.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glDisable(GL_BLEND);

@@ -8,6 +8,7 @@
 #include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
+#include "window/canvas.h"
 
 bool IntroScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     logoWindow.Set(0.0f, 5000.0f);
@@ -37,7 +38,7 @@ void BeginBlock(bool depthTest, float grey) {
     glEnable(GL_TEXTURE_2D);
     glColor3f(grey, grey, grey);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glLineWidth(1.0f);
+    canvas::LineWidth(1.0f);
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ void IntroScene::Render(GlWindow& window, float t, GLuint spaceTexture) {
 
     // 5. The circling sphere-mapped overlay, unlit, over everything (fresh
     // depth), tinted by whatever colour the last block left.
-    glViewport(0, 100, 1024, 568);
+    canvas::Viewport(0, 100, 1024, 568);
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glDisable(GL_LIGHTING);

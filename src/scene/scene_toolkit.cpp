@@ -1,5 +1,6 @@
 // Scene toolkit: time windows, the free camera and the textured quads.
 #include "scene/scene_toolkit.h"
+#include "window/canvas.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -98,7 +99,7 @@ void DrawSquare(float halfSize, float x, float y, float z, float angle, float ax
 }
 
 void FreshLayer(const Viewport& v) {
-    glViewport(v.x, v.y, v.w, v.h);
+    canvas::Viewport(v.x, v.y, v.w, v.h);
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 }

@@ -8,6 +8,7 @@
 #include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
+#include "window/canvas.h"
 
 bool StageScene::Load(GlWindow& window, ContentShelf& shelf) {
     shelf.LoadModel(&platformModel, content::kPlatformModel);
@@ -37,7 +38,7 @@ namespace {
 
 constexpr Viewport kCorner{0, 0, 512, 512};
 
-void SetViewport(const Viewport& v) { glViewport(v.x, v.y, v.w, v.h); }
+void SetViewport(const Viewport& v) { canvas::Viewport(v.x, v.y, v.w, v.h); }
 
 void Square(float halfSize, float x, float y, float z) { DrawSquare(halfSize, x, y, z, 0.0f, 0.0f, 0.0f, 0.0f); }
 
@@ -152,9 +153,9 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     if (secondWindow.Contains(t)) {
         glDisable(GL_LIGHTING);
         if (throughScreens)
-            glViewport(0, 0, 512, 100);
+            canvas::Viewport(0, 0, 512, 100);
         else
-            glViewport(0, 100, 1024, 150);
+            canvas::Viewport(0, 100, 1024, 150);
         glClear(GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         glColor3f(1.0f, 1.0f, 1.0f);
@@ -218,7 +219,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     // is cleared (corner included) and the picture comes back on three
     // monitors approaching at 0.04 units per ms and on two insets.
     glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 512, 512, 0);
+    canvas::CopyToTexture(GL_RGB, 0, 0, 512, 512);
 
     SetViewport(kLetterbox);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -287,7 +288,7 @@ void StageScene::DrawSquareStream(GLuint texture, float t, float startTime) {
     glDisable(GL_LIGHTING);
     glColor3f(1.0f, 1.0f, 1.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glLineWidth(1.0f);
+    canvas::LineWidth(1.0f);
     glBindTexture(GL_TEXTURE_2D, texture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);

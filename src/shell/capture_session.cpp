@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "window/canvas.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
@@ -61,7 +62,7 @@ void CaptureSession::RecordFrame(const Frame& frame) {
     recorder_.timing.finishTicks += frame.finishTicks;
     uint8_t* buffer = recorder_.FrameBuffer();
     const int64_t readFrom = platform::CounterNow();
-    ReadRgbPixels(width_, height_, buffer);
+    canvas::ReadTarget(buffer);
     recorder_.timing.readbackTicks += platform::CounterNow() - readFrom;
     recorder_.SubmitFrame();
     if (frame.showClock >= recordEnd_) {

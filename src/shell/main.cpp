@@ -145,13 +145,17 @@ int ShowMain(int argc, char** argv) {
     // One of each global, on the heap: the input tables are large.
     std::unique_ptr<Show> show(new Show(options));
     const bool recording = !options.recordPath.empty();
-    if (recording && !show->capture.StartRecording(show->window.width, show->window.height, &error)) {
+    const int recordWidth = options.width > 0 ? options.width : show->window.width;
+    const int recordHeight = options.height > 0 ? options.height : show->window.height;
+    if (recording && !show->capture.StartRecording(recordWidth, recordHeight, &error)) {
         platform::ReportLine(error.c_str());
         return 1;
     }
     if (!show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel")) {
-        show->window.ShowMessage("Program acilamadi!");
         show->capture.AbortRecording();
+        // A picture size the GL can't draw is a bad request, said in one line.
+        if (show->window.sizeRefused) return 2;
+        show->window.ShowMessage("Program acilamadi!");
         return 1;
     }
     if (!ClockReachesTheEnd(show->music, options)) {

@@ -38,7 +38,17 @@ constexpr Flag kFlags[] = {
     {"--version", &Options::version}, {"--windowed", &Options::windowed},
     {"--fit", &Options::fit},         {"--no-dialogs", &Options::noDialogs},
     {"--watch", &Options::watch},
+    {"--overlay", &Options::overlay},
 };
+
+// WxH, each side a whole number from 16 to 16384.
+bool ParseSize(const char* text, int* width, int* height) {
+    if (!text) return false;
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    const std::string w(text, x);
+    return ParseInt(w.c_str(), 16, 16384, width) && ParseInt(x + 1, 16, 16384, height);
+}
 
 const Flag* FindFlag(const std::string& name) {
     for (const Flag& flag : kFlags)
@@ -64,7 +74,12 @@ const char* UsageText() {
            "                      program quits after the last shot unless --to is given)\n"
            "  --frames DIR        save every show frame as DIR/frame_NNNNNN.png\n"
            "  --fit               fullscreen at the display's own resolution, the picture\n"
-           "                      scaled to the largest 4:3 area with black bars\n"
+           "                      drawn at that resolution in the largest 4:3 area, with\n"
+           "                      black bars\n"
+           "  --size WxH          the picture size of --record, --shot and --frames (any\n"
+           "                      size; the 4:3 picture is centred with black bars)\n"
+           "  --msaa N            anti-aliasing with N samples a pixel (2, 4 or 8)\n"
+           "  --overlay           start with the authoring overlay shown\n"
            "  --record FILE       record the show with its music to FILE (.mp4, .mkv or\n"
            "                      .webm; needs ffmpeg), frame-exact, without a window\n"
            "  --fps N             frames per second of the recording (default 60)\n"
@@ -138,11 +153,21 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
         } else if (name == "--frames") {
             if (!takesValue() || !*value) return fail("--frames needs a folder");
             parsed.framesDir = value;
+        } else if (name == "--size") {
+            if (!takesValue() || !ParseSize(value, &parsed.width, &parsed.height))
+                return fail("--size needs WIDTHxHEIGHT, each from 16 to 16384, e.g. --size 2048x1536");
+        } else if (name == "--msaa") {
+            if (!takesValue() || !ParseInt(value, 2, 8, &parsed.msaa) || (parsed.msaa & (parsed.msaa - 1)) != 0)
+                return fail("--msaa needs 2, 4 or 8 samples a pixel");
         } else {
             return fail("unknown option '" + arg + "' (see --help)");
         }
     }
     if (parsed.fit && parsed.windowed) return fail("--fit and --windowed exclude each other");
+    if (parsed.width && parsed.recordPath.empty() && parsed.shots.empty() && parsed.framesDir.empty())
+        return fail("--size applies to --record, --shot and --frames");
+    if (parsed.width && !parsed.recordPath.empty() && (parsed.width % 2 || parsed.height % 2))
+        return fail("--size of a recording needs even sides (the video's colour planes are half size)");
     if (!parsed.recordPath.empty()) {
         const std::string& path = parsed.recordPath;
         const size_t dot = path.rfind('.');

@@ -28,6 +28,10 @@ struct Options {
     std::string recordPath;  // --record FILE (.mp4, .mkv or .webm)
     int recordFps = 60;      // --fps N
     bool watch = false;      // --watch: reload changed content while the show runs
+    int width = 0;           // --size WxH of recordings, shots and frames (0: 1024 x 768)
+    int height = 0;
+    int msaa = 0;            // --msaa N samples a pixel (0: none)
+    bool overlay = false;    // --overlay: start with the authoring overlay shown
 };
 
 // Makes the output paths (shots, frames, recording) absolute against the

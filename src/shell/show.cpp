@@ -27,7 +27,8 @@ platform::AudioConfig AudioConfigFor(const Options& options) {
 
 platform::WindowMode WindowModeFor(const Options& options, bool savesOnly) {
     if (!options.recordPath.empty()) return platform::WindowMode::Offscreen;
-    if (savesOnly && !platform::DisplayAvailable()) return platform::WindowMode::Offscreen;
+    // Pictures of a size of their own are drawn off screen.
+    if (savesOnly && (!platform::DisplayAvailable() || options.width > 0)) return platform::WindowMode::Offscreen;
     if (options.fit) return platform::WindowMode::Fit;
     if (options.windowed) return platform::WindowMode::Windowed;
     return platform::WindowMode::Fullscreen;
@@ -63,15 +64,18 @@ Show::Show(const Options& options, platform::AudioSystem* audio)
       capture(options),
       options_(options) {
     window.mode = WindowModeFor(options, capture.active());
+    window.targetWidth = options.width;
+    window.targetHeight = options.height;
+    window.samples = options.msaa;
     window.SetBeforeSwapHook(&Show::BeforeSwap, this);
 }
 
 bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
     if (!window.Create(width, height, bits, caption, className)) {
-        window.ShowMessage("Pencere Olusturulamadi!");
+        if (!window.sizeRefused) window.ShowMessage("Pencere Olusturulamadi!");
         return false;
     }
-    capture.Prepare(window.width, window.height);
+    capture.Prepare(window.canvas.targetWidth(), window.canvas.targetHeight());
 
     shelf.LoadJpegTexture(&loadedTexture, content::kLoadingLit);
     shelf.LoadJpegTexture(&noloadTexture, content::kLoadingDark);
@@ -98,7 +102,7 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
 
     data.showState = Playing;
     data.knobX = 0.0f;
-    data.overlayVisible = false;
+    data.overlayVisible = options_.overlay;
     window.timer.Tick();
     return true;
 }

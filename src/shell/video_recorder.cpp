@@ -71,6 +71,25 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 }  // namespace
 
+std::string H264Level(int width, int height, int fps) {
+    // The smallest level whose frame size and macroblock rate hold the
+    // recording (16 x 16 pixel macroblocks).
+    struct Level {
+        const char* name;
+        long maxFrame;   // macroblocks a frame
+        long maxRate;    // macroblocks a second
+    };
+    static const Level kLevels[] = {
+        {"4.0", 8192, 245760},   {"4.2", 8704, 522240},    {"5.0", 22080, 589824},  {"5.1", 36864, 983040},
+        {"5.2", 36864, 2073600}, {"6.0", 139264, 4177920}, {"6.1", 139264, 8355840}, {"6.2", 139264, 16711680},
+    };
+    const long frame = static_cast<long>((width + 15) / 16) * ((height + 15) / 16);
+    const long rate = frame * fps;
+    for (const Level& level : kLevels)
+        if (frame <= level.maxFrame && rate <= level.maxRate) return level.name;
+    return "6.2";
+}
+
 int RecordFrameCount(float fromMs, float toMs, int fps) {
     if (fps <= 0 || !(toMs >= fromMs)) return 1;
     // The first k with k * 1000 / fps >= toMs - fromMs, plus frame 0.
@@ -95,12 +114,23 @@ std::vector<std::string> FfmpegArguments(const RecordSettings& s, const std::str
     args.insert(args.end(), {"-vf", "vflip"});
     const std::string ext = Extension(s.path);
     if (ext == ".webm") {
+        // Large pictures encode in parallel tile columns (at least 256 pixels wide each).
+        int tileColumns = 0;
+        while (tileColumns < 4 && (s.width >> (tileColumns + 1)) >= 256) ++tileColumns;
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "realtime",
-                                 "-cpu-used", "8", "-row-mt", "1", "-pix_fmt", "yuv420p"});
+                                 "-cpu-used", "8", "-row-mt", "1", "-tile-columns", std::to_string(tileColumns),
+                                 "-pix_fmt", "yuv420p"});
         if (withMusic) args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
         args.insert(args.end(), {"-t", duration, "-f", "webm"});
     } else {
         args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"});
+        // The level players expect for the size and rate, and a peak rate to
+        // match (about 0.2 bits a pixel, twice that buffered): a 1440 x 1080
+        // recording at 60 fps peaks near 19 Mbit/s, a 2880 x 2160 one near 75.
+        const double bitsPerSecond = 0.2 * s.width * s.height * s.fps;
+        const std::string maxrate = std::to_string(static_cast<long>(bitsPerSecond / 1000.0)) + "k";
+        const std::string bufsize = std::to_string(static_cast<long>(2.0 * bitsPerSecond / 1000.0)) + "k";
+        args.insert(args.end(), {"-level", H264Level(s.width, s.height, s.fps), "-maxrate", maxrate, "-bufsize", bufsize});
         if (withMusic) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
         args.insert(args.end(), {"-t", duration});
         if (ext == ".mkv") {

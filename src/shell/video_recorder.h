@@ -30,6 +30,9 @@ struct RecordSettings {
 // shows fromMs + k * 1000 / fps, the last is the first at or after toMs.
 int RecordFrameCount(float fromMs, float toMs, int fps);
 
+// The H.264 level a recording of that size and rate needs ("4.0" .. "6.2").
+std::string H264Level(int width, int height, int fps);
+
 // ffmpeg's arguments for a recording into tempPath (program name first).
 std::vector<std::string> FfmpegArguments(const RecordSettings& settings, const std::string& tempPath,
                                          bool withMusic);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/message_box.h"
+#include "window/canvas.h"
 
 void FrameCapture::Resize(int width, int height) {
     width_ = width;
@@ -15,13 +16,8 @@ void FrameCapture::Resize(int width, int height) {
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
 }
 
-void ReadRgbPixels(int width, int height, uint8_t* out) {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, out);
-}
-
 void FrameCapture::Read() {
-    if (!pixels_.empty()) ReadRgbPixels(width_, height_, pixels_.data());
+    if (!pixels_.empty()) canvas::ReadTarget(pixels_.data());
 }
 
 bool FrameCapture::WritePng(const std::string& path) const {

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-// Reads width x height RGB pixels from the current read buffer into `out`,
-// tightly packed, bottom row first.
-void ReadRgbPixels(int width, int height, uint8_t* out);
-
 class FrameCapture {
 public:
+    // The size of the whole target the picture lands on.
     void Resize(int width, int height);
-    // Reads the current read buffer (the back buffer) into memory.
+    // Reads the whole target (the back buffer or the off-screen picture,
+    // resolved when multisampled) into memory.
     void Read();
     // Writes what Read took; false with a one-line message on stderr.
     bool WritePng(const std::string& path) const;

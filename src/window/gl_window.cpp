@@ -1,10 +1,13 @@
 #include "window/gl_window.h"
 
+#include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/bmp_reader.h"
 #include "platform/clock.h"
@@ -87,13 +90,36 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
         return false;
     }
 
+    // The picture's target: the window itself, the desktop for --fit, or
+    // the size asked for when nothing is shown. The GL state set up next
+    // already speaks in its pixels.
+    int drawW = width, drawH = height;
+    if (mode == platform::WindowMode::Fit) platform::DrawableSize(window, &drawW, &drawH);
+    if (mode == platform::WindowMode::Offscreen && targetWidth > 0 && targetHeight > 0) {
+        drawW = targetWidth;
+        drawH = targetHeight;
+    }
+    targetWidth = drawW;
+    targetHeight = drawH;
+    canvas.Fit(targetWidth, targetHeight);
+    SetCurrentCanvas(&canvas);
+
     if (!InitContext(24, bits)) {
         ShowMessage("Giris degerleri girilemedi.");
         return false;
     }
-    if (DrawsOffscreen() && !offscreen_.Create(width, height)) {
-        ShowMessage("The offscreen framebuffer could not be created (OpenGL 3.0 framebuffer objects are needed).");
-        return false;
+    if (!TargetFits()) return false;
+    if (DrawsOffscreen()) {
+        std::string why;
+        if (!offscreen_.Create(targetWidth, targetHeight, samples, &why)) {
+            char line[200];
+            std::snprintf(line, sizeof line, "cannot draw a %d x %d picture%s: %s", targetWidth, targetHeight,
+                          samples > 1 ? " with multisampling" : "", why.c_str());
+            platform::ReportLine(line);
+            sizeRefused = true;
+            return false;
+        }
+        if (samples > 1) canvas.SetResolver(&GlWindow::ResolveForReading, this);
     }
 
     input.Create(platform::SdlInputDevices(window));
@@ -101,6 +127,40 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
 
     platform::ShowAndFocus(window);
     return true;
+}
+
+bool GlWindow::TargetFits() {
+    GLint maxViewport[2] = {0, 0};
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    GLint largest = std::min<GLint>(maxViewport[0], maxViewport[1]);
+    if (DrawsOffscreen()) {
+        GLint maxRenderbuffer = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+        largest = std::min(largest, maxRenderbuffer);
+    }
+    // Screen copies go into textures of the scaled size as well.
+    const bool fits = targetWidth <= largest && targetHeight <= largest && canvas.Pixels(512) <= maxTexture;
+    GLint maxSamples = 0;
+    if (samples > 1) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    char line[200];
+    if (!fits) {
+        std::snprintf(line, sizeof line, "cannot draw a %d x %d picture: this GL draws at most %d x %d", targetWidth,
+                      targetHeight, largest, largest);
+    } else if (samples > maxSamples && samples > 1) {
+        std::snprintf(line, sizeof line, "cannot draw with %d samples a pixel: this GL offers at most %d", samples,
+                      maxSamples);
+    } else {
+        return true;
+    }
+    platform::ReportLine(line);
+    sizeRefused = true;
+    return false;
+}
+
+void GlWindow::ResolveForReading(void* self, const Canvas::Rect& target) {
+    static_cast<GlWindow*>(self)->offscreen_.ResolveForReading(target.x, target.y, target.w, target.h);
 }
 
 bool GlWindow::InitContext(int depthBits, int colourBits) {
@@ -150,7 +210,7 @@ bool GlWindow::InitGlState() {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_NORMALIZE);
-    glLineWidth(2.0f);
+    canvas::LineWidth(2.0f);
     SetupLight();
     SetupMaterial();
     glFrontFace(GL_CW);
@@ -227,7 +287,7 @@ void GlWindow::SetViewportPerspective(float x, float y, float w, float h) {
 // near plane at 10, and a fresh model-view matrix.
 void GlWindow::Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPlane) {
     if (height == 0) height = 1;
-    glViewport(x, y, w, h);
+    canvas::Viewport(x, y, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 10.0, farPlane);
@@ -243,7 +303,7 @@ void GlWindow::Set2DMode(int mode2d) {
         glEnable(GL_TEXTURE_2D);
         glOrtho(0.0, width, 0.0, height, -10.0, 10.0);
         glMatrixMode(GL_MODELVIEW);
-        glViewport(0, 0, width, height);
+        canvas::Viewport(0, 0, width, height);
         glClear(GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         glDisable(GL_DEPTH_TEST);
@@ -258,7 +318,7 @@ void GlWindow::Set2DMode(int mode2d) {
         glDisable(GL_BLEND);
         glEnable(GL_LIGHTING);
         glEnable(GL_COLOR_MATERIAL);
-        glViewport(0, 0, width, height);
+        canvas::Viewport(0, 0, width, height);
         glColor3f(1.0f, 1.0f, 1.0f);
     }
 }
@@ -275,14 +335,14 @@ void GlWindow::EndFrame() {
     glFinish();
     finishTicks += platform::CounterNow() - finishStart;
     if (beforeSwap_) beforeSwap_(beforeSwapUser_);
-    if (window && mode == platform::WindowMode::Fit) {
-        int w = 0, h = 0;
-        platform::DrawableSize(window, &w, &h);
-        offscreen_.Present(w, h);
+    if (window && mode != platform::WindowMode::Offscreen) {
+        if (DrawsOffscreen()) {
+            int w = 0, h = 0;
+            platform::DrawableSize(window, &w, &h);
+            offscreen_.Present(w, h);
+        }
         platform::SwapBuffers(window);
-        offscreen_.Rebind();
-    } else if (window && mode != platform::WindowMode::Offscreen) {
-        platform::SwapBuffers(window);
+        if (DrawsOffscreen()) offscreen_.Rebind();
     }
     timer.Tick();
 }
@@ -351,6 +411,7 @@ void GlWindow::Destroy() {
         platform::DestroyWindow(window);
         window = nullptr;
     }
+    SetCurrentCanvas(nullptr);
     if (classRegistered_) {
         platform::UnregisterWindowClass();
         classRegistered_ = false;
@@ -366,12 +427,14 @@ void GlWindow::LoadBmpTexture(GLuint* textureOut, const char* fileName) {
 }
 
 GLuint GlWindow::CreateRenderTexture() {
-    const size_t size = 512 * 512 * 4;
+    // 512 x 512 canvas pixels: as many texels as the copies into it bring.
+    const int side = canvas::TextureSide(512);
+    const size_t size = static_cast<size_t>(side) * static_cast<size_t>(side) * 4;
     void* zeros = std::calloc(size, 1);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, 512, 512, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     std::free(zeros);

@@ -10,6 +10,7 @@
 
 #include "input/input_manager.h"
 #include "platform/platform_window.h"
+#include "window/canvas.h"
 #include "window/frame_timer.h"
 #include "window/offscreen_target.h"
 
@@ -64,14 +65,27 @@ public:
 
     // How Create opens the window: the show's exact-mode fullscreen, a plain
     // window, fullscreen at the desktop's own resolution (the picture drawn
-    // off screen and scaled), or no visible window at all (recording).
+    // at that resolution), or no visible window at all (recording, shots).
     platform::WindowMode mode = platform::WindowMode::Fullscreen;
+    // The size of the picture drawn without a visible window (0: the
+    // window's own 1024 x 768), and the samples per pixel (0: no
+    // multisampling). Set before Create.
+    int targetWidth = 0;
+    int targetHeight = 0;
+    int samples = 0;
+    // Create failed because the GL cannot draw a picture of that size (or
+    // with that many samples); the message is out.
+    bool sizeRefused = false;
+
+    // Where the 1024 x 768 picture lands: the target's size, scale and bars.
+    Canvas canvas;
 
 private:
     void Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPlane);
-    bool DrawsOffscreen() const {
-        return mode == platform::WindowMode::Fit || mode == platform::WindowMode::Offscreen;
-    }
+    bool DrawsOffscreen() const { return mode == platform::WindowMode::Offscreen || samples > 1; }
+    // The GL can draw the target picture: false with the message out.
+    bool TargetFits();
+    static void ResolveForReading(void* self, const Canvas::Rect& target);
 
     OffscreenTarget offscreen_;
     bool classRegistered_ = false;

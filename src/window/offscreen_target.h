@@ -1,16 +1,23 @@
-// A 1024 x 768 framebuffer object the whole show draws into when it is not
-// drawn straight to the screen: --fit scales it onto any display, recording
-// reads it back. Screen copies and read-backs then read it, as they would
+// A framebuffer object the whole show draws into when it is not drawn
+// straight to the screen: recordings and shots read it back, --msaa draws
+// into a multisampled one. Screen copies and read-backs then read it (or,
+// when multisampled, a plain buffer it is resolved into), as they would
 // read the back buffer.
 #pragma once
 
 #include <GL/gl.h>
 
+#include <string>
+
 class OffscreenTarget {
 public:
-    // Makes the framebuffer (colour and 24-bit depth) and binds it for both
-    // drawing and reading. False when framebuffer objects are unavailable.
-    bool Create(int width, int height);
+    ~OffscreenTarget();
+
+    // Makes the framebuffer (colour and 24-bit depth, `samples` per pixel
+    // when above 1) and binds it for drawing and reading. False with the
+    // reason in *why when framebuffer objects are unavailable or the GL
+    // cannot hold a picture of that size.
+    bool Create(int width, int height, int samples, std::string* why);
     bool active() const { return framebuffer_ != 0; }
 
     // Shows the picture on the window's own framebuffer, scaled to the
@@ -19,11 +26,21 @@ public:
     void Present(int windowWidth, int windowHeight);
     void Rebind();
 
+    // Multisampled only: resolves a rectangle into the plain buffer and
+    // reads from there (an empty rectangle reads from the drawing buffer
+    // again).
+    void ResolveForReading(GLint x, GLint y, GLsizei w, GLsizei h);
+
 private:
+    void Release();
+
     GLint savedViewport_[4] = {0, 0, 0, 0};
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0;
     GLuint depth_ = 0;
+    GLuint resolved_ = 0;        // the plain framebuffer a multisampled one resolves into
+    GLuint resolvedColour_ = 0;
     int width_ = 0;
     int height_ = 0;
+    int samples_ = 0;
 };
