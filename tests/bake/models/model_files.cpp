@@ -1,4 +1,4 @@
-#include "bake_models/model_files.h"
+#include "bake/models/model_files.h"
 
 #include <cstdio>
 #include <cstring>

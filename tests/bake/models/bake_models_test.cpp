@@ -19,7 +19,7 @@
 #include "assets/mesh_model.h"
 #include "assets/vertex_animation.h"
 #include "bake.h"
-#include "bake_models/model_files.h"
+#include "bake/models/model_files.h"
 #include "models/figure.h"
 #include "models/models.h"
 #include "support/test_io.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "bake_models/model_files.h"
+#include "bake/models/model_files.h"
 
 namespace {
 
