@@ -6,7 +6,7 @@
 // after the loading screen when unset or 0) on one line:
 //
 //   frames N wall S fps F main_ms M process_ms P main_share X startup_ms U
-//   hwm_kb H rss_kb R [vertices V primitives Q vs_invocations I]
+//   hwm_kb H rss_kb R [primitives Q]
 //
 // main_ms and process_ms are CPU milliseconds per frame (the process's
 // includes the main thread); main_share is main / process. startup_ms is the
@@ -14,10 +14,12 @@
 // frame (the swap after ZELVANE_PROBE_LOADING loading-screen swaps, 4 by
 // default). hwm_kb is the peak resident set, rss_kb the resident set at exit.
 //
-// With ZELVANE_PROBE_COUNT=1 each frame also runs GL pipeline-statistics
-// queries (vertices and primitives submitted, vertex-shader invocations) and
-// the report gives their mean per frame; that run's times are not
-// representative. ZELVANE_PROBE_THREADS=1 adds each thread's total CPU time
+// With ZELVANE_PROBE_COUNT=1 each frame also runs a GL_PRIMITIVES_GENERATED
+// query and the report gives the mean primitives (triangles; a quad counts
+// as two) per frame; that run's times are not representative. (The finer
+// pipeline-statistics queries, vertices submitted and vertex-shader
+// invocations, corrupt the heap of Mesa 22.3's llvmpipe now and then, so
+// they are not used.) ZELVANE_PROBE_THREADS=1 adds each thread's total CPU time
 // (name and ms) on a second line. The report goes to ZELVANE_PROBE_OUT (a
 // file, appended) or to stderr.
 #include <GL/gl.h>
@@ -50,7 +52,7 @@ struct Sample {
     uint64_t counts[3];
 };
 
-constexpr GLenum kQueries[3] = {GL_VERTICES_SUBMITTED_ARB, GL_PRIMITIVES_SUBMITTED_ARB,
+constexpr GLenum kQueries[3] = {GL_VERTICES_SUBMITTED_ARB, GL_PRIMITIVES_GENERATED,
                                 GL_VERTEX_SHADER_INVOCATIONS_ARB};
 
 using GenQueries = void (*)(GLsizei, GLuint*);
@@ -74,6 +76,7 @@ struct Probe {
         const char* c = std::getenv("ZELVANE_PROBE_COUNT");
         count = c && std::strcmp(c, "1") == 0;
     }
+    bool use[3] = {false, true, false};  // see the header: primitives only
     ~Probe() { Report(); }
 
     void Counts(uint64_t out[3]) {
@@ -93,14 +96,25 @@ struct Probe {
         }
         if (queriesRunning) {
             for (int i = 0; i < 3; ++i) {
+                if (!use[i]) continue;
                 endQuery(kQueries[i]);
                 GLuint64 value = 0;
                 getResult(queries[i], GL_QUERY_RESULT, &value);
                 out[i] = value;
             }
         }
-        for (int i = 0; i < 3; ++i) beginQuery(kQueries[i], queries[i]);
+        for (int i = 0; i < 3; ++i)
+            if (use[i]) beginQuery(kQueries[i], queries[i]);
         queriesRunning = true;
+    }
+
+    // Queries still running when their context goes make Mesa corrupt its
+    // heap: they end before the program deletes the context.
+    void ContextEnding() {
+        if (!queriesRunning) return;
+        for (int i = 0; i < 3; ++i)
+            if (use[i]) endQuery(kQueries[i]);
+        queriesRunning = false;
     }
 
     void Swapped() {
@@ -184,9 +198,7 @@ struct Probe {
                 double sums[3] = {0, 0, 0};
                 for (long i = first + 1; i < total; ++i)
                     for (int k = 0; k < 3; ++k) sums[k] += double(samples[size_t(i)].counts[k]);
-                std::snprintf(line + used, sizeof line - size_t(used),
-                              " vertices %.0f primitives %.0f vs_invocations %.0f", sums[0] / frames,
-                              sums[1] / frames, sums[2] / frames);
+                std::snprintf(line + used, sizeof line - size_t(used), " primitives %.0f", sums[1] / frames);
             }
         }
         const char* path = std::getenv("ZELVANE_PROBE_OUT");
@@ -207,6 +219,13 @@ Probe& TheProbe() {
 __attribute__((constructor)) void StartProbe() { TheProbe(); }
 
 }  // namespace
+
+extern "C" void SDL_GL_DeleteContext(void* context) {
+    using Delete = void (*)(void*);
+    static Delete real = reinterpret_cast<Delete>(dlsym(RTLD_NEXT, "SDL_GL_DeleteContext"));
+    TheProbe().ContextEnding();
+    if (real) real(context);
+}
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     using Swap = void (*)(SDL_Window*);

@@ -12,14 +12,14 @@
 # the first 50 frames of a window warm the renderer up (shader variants are
 # compiled on first use). Every window runs REPEATS times per build (default
 # 3) and the median is shown; one more run per build counts vertices and
-# primitives with GL pipeline-statistics queries. Then the whole show runs
+# primitives with a GL_PRIMITIVES_GENERATED query. Then the whole show runs
 # once per build at 25 fps (SHOW=0 skips it): its frame rate, start-up time
 # to the first show frame and peak resident memory.
 #
 # Columns: fps; main % = the main thread's share of the process's CPU time
 # (our code, Mesa's API and vertex processing; the rest is the renderer's
-# rasterizer threads); main and total CPU ms per frame; vertices submitted,
-# vertex-shader invocations and primitives per frame.
+# rasterizer threads); main and total CPU ms per frame; primitives per frame
+# (triangles; a quad counts as two).
 #
 # Without DISPLAY it starts its own Xvfb through xvfb-run.
 set -euo pipefail
@@ -66,7 +66,7 @@ run() {
 field() { awk -v k="$2" '{for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1)}' "$1"; }
 median() { sort -g | awk '{a[NR] = $1} END {if (NR) print a[int((NR + 1) / 2)]; else print "-"}'; }
 
-printf '%-16s %-24s %7s %6s %8s %9s %9s %9s %8s\n' window build fps "main%" main_ms total_ms vertices vs_inv prims
+printf '%-16s %-24s %7s %6s %8s %9s %9s\n' window build fps "main%" main_ms total_ms prims
 for w in "${windows[@]}"; do
   read -r name from to <<< "$w"
   for ((r = 0; r < repeats; ++r)); do
@@ -75,10 +75,10 @@ for w in "${windows[@]}"; do
   for i in "${!builds[@]}"; do
     run "${builds[$i]}" "$from" "$to" 50 100 "$tmp/$name.$i.count" ZELVANE_PROBE_COUNT=1
     f=$tmp/$name.$i
-    printf '%-16s %-24s %7.2f %6.1f %8.2f %9.2f %9s %9s %8s\n' "$name" "${builds[$i]}" \
+    printf '%-16s %-24s %7.2f %6.1f %8.2f %9.2f %9s\n' "$name" "${builds[$i]}" \
       "$(field "$f" fps | median)" "$(field "$f" main_share | median | awk '{print 100 * $1}')" \
       "$(field "$f" main_ms | median)" "$(field "$f" process_ms | median)" \
-      "$(field "$f.count" vertices)" "$(field "$f.count" vs_invocations)" "$(field "$f.count" primitives)"
+      "$(field "$f.count" primitives)"
   done
 done
 
