@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "assets/asset_file.h"
+#include "assets/draw_path.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -31,12 +33,18 @@ MeshModel::MeshModel() = default;
 MeshModel::~MeshModel() { Clear(); }
 
 void MeshModel::Clear() {
+    if (list_) glDeleteLists(list_, 1);
+    list_ = 0;
+    delete[] tintColours_;
+    tintColours_ = nullptr;
+    tintValid_ = false;
     delete[] objects;
     delete[] secondTable;
     delete[] vertexData_;
     objects = nullptr;
     secondTable = nullptr;
     vertexData_ = nullptr;
+    vertexTotal_ = 0;
     headerA = 0;
     objectCount = 0;
     headerB = 0;
@@ -81,7 +89,8 @@ bool MeshModel::Load(const char* path) {
     std::unique_ptr<MeshObject[]> second(new (std::nothrow) MeshObject[n]);
     const uint64_t floatCount = totalVertices * kFloatsPerVertex;
     std::unique_ptr<float[]> data(new (std::nothrow) float[floatCount ? floatCount : 1]);
-    if (!table || !second || !data) return fail("out of memory");
+    std::unique_ptr<float[]> colours(new (std::nothrow) float[totalVertices ? 3 * totalVertices : 1]);
+    if (!table || !second || !data || !colours) return fail("out of memory");
     if (!file.Read(data.get(), kVertexBytes * totalVertices)) return fail("read error");
 
     // The four blocks follow each other; each object's run sits at the same
@@ -111,7 +120,66 @@ bool MeshModel::Load(const char* path) {
     objects = table.release();
     secondTable = second.release();
     vertexData_ = data.release();
+    vertexTotal_ = int32_t(totalVertices);
+    tintColours_ = colours.release();
+
+    // The triangles as a display list, made once here (glGenLists gives 0
+    // without a GL context: the model then draws in immediate mode).
+    list_ = glGenLists(1);
+    if (list_) {
+        glNewList(list_, GL_COMPILE);
+        EmitTriangles(nullptr);
+        glEndList();
+    }
     return true;
+}
+
+void MeshModel::EmitTriangles(const float (*tint)[3]) const {
+    glBegin(GL_TRIANGLES);
+    for (int32_t i = 0; i < objectCount; ++i) {
+        const MeshObject& object = objects[i];
+        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
+            for (int32_t corner = 0; corner < 3; ++corner) {
+                if (tint) glColor3f(tint[corner][0], tint[corner][1], tint[corner][2]);
+                EmitCorner(object, j + corner);
+            }
+        }
+        if (tint) glColor3f(1.0f, 1.0f, 1.0f);
+    }
+    glEnd();
+}
+
+// The same triangles as one array draw: the loaded blocks are the arrays,
+// and each vertex's colour is its corner's tint (objects hold whole
+// triangles, so vertex k is corner k mod 3). The colour ends white, as
+// after the immediate loop.
+void MeshModel::DrawTintedArrays(const float (*tint)[3]) const {
+    if (vertexTotal_ > 0) {
+        if (!tintValid_ || std::memcmp(tintShown_, tint, sizeof tintShown_) != 0) {
+            for (int32_t k = 0; k < vertexTotal_; ++k) std::memcpy(tintColours_ + 3 * k, tint[k % 3], 3 * sizeof(float));
+            std::memcpy(tintShown_, tint, sizeof tintShown_);
+            tintValid_ = true;
+        }
+        const float* positions = vertexData_;
+        const float* normals = positions + 3 * vertexTotal_;
+        const float* texCoords = normals + 3 * vertexTotal_;
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glColorPointer(3, GL_FLOAT, 0, tintColours_);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        glNormalPointer(GL_FLOAT, 0, normals);
+        glVertexPointer(3, GL_FLOAT, 0, positions);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, vertexTotal_);
+    if (vertexTotal_ > 0) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    if (objectCount > 0) glColor3f(1.0f, 1.0f, 1.0f);
 }
 
 void MeshModel::Draw(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,
@@ -120,14 +188,10 @@ void MeshModel::Draw(float x, float y, float z, float angle, float sx, float sy,
     glTranslatef(x, y, z);
     glRotatef(angle, ax, ay, az);
     glScalef(sx, sy, sz);
-    glBegin(GL_TRIANGLES);
-    for (int32_t i = 0; i < objectCount; ++i) {
-        const MeshObject& object = objects[i];
-        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
-            for (int32_t k = j; k < j + 3; ++k) EmitCorner(object, k);
-        }
-    }
-    glEnd();
+    if (list_ && !DrawImmediate())
+        glCallList(list_);
+    else
+        EmitTriangles(nullptr);
     glPopMatrix();
 }
 
@@ -145,17 +209,9 @@ void MeshModel::DrawTinted(float phase, float x, float y, float z, float angle, 
         {std::max(c, 0.3f), std::max(s, 0.3f), std::max(s, 0.3f)},
         {std::max(s, 0.3f), std::max(c, 0.3f), std::max(c, 0.3f)},
     };
-    glBegin(GL_TRIANGLES);
-    for (int32_t i = 0; i < objectCount; ++i) {
-        const MeshObject& object = objects[i];
-        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
-            for (int32_t corner = 0; corner < 3; ++corner) {
-                glColor3f(tint[corner][0], tint[corner][1], tint[corner][2]);
-                EmitCorner(object, j + corner);
-            }
-        }
-        glColor3f(1.0f, 1.0f, 1.0f);
-    }
-    glEnd();
+    if (DrawImmediate())
+        EmitTriangles(tint);
+    else
+        DrawTintedArrays(tint);
     glPopMatrix();
 }
