@@ -11,10 +11,10 @@
 # build/bench/libzelvane_frame_probe.so), which times the last 100 frames:
 # the first 50 frames of a window warm the renderer up (shader variants are
 # compiled on first use). Every window runs REPEATS times per build (default
-# 3) and the median is shown; one more run per build counts vertices and
-# primitives with a GL_PRIMITIVES_GENERATED query. Then the whole show runs
-# once per build at 25 fps (SHOW=0 skips it): its frame rate, start-up time
-# to the first show frame and peak resident memory.
+# 3) and the median is shown; one more run per build counts primitives with
+# a GL_PRIMITIVES_GENERATED query. Then the whole show runs once per build at
+# SHOW_FPS frames a second (default 25; SHOW=0 skips it): its frame rate,
+# start-up time to the first show frame and peak resident memory.
 #
 # Columns: fps; main % = the main thread's share of the process's CPU time
 # (our code, Mesa's API and vertex processing; the rest is the renderer's
@@ -84,11 +84,12 @@ done
 
 if [[ "${SHOW:-1}" != 0 ]]; then
   echo
+  show_fps=${SHOW_FPS:-25}
   printf '%-16s %-24s %7s %6s %8s %9s %10s %9s\n' window build fps "main%" main_ms total_ms startup_ms peak_MB
-  for i in "${!builds[@]}"; do run "${builds[$i]}" 0 143000 25 0 "$tmp/show.$i"; done
+  for i in "${!builds[@]}"; do run "${builds[$i]}" 0 143000 "$show_fps" 0 "$tmp/show.$i"; done
   for i in "${!builds[@]}"; do
     f=$tmp/show.$i
-    printf '%-16s %-24s %7.2f %6.1f %8.2f %9.2f %10s %9.0f\n' "whole-show@25" "${builds[$i]}" \
+    printf '%-16s %-24s %7.2f %6.1f %8.2f %9.2f %10s %9.0f\n' "whole-show@$show_fps" "${builds[$i]}" \
       "$(field "$f" fps)" "$(field "$f" main_share | awk '{print 100 * $1}')" "$(field "$f" main_ms)" \
       "$(field "$f" process_ms)" "$(field "$f" startup_ms)" "$(field "$f" hwm_kb | awk '{print $1 / 1024}')"
   done
