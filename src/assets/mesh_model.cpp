@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "assets/asset_file.h"
 #include "assets/draw_path.h"
@@ -35,9 +36,6 @@ MeshModel::~MeshModel() { Clear(); }
 void MeshModel::Clear() {
     if (list_) glDeleteLists(list_, 1);
     list_ = 0;
-    delete[] tintColours_;
-    tintColours_ = nullptr;
-    tintValid_ = false;
     delete[] objects;
     delete[] secondTable;
     delete[] vertexData_;
@@ -89,8 +87,7 @@ bool MeshModel::Load(const char* path) {
     std::unique_ptr<MeshObject[]> second(new (std::nothrow) MeshObject[n]);
     const uint64_t floatCount = totalVertices * kFloatsPerVertex;
     std::unique_ptr<float[]> data(new (std::nothrow) float[floatCount ? floatCount : 1]);
-    std::unique_ptr<float[]> colours(new (std::nothrow) float[totalVertices ? 3 * totalVertices : 1]);
-    if (!table || !second || !data || !colours) return fail("out of memory");
+    if (!table || !second || !data) return fail("out of memory");
     if (!file.Read(data.get(), kVertexBytes * totalVertices)) return fail("read error");
 
     // The four blocks follow each other; each object's run sits at the same
@@ -121,7 +118,6 @@ bool MeshModel::Load(const char* path) {
     secondTable = second.release();
     vertexData_ = data.release();
     vertexTotal_ = int32_t(totalVertices);
-    tintColours_ = colours.release();
 
     // The triangles as a display list, made once here (glGenLists gives 0
     // without a GL context: the model then draws in immediate mode).
@@ -149,17 +145,36 @@ void MeshModel::EmitTriangles(const float (*tint)[3]) const {
     glEnd();
 }
 
+namespace {
+
+// The tinted draws' colour array, shared by every model: vertex k takes
+// corner k mod 3's colour whichever model it belongs to, and the models
+// drawn tinted in one frame share one tint, so the array is filled once a
+// frame for the longest of them.
+const float* TintColours(const float (*tint)[3], int32_t vertices) {
+    static std::vector<float> colours;
+    static float shown[3][3];
+    static size_t filled = 0;  // floats holding `shown`
+    if (std::memcmp(shown, tint, sizeof shown) != 0) {
+        std::memcpy(shown, tint, sizeof shown);
+        filled = 0;
+    }
+    const size_t needed = 3 * size_t(vertices);
+    if (colours.size() < needed) colours.resize(needed);
+    for (size_t k = filled / 3; k < size_t(vertices); ++k) std::memcpy(&colours[3 * k], shown[k % 3], sizeof shown[0]);
+    if (filled < needed) filled = needed;
+    return colours.data();
+}
+
+}  // namespace
+
 // The same triangles as one array draw: the loaded blocks are the arrays,
 // and each vertex's colour is its corner's tint (objects hold whole
 // triangles, so vertex k is corner k mod 3). The colour ends white, as
 // after the immediate loop.
 void MeshModel::DrawTintedArrays(const float (*tint)[3]) const {
     if (vertexTotal_ > 0) {
-        if (!tintValid_ || std::memcmp(tintShown_, tint, sizeof tintShown_) != 0) {
-            for (int32_t k = 0; k < vertexTotal_; ++k) std::memcpy(tintColours_ + 3 * k, tint[k % 3], 3 * sizeof(float));
-            std::memcpy(tintShown_, tint, sizeof tintShown_);
-            tintValid_ = true;
-        }
+        const float* colours = TintColours(tint, vertexTotal_);
         const float* positions = vertexData_;
         const float* normals = positions + 3 * vertexTotal_;
         const float* texCoords = normals + 3 * vertexTotal_;
@@ -167,7 +182,7 @@ void MeshModel::DrawTintedArrays(const float (*tint)[3]) const {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glColorPointer(3, GL_FLOAT, 0, tintColours_);
+        glColorPointer(3, GL_FLOAT, 0, colours);
         glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
         glNormalPointer(GL_FLOAT, 0, normals);
         glVertexPointer(3, GL_FLOAT, 0, positions);

@@ -1,7 +1,7 @@
 // MeshModel: a static, non-indexed triangle mesh of one or more objects, read
 // from a .bin file and drawn with a placement. Load compiles the triangles
-// into a display list (and makes the tinted draw's colour array); Load again
-// or the destructor releases them. See assets/draw_path.h.
+// into a display list; Load again or the destructor releases it. See
+// assets/draw_path.h.
 #pragma once
 
 #include <GL/gl.h>
@@ -60,8 +60,4 @@ private:
     float* vertexData_ = nullptr;
     int32_t vertexTotal_ = 0;
     GLuint list_ = 0;  // the triangles, compiled by Load; 0 without a GL context
-    // The tinted draw's colours, 3 a vertex, rewritten only when the tint changes.
-    float* tintColours_ = nullptr;
-    mutable float tintShown_[3][3] = {};
-    mutable bool tintValid_ = false;
 };
