@@ -902,9 +902,9 @@ void GLAPIENTRY glEndList() {
         for (size_t i = r.firstCallOfList; i < r.calls.size(); ++i)
             if (r.calls[i].primitive >= int(r.primitivesBeforeList)) r.calls[i].primitive = -1;
     }
-    Log("glEndList", {});
     r.compiling = false;
     r.compilingList = 0;
+    Log("glEndList", {});
 }
 void GLAPIENTRY glDeleteLists(GLuint list, GLsizei range) {
     Log("glDeleteLists", {double(list), double(range)});
