@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "assets/asset_file.h"
+#include "assets/draw_path.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -32,12 +35,15 @@ MeshModel::MeshModel() = default;
 MeshModel::~MeshModel() { Clear(); }
 
 void MeshModel::Clear() {
+    if (list_) glDeleteLists(list_, 1);
+    list_ = 0;
     delete[] objects;
     delete[] secondTable;
     delete[] vertexData_;
     objects = nullptr;
     secondTable = nullptr;
     vertexData_ = nullptr;
+    vertexTotal_ = 0;
     headerA = 0;
     objectCount = 0;
     headerB = 0;
@@ -50,6 +56,8 @@ void MeshModel::Swap(MeshModel& other) {
     std::swap(objects, other.objects);
     std::swap(secondTable, other.secondTable);
     std::swap(vertexData_, other.vertexData_);
+    std::swap(vertexTotal_, other.vertexTotal_);
+    std::swap(list_, other.list_);
 }
 
 bool MeshModel::Load(const char* path) {
@@ -121,7 +129,84 @@ bool MeshModel::Load(const char* path) {
     objects = table.release();
     secondTable = second.release();
     vertexData_ = data.release();
+    vertexTotal_ = int32_t(totalVertices);
+
+    // The triangles as a display list, made once here (glGenLists gives 0
+    // without a GL context: the model then draws in immediate mode).
+    list_ = glGenLists(1);
+    if (list_) {
+        glNewList(list_, GL_COMPILE);
+        EmitTriangles(nullptr);
+        glEndList();
+    }
     return true;
+}
+
+void MeshModel::EmitTriangles(const float (*tint)[3]) const {
+    glBegin(GL_TRIANGLES);
+    for (int32_t i = 0; i < objectCount; ++i) {
+        const MeshObject& object = objects[i];
+        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
+            for (int32_t corner = 0; corner < 3; ++corner) {
+                if (tint) glColor3f(tint[corner][0], tint[corner][1], tint[corner][2]);
+                EmitCorner(object, j + corner);
+            }
+        }
+        if (tint) glColor3f(1.0f, 1.0f, 1.0f);
+    }
+    glEnd();
+}
+
+namespace {
+
+// The tinted draws' colour array, shared by every model: vertex k takes
+// corner k mod 3's colour whichever model it belongs to, and the models
+// drawn tinted in one frame share one tint, so the array is filled once a
+// frame for the longest of them.
+const float* TintColours(const float (*tint)[3], int32_t vertices) {
+    static std::vector<float> colours;
+    static float shown[3][3];
+    static size_t filled = 0;  // floats holding `shown`
+    if (std::memcmp(shown, tint, sizeof shown) != 0) {
+        std::memcpy(shown, tint, sizeof shown);
+        filled = 0;
+    }
+    const size_t needed = 3 * size_t(vertices);
+    if (colours.size() < needed) colours.resize(needed);
+    for (size_t k = filled / 3; k < size_t(vertices); ++k) std::memcpy(&colours[3 * k], shown[k % 3], sizeof shown[0]);
+    if (filled < needed) filled = needed;
+    return colours.data();
+}
+
+}  // namespace
+
+// The same triangles as one array draw: the loaded blocks are the arrays,
+// and each vertex's colour is its corner's tint (objects hold whole
+// triangles, so vertex k is corner k mod 3). The colour ends white, as
+// after the immediate loop.
+void MeshModel::DrawTintedArrays(const float (*tint)[3]) const {
+    if (vertexTotal_ > 0) {
+        const float* colours = TintColours(tint, vertexTotal_);
+        const float* positions = vertexData_;
+        const float* normals = positions + 3 * vertexTotal_;
+        const float* texCoords = normals + 3 * vertexTotal_;
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glColorPointer(3, GL_FLOAT, 0, colours);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        glNormalPointer(GL_FLOAT, 0, normals);
+        glVertexPointer(3, GL_FLOAT, 0, positions);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, vertexTotal_);
+    if (vertexTotal_ > 0) {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    if (objectCount > 0) glColor3f(1.0f, 1.0f, 1.0f);
 }
 
 void MeshModel::Draw(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,
@@ -130,14 +215,10 @@ void MeshModel::Draw(float x, float y, float z, float angle, float sx, float sy,
     glTranslatef(x, y, z);
     glRotatef(angle, ax, ay, az);
     glScalef(sx, sy, sz);
-    glBegin(GL_TRIANGLES);
-    for (int32_t i = 0; i < objectCount; ++i) {
-        const MeshObject& object = objects[i];
-        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
-            for (int32_t k = j; k < j + 3; ++k) EmitCorner(object, k);
-        }
-    }
-    glEnd();
+    if (list_ && !DrawImmediate())
+        glCallList(list_);
+    else
+        EmitTriangles(nullptr);
     glPopMatrix();
 }
 
@@ -155,17 +236,9 @@ void MeshModel::DrawTinted(float phase, float x, float y, float z, float angle, 
         {std::max(c, 0.3f), std::max(s, 0.3f), std::max(s, 0.3f)},
         {std::max(s, 0.3f), std::max(c, 0.3f), std::max(c, 0.3f)},
     };
-    glBegin(GL_TRIANGLES);
-    for (int32_t i = 0; i < objectCount; ++i) {
-        const MeshObject& object = objects[i];
-        for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {
-            for (int32_t corner = 0; corner < 3; ++corner) {
-                glColor3f(tint[corner][0], tint[corner][1], tint[corner][2]);
-                EmitCorner(object, j + corner);
-            }
-        }
-        glColor3f(1.0f, 1.0f, 1.0f);
-    }
-    glEnd();
+    if (DrawImmediate())
+        EmitTriangles(tint);
+    else
+        DrawTintedArrays(tint);
     glPopMatrix();
 }

@@ -1,6 +1,10 @@
 // MeshModel: a static, non-indexed triangle mesh of one or more objects, read
-// from a .bin file and drawn in immediate mode with a placement.
+// from a .bin file and drawn with a placement. Load compiles the triangles
+// into a display list; Load again or the destructor releases it. See
+// assets/draw_path.h.
 #pragma once
+
+#include <GL/gl.h>
 
 #include <cstdint>
 
@@ -29,6 +33,8 @@ public:
     // True when the file was read. A file that is missing, of the wrong length
     // for its counts, or holds a negative count or a vertex count that is not a
     // multiple of 3 leaves the model empty (safe to draw) and gives false.
+    // With a GL context current, the triangles are compiled into a display
+    // list here (without one, the model draws in immediate mode).
     bool Load(const char* path);
     // Exchanges everything the two models hold, so a model loaded on the
     // side can take a live one's place (the old content leaves with the
@@ -47,7 +53,15 @@ public:
 
 private:
     void Clear();
+    // glBegin .. glEnd over every object's triangles (texture coordinate,
+    // normal, position a corner), optionally each corner in its tint and the
+    // colour back to white after each object.
+    void EmitTriangles(const float (*tint)[3]) const;
+    void DrawTintedArrays(const float (*tint)[3]) const;
+
     // Every object's arrays are runs of this one block, which holds the four
     // vertex blocks exactly as the file lays them out.
     float* vertexData_ = nullptr;
+    int32_t vertexTotal_ = 0;
+    GLuint list_ = 0;  // the triangles, compiled by Load; 0 without a GL context
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "assets/asset_file.h"
+#include "assets/draw_path.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -128,8 +129,27 @@ void VertexAnimation::DrawFrame(int frame, float x, float y, float z, float angl
     glTranslatef(x, y, z);
     glRotatef(angle, ax, ay, az);
     glScalef(sx, sy, sz);
-    glBegin(GL_TRIANGLES);
     const AnimationFrame& shown = frames[frame];
+    if (!DrawImmediate()) {
+        // A frame's objects lie one after another in both blocks: one array
+        // draw over all of them, straight from the loaded data.
+        int32_t total = 0;
+        for (int32_t o = 0; o < shown.objectCount; ++o) total += shown.objects[o].vertexCount;
+        if (total > 0) {
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glNormalPointer(GL_FLOAT, 0, shown.objects[0].normals);
+            glVertexPointer(3, GL_FLOAT, 0, shown.objects[0].positions);
+        }
+        glDrawArrays(GL_TRIANGLES, 0, total);
+        if (total > 0) {
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+        }
+        glPopMatrix();
+        return;
+    }
+    glBegin(GL_TRIANGLES);
     for (int32_t o = 0; o < shown.objectCount; ++o) {
         const AnimationObject& object = shown.objects[o];
         for (int32_t j = 0; j + 2 < object.vertexCount; j += 3) {

@@ -1,5 +1,8 @@
 // VertexAnimation: a sequence of complete triangle meshes, one per frame, read
-// from an .abin file; frame k is drawn as the k-th stored mesh.
+// from an .abin file; frame k is drawn as the k-th stored mesh, as one vertex
+// array draw over the loaded data (no copy: a frame is drawn only while it
+// is shown, and lists of every frame would double the memory the figures
+// take). See assets/draw_path.h.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // What the loaders and drawing operations hand to GL, through the recording
 // stand-in: emission order, colours, the Play clamp, the font's lists, clamps
-// and y test, and the texture state each loader leaves behind.
+// and y test, and the texture state each loader leaves behind. Models and
+// animations draw through display lists and vertex arrays, which the
+// recorder replays as the immediate-mode calls they stand for; the same
+// tests run on the immediate path (ZELVANE_IMMEDIATE=1) where it differs.
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 
 #include "asset_fixtures.h"
 #include "assets/bitmap_font.h"
+#include "assets/draw_path.h"
 #include "assets/mesh_model.h"
 #include "assets/texture_loader.h"
 #include "assets/vertex_animation.h"
@@ -53,7 +57,23 @@ void AppendMeshVertex(CallList& calls, const MeshObjectData& o, int k) {
     calls.push_back({"glVertex3f", {o.positions[3 * k], o.positions[3 * k + 1], o.positions[3 * k + 2]}});
 }
 
-TEST(MeshDrawCalls, EveryVertexAsTexCoordNormalPositionInOneList) {
+// Runs a test body on the compiled path and then on the immediate one.
+class BothPaths : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { SetDrawImmediate(GetParam()); }
+    void TearDown() override { SetDrawImmediate(false); }
+};
+INSTANTIATE_TEST_SUITE_P(DrawPath, BothPaths, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Immediate" : "Compiled"; });
+
+// Where the calls between glBegin and glEnd came from: a display list, an
+// array draw or the immediate loop ("").
+std::string Via(const std::string& name) {
+    size_t i = glrec::Next(name);
+    return i < glrec::Calls().size() ? glrec::Calls()[i].via : "(no " + name + ")";
+}
+
+TEST_P(BothPaths, EveryVertexAsTexCoordNormalPositionInOneList) {
     ScratchDir dir;
     const std::vector<MeshObjectData> objects = {NumberedObject(0, 6), NumberedObject(1, 0), NumberedObject(2, 3)};
     MeshModel model;
@@ -67,9 +87,75 @@ TEST(MeshDrawCalls, EveryVertexAsTexCoordNormalPositionInOneList) {
         for (int k = 0; k < o.VertexCount(); ++k) AppendMeshVertex(inside, o, k);
     EXPECT_EQ(CallsFrom(), Placed(inside)) << glrec::Dump();
     EXPECT_EQ(glrec::Current().color, (std::array<float, 4>{0.2f, 0.3f, 0.4f, 1.0f})) << "Draw sets no colour";
+    EXPECT_EQ(Via("glVertex3f").rfind(GetParam() ? "" : "glCallList ", 0), 0u) << "the triangles compiled at load";
 }
 
-TEST(MeshDrawCalls, EmptyAndFailedModelsStillPushAndPop) {
+TEST(MeshDrawCalls, LoadCompilesTheTrianglesOnceAndLoadAgainReplacesThem) {
+    ScratchDir dir;
+    const std::string first = dir.Write("a.bin", MeshFile({NumberedObject(0, 3)}));
+    const std::string second = dir.Write("b.bin", MeshFile({NumberedObject(5, 6)}));
+    glrec::Reset();
+    {
+        MeshModel model;
+        ASSERT_TRUE(model.Load(first.c_str()));
+        ASSERT_EQ(glrec::Count("glNewList"), 1u);
+        const GLuint list = GLuint(glrec::Calls()[glrec::Next("glNewList")].args[0]);
+        EXPECT_TRUE(glIsList(list));
+        EXPECT_TRUE(glrec::Primitives().empty()) << "compiling draws nothing";
+        for (int i = 0; i < 3; ++i) {
+            glrec::ClearLog();
+            model.Draw(0, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+            EXPECT_EQ(glrec::Count("glNewList"), 0u) << "drawing compiles nothing";
+            ASSERT_EQ(glrec::PrimitivesOf(GL_TRIANGLES).size(), 1u);
+        }
+        // A reload (the authoring tools call Load again) drops the old list
+        // and compiles the new triangles.
+        glrec::ClearLog();
+        ASSERT_TRUE(model.Load(second.c_str()));
+        EXPECT_EQ(glrec::Count("glDeleteLists"), 1u);
+        EXPECT_FALSE(glIsList(list));
+        glrec::ClearLog();
+        model.Draw(0, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+        auto triangles = glrec::PrimitivesOf(GL_TRIANGLES);
+        ASSERT_EQ(triangles.size(), 1u);
+        EXPECT_EQ(triangles[0]->vertices.size(), 6u);
+        // A reload that fails leaves no list behind and draws nothing.
+        glrec::ClearLog();
+        EXPECT_FALSE(model.Load(dir.File("gone.bin").c_str()));
+        EXPECT_EQ(glrec::Count("glDeleteLists"), 1u);
+        EXPECT_EQ(glrec::Count("glNewList"), 0u);
+        glrec::ClearLog();
+        model.Draw(0, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+        EXPECT_TRUE(glrec::PrimitivesOf(GL_TRIANGLES)[0]->vertices.empty());
+        ASSERT_TRUE(model.Load(first.c_str()));
+        glrec::ClearLog();
+    }
+    EXPECT_EQ(glrec::Count("glDeleteLists"), 1u) << "the destructor releases the list";
+}
+
+// A model loaded on the side and swapped in (a reload while the show runs)
+// draws its own compiled triangles; the old list leaves with the other one.
+TEST(MeshDrawCalls, ASwappedInModelDrawsItsOwnList) {
+    ScratchDir dir;
+    glrec::Reset();
+    MeshModel live;
+    ASSERT_TRUE(live.Load(dir.Write("a.bin", MeshFile({NumberedObject(0, 3)})).c_str()));
+    {
+        MeshModel fresh;
+        ASSERT_TRUE(fresh.Load(dir.Write("b.bin", MeshFile({NumberedObject(5, 6)})).c_str()));
+        live.Swap(fresh);
+        glrec::ClearLog();
+    }
+    EXPECT_EQ(glrec::Count("glDeleteLists"), 1u) << "the old list goes with the other model";
+    glrec::ClearLog();
+    live.Draw(0, 0, 0, 0, 1, 1, 1, 0, 0, 0);
+    const auto triangles = glrec::PrimitivesOf(GL_TRIANGLES);
+    ASSERT_EQ(triangles.size(), 1u);
+    EXPECT_EQ(triangles[0]->vertices.size(), 6u);
+    EXPECT_EQ(Via("glVertex3f").rfind("glCallList ", 0), 0u);
+}
+
+TEST_P(BothPaths, EmptyAndFailedModelsStillPushAndPop) {
     ScratchDir dir;
     MeshModel empty;
     ASSERT_TRUE(empty.Load(dir.Write("e.bin", MeshFile({})).c_str()));
@@ -85,7 +171,7 @@ TEST(MeshDrawCalls, EmptyAndFailedModelsStillPushAndPop) {
     }
 }
 
-TEST(MeshDrawCalls, TintedColoursAtPhaseZeroAndPi) {
+TEST_P(BothPaths, TintedColoursAtPhaseZeroAndPi) {
     ScratchDir dir;
     const std::vector<MeshObjectData> objects = {NumberedObject(0, 6), NumberedObject(1, 3)};
     MeshModel model;
@@ -110,10 +196,16 @@ TEST(MeshDrawCalls, TintedColoursAtPhaseZeroAndPi) {
                 inside.push_back({"glColor3f", {rgb[0], rgb[1], rgb[2]}});
                 AppendMeshVertex(inside, o, k);
             }
-            inside.push_back({"glColor3f", {1, 1, 1}});  // after each object
+            // The immediate loop sets white after each object; one array
+            // draw over all objects sets it once after glEnd. Either way the
+            // triangles are the same and the colour ends white.
+            if (GetParam()) inside.push_back({"glColor3f", {1, 1, 1}});
         }
-        EXPECT_EQ(CallsFrom(), Placed(inside)) << glrec::Dump();
+        CallList want = Placed(inside);
+        if (!GetParam()) want.insert(want.end() - 1, {"glColor3f", {1, 1, 1}});
+        EXPECT_EQ(CallsFrom(), want) << glrec::Dump();
         EXPECT_EQ(glrec::Current().color, (std::array<float, 4>{1, 1, 1, 1}));
+        EXPECT_EQ(Via("glVertex3f"), GetParam() ? "" : "glDrawArrays");
     }
 }
 
@@ -140,7 +232,15 @@ protected:
     VertexAnimation animation;
 };
 
-TEST_F(AnimationDrawCalls, FrameEmitsNormalThenPosition) {
+class AnimationBothPaths : public AnimationDrawCalls, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { SetDrawImmediate(GetParam()); }
+    void TearDown() override { SetDrawImmediate(false); }
+};
+INSTANTIATE_TEST_SUITE_P(DrawPath, AnimationBothPaths, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Immediate" : "Compiled"; });
+
+TEST_P(AnimationBothPaths, FrameEmitsNormalThenPosition) {
     std::vector<AnimFrameData> frames = {{NumberedAnimObject(0, 0, 3)}, {}, {NumberedAnimObject(2, 0, 3), NumberedAnimObject(2, 1, 6)}};
     ASSERT_TRUE(animation.Load(dir.Write("a.abin", AnimationFile(frames)).c_str()));
     glrec::Reset();
@@ -153,6 +253,7 @@ TEST_F(AnimationDrawCalls, FrameEmitsNormalThenPosition) {
         }
     }
     EXPECT_EQ(CallsFrom(), Placed(inside)) << glrec::Dump();
+    EXPECT_EQ(Via("glVertex3f"), GetParam() ? "" : "glDrawArrays") << "straight from the loaded frame";
     glrec::Reset();
     animation.DrawFrame(1, 1, 2, 3, 45, 4, 5, 6, 0, 1, 0);
     EXPECT_EQ(CallsFrom(), Placed({})) << "a frame with no objects";

@@ -40,8 +40,30 @@
 // the viewport, the current colour, the clear colour, the 2D binding, the
 // blend factors, the line width, the stack depths and the read buffer (other
 // queries get 0 in their first slot); glIsEnabled answers from the model;
-// glReadPixels fills the buffer with black; glGenTextures and glGenLists hand
-// out increasing names from 1 after each Reset().
+// glReadPixels fills the buffer with black; glGenTextures hands out increasing
+// names from 1 after each Reset().
+//
+// Display lists and vertex arrays
+// -------------------------------
+// glNewList .. glEndList compiles: the calls in between are logged (marked
+// with Call::compiledInto) and kept in the list. With GL_COMPILE nothing they
+// do stays: the state, the primitives and the matrix stacks are as before
+// glNewList. glCallList then makes the list's calls again, in place of
+// itself: the log and the state model see exactly the calls an immediate-mode
+// draw would have made, each marked with Call::via = "glCallList N". A
+// glCallList of a list the recorder never compiled is logged as itself.
+// Lists outlive Reset() (as a context's lists outlive any state change) and
+// glGenLists never hands out a name twice. glCallLists (the font's text) is
+// logged as itself with its list names and does not replay.
+//
+// Client-side arrays (glVertexPointer, glNormalPointer, glColorPointer,
+// glTexCoordPointer, glEnable/DisableClientState) are modelled but not
+// logged; glDrawArrays and glDrawElements are logged as what they draw:
+// glBegin(mode), then for each element the enabled attributes in the order
+// colour, texture coordinate, normal, position (glColor3f/4f/3ub/4ub,
+// glTexCoord2f, glNormal3f, glVertex2f/3f), then glEnd, each marked with
+// Call::via = "glDrawArrays" / "glDrawElements". Inside a list being
+// compiled, those calls are what the list keeps.
 //
 // Usage
 // -----
@@ -82,6 +104,10 @@ struct Call {
     std::string name;
     std::vector<double> args;
     int primitive = -1;  // for glBegin and glEnd: index into Primitives()
+    // A call made by a display list being called ("glCallList 3") or by an
+    // array draw ("glDrawArrays", "glDrawElements"); empty for a direct call.
+    std::string via;
+    GLuint compiledInto = 0;  // the display list this call was compiled into, or 0
 };
 
 struct State {
@@ -179,6 +205,7 @@ std::vector<const Primitive*> PrimitivesOf(GLenum mode);
 //   glDepthFunc glDepthMask glHint glFrontFace glCullFace glReadBuffer
 //   glDrawBuffer glReadPixels glFlush glFinish glGetError glGetIntegerv
 //   glGetFloatv glGetDoublev glGetBooleanv glGenLists glNewList glEndList
-//   glDeleteLists glCallList glCallLists glListBase glRasterPos2f/2i
+//   glDeleteLists glIsList glCallList glCallLists glListBase glRasterPos2f/2i
+//   glDrawArrays glDrawElements (and the client-array calls, not logged)
 //   glAlphaFunc glScissor
 //   gluPerspective gluLookAt gluOrtho2D gluBuild2DMipmaps

@@ -125,6 +125,102 @@ TEST(GlRecorder, SphereMapAndTextureNames) {
     EXPECT_EQ(names[1], 2u);
 }
 
+TEST(GlRecorder, CompiledListsChangeNothingAndReplayInPlaceOfTheirCall) {
+    glrec::Reset();
+    glColor3f(0.5f, 0.5f, 0.5f);
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glTranslatef(1.0f, 2.0f, 3.0f);
+    glBegin(GL_TRIANGLES);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(1.0f, 0.0f, 0.0f);
+    GLfloat v[3] = {0.0f, 1.0f, 0.0f};
+    glVertex3fv(v);
+    v[1] = 7.0f;  // the list keeps the values it was given
+    glVertex3f(0.0f, 0.0f, 1.0f);
+    glEnd();
+    glEndList();
+    // Compiled calls are in the log, marked, but left no trace in the state.
+    ASSERT_EQ(glrec::Count("glVertex3f"), 2u);
+    EXPECT_EQ(glrec::Calls()[glrec::Next("glBegin")].compiledInto, list);
+    EXPECT_EQ(glrec::Calls()[glrec::Next("glBegin")].primitive, -1);
+    EXPECT_TRUE(glrec::Primitives().empty());
+    EXPECT_EQ(glrec::Current().color, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1.0f}));
+    EXPECT_TRUE(glrec::Current().Modelview().Near(glrec::Matrix::Identity(), 0.0));
+
+    // Calling it makes its calls again, as if made here; Reset keeps lists.
+    glrec::Reset();
+    glPushMatrix();
+    glCallList(list);
+    glPopMatrix();
+    const std::vector<std::string> want = {"glPushMatrix", "glTranslatef", "glBegin",    "glColor3f", "glVertex3f",
+                                           "glVertex3fv",  "glVertex3f",   "glEnd",      "glPopMatrix"};
+    ASSERT_EQ(glrec::Calls().size(), want.size()) << glrec::Dump();
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(glrec::Calls()[i].name, want[i]);
+        EXPECT_EQ(glrec::Calls()[i].via, i == 0 || i + 1 == want.size() ? "" : "glCallList " + std::to_string(list));
+    }
+    ASSERT_EQ(glrec::Primitives().size(), 1u);
+    const glrec::Primitive& p = glrec::Primitives()[0];
+    ASSERT_EQ(p.vertices.size(), 3u);
+    EXPECT_EQ(p.vertices[1].position[1], 1.0f);
+    EXPECT_EQ(p.vertices[2].color, (std::array<float, 4>{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(p.EyeCentre()[2], 3.0 + 1.0 / 3.0);
+    EXPECT_EQ(glrec::Current().color, (std::array<float, 4>{1.0f, 0.0f, 0.0f, 1.0f})) << "the list's colour stays";
+
+    // A list calling a list; a deleted or unknown list is logged as itself.
+    const GLuint outer = glGenLists(1);
+    EXPECT_GT(outer, list);
+    glNewList(outer, GL_COMPILE);
+    glCallList(list);
+    glEndList();
+    glrec::Reset();
+    glCallList(outer);
+    EXPECT_EQ(glrec::PrimitivesOf(GL_TRIANGLES).size(), 1u);
+    glDeleteLists(list, 1);
+    EXPECT_FALSE(glIsList(list));
+    glrec::ClearLog();
+    glCallList(list);
+    EXPECT_EQ(glrec::Dump(), "0: glCallList(" + std::to_string(list) + ")\n");
+}
+
+TEST(GlRecorder, ArrayDrawsShowAsTheImmediateCallsTheyStandFor) {
+    glrec::Reset();
+    const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 9, 9, 9};
+    const float normals[] = {0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 1};
+    const float texCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    const float colours[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glNormalPointer(GL_FLOAT, 0, normals);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glColorPointer(3, GL_FLOAT, 0, colours);
+    EXPECT_TRUE(glrec::Calls().empty()) << "client state is not logged";
+    glDrawArrays(GL_TRIANGLES, 1, 3);
+    const std::vector<std::string> want = {"glBegin",   "glColor3f",    "glTexCoord2f", "glNormal3f", "glVertex3f",
+                                           "glColor3f", "glTexCoord2f", "glNormal3f",   "glVertex3f", "glColor3f",
+                                           "glTexCoord2f", "glNormal3f", "glVertex3f",  "glEnd"};
+    ASSERT_EQ(glrec::Calls().size(), want.size()) << glrec::Dump();
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(glrec::Calls()[i].name, want[i]);
+        EXPECT_EQ(glrec::Calls()[i].via, "glDrawArrays");
+    }
+    EXPECT_EQ(glrec::Calls()[4].args, (std::vector<double>{1, 0, 0})) << "from element 1";
+    EXPECT_EQ(glrec::Calls()[12].args, (std::vector<double>{9, 9, 9}));
+
+    glrec::ClearLog();
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    const GLushort indices[] = {3, 0};
+    glDrawElements(GL_LINES, 2, GL_UNSIGNED_SHORT, indices);
+    EXPECT_EQ(glrec::Dump(), "0: glBegin(1)\n1: glNormal3f(0, 0, 1)\n2: glVertex3f(9, 9, 9)\n3: glNormal3f(0, 0, 1)\n"
+                             "4: glVertex3f(0, 0, 0)\n5: glEnd()\n");
+    EXPECT_EQ(glrec::Calls()[0].via, "glDrawElements");
+}
+
 TEST(GlRecorder, UnrecordedCallsFallThroughToLibGlWithoutContext) {
     glrec::Reset();
     // Not defined by the recorder: these reach Mesa, which ignores them while
