@@ -5,10 +5,12 @@
 # with its screen feedback (100-102 s). Loading is timed apart and taken off.
 #
 #   bench/resolution_fps.sh        (build first: scripts/build.sh)
+#   FRAMES=20 bench/resolution_fps.sh   (fewer frames a window: 4K is slow)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+frames=${FRAMES:-100}
 
 now() { date +%s%N; }
 # Wall milliseconds of one run.
@@ -28,10 +30,10 @@ for size in 1024x768 2048x1536 2880x2160; do
     [[ $msaa -gt 0 ]] && extra+=(--msaa "$msaa")
     line=""
     for window in 34000 100000; do
-      # The load and the first frame alone, then 100 frames (2 s at 50 fps).
+      # The load and the first frame alone, then $frames frames at 50 fps.
       load=$(run "${extra[@]}" --start "$window" --shot "$window=$out/a.png")
-      total=$(run "${extra[@]}" --start "$window" --shot "$((window + 2000))=$out/b.png")
-      line+=$(awk -v t="$total" -v l="$load" 'BEGIN { d = t - l; printf " %8.1f", d > 0 ? 100000 / d : 0 }')
+      total=$(run "${extra[@]}" --start "$window" --shot "$((window + frames * 20))=$out/b.png")
+      line+=$(awk -v t="$total" -v l="$load" -v n="$frames" 'BEGIN { d = t - l; printf " %8.2f", d > 0 ? n * 1000 / d : 0 }')
     done
     printf '%-6s %-10s %-5s%s\n' "$scale" "$size" "$msaa" "$line"
   done

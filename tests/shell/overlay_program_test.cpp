@@ -47,7 +47,7 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     Screen later;
     Sleep(700);
     later = Capture(display);
-    EXPECT_FALSE(screen.SameRows(later, 60, 768)) << "the show should be running";
+    EXPECT_FALSE(screen.SameRows(later, kBelowTexts, 768)) << "the show should be running";
 
     // Space pauses: the picture below the frame-rate line stands still.
     TapKey("space");
@@ -55,7 +55,7 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     screen = Capture(display);
     Sleep(1000);
     later = Capture(display);
-    EXPECT_TRUE(screen.SameRows(later, 60, 768)) << "Space should freeze the picture";
+    EXPECT_TRUE(screen.SameRows(later, kBelowTexts, 768)) << "Space should freeze the picture";
 
     // The cursor to (500, 740).
     MoveCursorTo(500, 740);
@@ -74,14 +74,14 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     EXPECT_EQ(screen.At(140, 731), 0) << "the knob left the start";
     Sleep(800);
     later = Capture(display);
-    EXPECT_TRUE(screen.SameRows(later, 60, 768)) << "a seek leaves the show paused";
+    EXPECT_TRUE(screen.SameRows(later, kBelowTexts, 768)) << "a seek leaves the show paused";
 
     // Space resumes from there.
     TapKey("space");
     screen = Capture(display);
     Sleep(1000);
     later = Capture(display);
-    EXPECT_FALSE(screen.SameRows(later, 60, 768)) << "Space should resume the show";
+    EXPECT_FALSE(screen.SameRows(later, kBelowTexts, 768)) << "Space should resume the show";
     EXPECT_TRUE(Near(later.At(540, 731), kKnobGrey)) << "resumed at 75000 ms";
 
     // Escape ends the program with status 0.
@@ -128,7 +128,7 @@ TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
     screen = Capture(display);
     Sleep(800);
     Screen later = Capture(display);
-    EXPECT_TRUE(screen.SameRows(later, 60, 768)) << "one Space tap should pause";
+    EXPECT_TRUE(screen.SameRows(later, kBelowTexts, 768)) << "one Space tap should pause";
 
     // One click on the slider at x 500 seeks to 75000 ms.
     Xdotool("mousemove_relative -- -2000 -2000");

@@ -16,11 +16,15 @@ namespace {
 
 bool HaveFfmpeg() { return HaveTool("ffmpeg") && HaveTool("ffprobe"); }
 
-// A picture as raw RGB at 1024 x 768 (scaled down by area when larger).
+// A picture as raw RGB at 1024 x 768 (scaled down by area when larger),
+// from row 100 down: above it only the overlay's frame rate and readout,
+// which differ from run to run, are ever drawn.
 std::vector<uint8_t> CanvasRgb(const std::string& png) {
     const std::string out = CommandOutput("ffmpeg -v error -i '" + png +
                                           "' -vf scale=1024:768:flags=area -f rawvideo -pix_fmt rgb24 -");
-    return std::vector<uint8_t>(out.begin(), out.end());
+    const size_t top = 100u * 1024u * 3u;
+    if (out.size() != 1024u * 768u * 3u) return {};
+    return std::vector<uint8_t>(out.begin() + static_cast<long>(top), out.end());
 }
 
 double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -68,7 +72,7 @@ TEST(Resolution, ShotsAtTwiceTheSizeMatchTheCanvasScaledDown) {
         if (c.msaa) large.insert(large.end(), {"--msaa", "4"});
         const std::vector<uint8_t> small = CanvasRgb(Shot(c.ms, "small" + tag, c.extra));
         const std::vector<uint8_t> scaled = CanvasRgb(Shot(c.ms, "large" + tag, large));
-        ASSERT_EQ(small.size(), 1024u * 768u * 3u) << tag;
+        ASSERT_EQ(small.size(), 1024u * 668u * 3u) << tag;
         EXPECT_GT(Psnr(small, scaled), 28.0) << tag;
     }
 }

@@ -93,6 +93,9 @@ inline Screen Capture(Display* display) {
 // x 50 to 950 drawn at 0.4 grey, the knob 80 x 20 at y 730 drawn at 0.7.
 constexpr int kBarGrey = 102;
 constexpr int kKnobGrey = 178;
+// The overlay's two top lines (frame rate, readout) change every frame, even
+// while paused: a still picture is judged from the band down.
+constexpr int kBelowTexts = 100;
 
 inline bool Near(int value, int expected) { return value >= expected - 3 && value <= expected + 3; }
 
