@@ -179,10 +179,10 @@ Image RobotPlating() {
             float diff = std::max(0.0f, nx * lx + ny * ly + nz * lz);
             float hx = lx, hy = ly, hz = lz + 1.0f;
             float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-            float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 30.0f);
+            float specular = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 30.0f);
             float seamShadow = Smooth(0.0f, 0.6f, height.At(x, y));
             Rgb c = albedo.At(x, y) * (0.35f + 0.85f * diff) * (0.35f + 0.65f * seamShadow) +
-                    Hex(0xDDEBFF) * (spec * 0.55f);
+                    Hex(0xDDEBFF) * (specular * 0.55f);
             img.At(x, y) = c;
         }
     return img;

@@ -41,9 +41,9 @@ Image ChromeLetters(const Mask& cov, float top, float bottom, int bevel, float h
             float hx = lx, hy = ly, hz = lz + 1.0f;
             float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
             float nh = std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl);
-            float spec = std::pow(nh, 60.0f) * 1.1f;
+            float specular = std::pow(nh, 60.0f) * 1.1f;
             float diffuse = 0.75f + 0.25f * std::max(0.0f, nx * lx + ny * ly + nz * lz);
-            out.At(x, y) = c * diffuse + Grey(spec);
+            out.At(x, y) = c * diffuse + Grey(specular);
         }
     }
     return out;
