@@ -250,14 +250,6 @@ TEST_F(WatchProgram, WithoutWatchOnlyRWithTheOverlayShownReloads) {
     EXPECT_EQ(show.Quit(), 0) << show.child.Stderr();
 }
 
-// The temporary folder (track, data folders, stderr files) goes when every
-// test passed; after a failure it stays for a look.
-class RemoveTempDirWhenPassed : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (::testing::UnitTest::GetInstance()->Passed()) std::filesystem::remove_all(TestTempDir());
-    }
-};
 const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new RemoveTempDirWhenPassed);
 
 }  // namespace

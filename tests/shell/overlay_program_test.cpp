@@ -5,7 +5,6 @@
 // Runs under Xvfb; skipped without a display or xdotool.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "shell/program_runner.h"
 #include "shell/x_session.h"
@@ -148,14 +147,6 @@ TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
     XCloseDisplay(display);
 }
 
-// The temporary folder (track, stderr files) goes when every test passed;
-// after a failure it stays for a look.
-class RemoveTempDirWhenPassed : public ::testing::Environment {
-public:
-    void TearDown() override {
-        if (::testing::UnitTest::GetInstance()->Passed()) std::filesystem::remove_all(TestTempDir());
-    }
-};
 const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new RemoveTempDirWhenPassed);
 
 }  // namespace

@@ -31,17 +31,6 @@ std::vector<uint8_t> Rgb(const std::string& file, int frame = -1) {
     return std::vector<uint8_t>(out.begin(), out.end());
 }
 
-double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) return 0.0;
-    double sum = 0.0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = static_cast<double>(a[i]) - b[i];
-        sum += d * d;
-    }
-    const double mse = sum / a.size();
-    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
-
 }  // namespace
 
 TEST(Record, ShortRecordingIsFrameExactWithItsMusic) {

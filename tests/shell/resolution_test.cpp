@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,17 +24,6 @@ std::vector<uint8_t> CanvasRgb(const std::string& png) {
     const size_t top = 100u * 1024u * 3u;
     if (out.size() != 1024u * 768u * 3u) return {};
     return std::vector<uint8_t>(out.begin() + static_cast<long>(top), out.end());
-}
-
-double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) return 0.0;
-    double sum = 0.0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = static_cast<double>(a[i]) - b[i];
-        sum += d * d;
-    }
-    const double mse = sum / static_cast<double>(a.size());
-    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
 // One shot at `ms`, the show started 400 ms before it (the screen copies and

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,9 +16,21 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/mp3_fixture.h"
+
 // Each test program is one file: its own copy of these, and a Screen of its
 // own beside Xlib's.
 namespace {
+
+// The temporary folder (track, data folders, stderr files) goes when every
+// test passed; after a failure it stays for a look. A test program adds it
+// with ::testing::AddGlobalTestEnvironment.
+class RemoveTempDirWhenPassed : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (::testing::UnitTest::GetInstance()->Passed()) std::filesystem::remove_all(TestTempDir());
+    }
+};
 
 inline void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

@@ -2,6 +2,8 @@
 // run outside tools (ffmpeg, xdotool).
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,4 +39,17 @@ inline std::string CommandOutput(const std::string& command) {
 // Whether a program of that name is on the PATH.
 inline bool HaveTool(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Peak signal-to-noise ratio of two pictures of 8-bit samples, in dB (99 when
+// they are the same, 0 when their sizes differ or they are empty).
+inline double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 0.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = static_cast<double>(a[i]) - b[i];
+        sum += d * d;
+    }
+    const double mse = sum / static_cast<double>(a.size());
+    return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }

@@ -273,7 +273,9 @@ TEST_F(BakedPictures, AdditiveSpritesAreBlackAtTheirEdges) {
             EXPECT_LE(pic.Max(0, i), limit);
             EXPECT_LE(pic.Max(pic.width - 1, i), limit);
         }
-        if (std::string(file) == "resim/yuvarlak.bmp") EXPECT_GT(centre, 200) << "a particle with a dull centre";
+        if (std::string(file) == "resim/yuvarlak.bmp") {
+            EXPECT_GT(centre, 200) << "a particle with a dull centre";
+        }
         if (std::string(file) == "resim/renks.bmp") {
             // The columns' rungs: black in the middle (fifteen stack there),
             // bright along the top and bottom edges.
