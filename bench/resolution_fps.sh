@@ -33,7 +33,7 @@ for size in 1024x768 2048x1536 2880x2160; do
       # The load and the first frame alone, then $frames frames at 50 fps.
       load=$(run "${extra[@]}" --start "$window" --shot "$window=$out/a.png")
       total=$(run "${extra[@]}" --start "$window" --shot "$((window + frames * 20))=$out/b.png")
-      line+=$(awk -v t="$total" -v l="$load" -v n="$frames" 'BEGIN { d = t - l; printf " %8.2f", d > 0 ? n * 1000 / d : 0 }')
+      line+=$(awk -v t="$total" -v l="$load" -v n="$frames" 'BEGIN { d = t - l; printf " %8.2f", (d > 0 ? n * 1000 / d : 0) }')
     done
     printf '%-6s %-10s %-5s%s\n' "$scale" "$size" "$msaa" "$line"
   done
