@@ -83,10 +83,14 @@ void DestroyWindow(PlatformWindow* window) {
     if (window) SDL_DestroyWindow(SdlWindowOf(window));
 }
 
-bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits) {
+bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits, std::string* why) {
     SDL_Window* w = SdlWindowOf(window);
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const int display = SDL_GetWindowDisplayIndex(w);
-    if (display < 0) return false;
+    if (display < 0) {
+        if (why) *why = std::string("the window is on no display (") + SDL_GetError() + ")";
+        return false;
+    }
     const int count = SDL_GetNumDisplayModes(display);
     const int bytes = (bits + 7) / 8;
     for (int i = 0; i < count; ++i) {
@@ -95,9 +99,12 @@ bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits) 
         if (mode.w != width || mode.h != height) continue;
         if (static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) != bytes) continue;
         mode.refresh_rate = 0;  // the driver's choice
-        if (SDL_SetWindowDisplayMode(w, &mode) != 0) return false;
-        return SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0;
+        if (SDL_SetWindowDisplayMode(w, &mode) == 0 && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0)
+            return true;
+        if (why) *why = "the display could not switch to " + size + " (" + SDL_GetError() + ")";
+        return false;
     }
+    if (why) *why = "this display has no " + size + " mode";
     return false;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -46,8 +47,9 @@ inline PlatformWindow* CreatePopupWindow(const char* caption, int width, int hei
 void DestroyWindow(PlatformWindow* window);
 
 // Switches the window's display to exactly width x height (no other size is
-// accepted). False when the display has no such mode.
-bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits);
+// accepted). False when the display has no such mode or the switch failed;
+// `why` then says which, in words for a message line.
+bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits, std::string* why);
 // Leaves fullscreen; the desktop's mode comes back.
 bool RestoreDisplayMode(PlatformWindow* window);
 

@@ -80,13 +80,12 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
         return false;
     }
 
-    if (mode == platform::WindowMode::Fullscreen && !platform::SwitchDisplayMode(window, width, height, bits)) {
+    std::string modeFailure;
+    if (mode == platform::WindowMode::Fullscreen &&
+        !platform::SwitchDisplayMode(window, width, height, bits, &modeFailure)) {
         platform::ShowWarningBox("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "this display has no %d x %d mode; --fit plays fullscreen at the display's own resolution, "
-                      "--windowed in a window", width, height);
-        platform::ReportLine(line);
+        modeFailure += "; --fit plays fullscreen at the display's own resolution, --windowed in a window";
+        platform::ReportLine(modeFailure.c_str());
         return false;
     }
 

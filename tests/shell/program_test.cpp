@@ -151,7 +151,7 @@ TEST(Program, WithoutTheDisplayModeItSaysSoAndEnds) {
     ASSERT_NE(program, std::string::npos) << err;
     EXPECT_LT(mode, window);
     EXPECT_LT(window, program);
-    EXPECT_NE(err.find("--fit"), std::string::npos) << "the way out is named";
+    EXPECT_NE(err.find("this display has no 1024 x 768 mode; --fit"), std::string::npos) << "the way out is named";
 }
 
 // A data folder whose track is only `ms` long.

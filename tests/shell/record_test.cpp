@@ -52,12 +52,13 @@ TEST(Record, ShortRecordingIsFrameExactWithItsMusic) {
     EXPECT_NEAR(videoSeconds, 61.0 / 30.0, 0.02);
     EXPECT_NEAR(audioSeconds, videoSeconds, 0.05);
 
-    // Frame 30 shows 29000 ms: the same picture as --shot 29000.
+    // Frame 30 shows 29000 ms: the same picture as --shot 29000, drawn off
+    // screen like the recording (and clear of the shared display's mode).
     const std::string shot = TestTempDir() + "/shot29000.png";
     Child still;
     still.Start({"--data", BuildDir(), "--no-dialogs", "--fixed-fps", "30", "--start", "28000", "--shot",
                  "29000=" + shot},
-                {"SDL_AUDIODRIVER=dummy"});
+                {"SDL_AUDIODRIVER=dummy", "DISPLAY="});
     ASSERT_EQ(still.Wait(600), 0) << still.Stderr();
     const std::vector<uint8_t> expected = Rgb(shot);
     const double same = Psnr(Rgb(video, 30), expected);
