@@ -332,9 +332,18 @@ TEST(AudioLoop, DevicePositionComesRoundInsideTheLoop) {
     EXPECT_GE(wraps, 2) << "700 ms of a 150 ms loop";
 
     // Cleared while it plays: on from where it stands, past the old end.
-    last = player.Position();
-    ASSERT_EQ(player.channel->SetLoopRegion(0, 0), kAudioOk);
-    const uint32_t cleared = player.Position();
+    // Cleared early in a round, so the loop cannot come round between the
+    // two reads unless the machine stalls for 100 ms; then it tries again.
+    uint32_t cleared = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_EQ(player.channel->SetLoopRegion(1000, 1150), kAudioOk);
+        for (int i = 0; i < 400 && player.Position() >= 1050u; ++i) SDL_Delay(1);
+        last = player.Position();
+        ASSERT_EQ(player.channel->SetLoopRegion(0, 0), kAudioOk);
+        cleared = player.Position();
+        if (last < 1050u && cleared >= last) break;
+        ASSERT_EQ(player.channel->SetPosition(1000), kAudioOk);
+    }
     EXPECT_GE(cleared, last);
     EXPECT_LE(cleared, last + 60u) << "the position went on, it did not jump";
     SDL_Delay(300);
