@@ -16,13 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "timeline/cues.h"
+
 struct RecordSettings {
     std::string path;       // .mp4, .mkv or .webm
     int width = 1024;
     int height = 768;
     int fps = 60;
     float fromMs = 0.0f;
-    float toMs = 143000.0f;
+    float toMs = cue::kShowEnd;
     std::string musicPath;  // muxed in when it exists
 };
 
