@@ -18,21 +18,6 @@
 
 namespace {
 
-// The program under test, ended whatever happens in the test.
-struct RunningShow {
-    Child child;
-    bool done = false;
-    ~RunningShow() {
-        if (!done) child.Wait(0);
-    }
-    // Escape, then the exit status.
-    int Quit() {
-        Xdotool("key Escape");
-        done = true;
-        return child.Wait(20);
-    }
-};
-
 bool HaveBakedContent() { return access((BuildDir() + "/veri/model/anim/dans.abin").c_str(), R_OK) == 0; }
 
 // The knob's left edge: between the "0 ms" and "150000 ms" labels only the

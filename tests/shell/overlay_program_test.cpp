@@ -17,16 +17,8 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
 
-    Child show;
-    show.Start({"--data", DataDir(), "--no-dialogs"});
-    // Whatever fails below, the program does not outlive the test.
-    struct Reaper {
-        Child& child;
-        bool done = false;
-        ~Reaper() {
-            if (!done) child.Wait(0);
-        }
-    } reaper{show};
+    RunningShow show;
+    show.child.Start({"--data", DataDir(), "--no-dialogs"});
     Sleep(1500);
 
     // Hidden: nothing in the bottom band where the slider will be.
@@ -37,7 +29,7 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
 
     // The chord: the right button pressed while D is held, tried again
     // until it lands (the loading screen does not look at it).
-    ASSERT_TRUE(ShowOverlay(display)) << "the chord should show the overlay\n" << show.Stderr();
+    ASSERT_TRUE(ShowOverlay(display)) << "the chord should show the overlay\n" << show.child.Stderr();
     screen = Capture(display);
     EXPECT_EQ(screen.At(300, 731), 0);  // above the bar, away from the knob
     EXPECT_TRUE(Near(screen.At(140, 731), kKnobGrey)) << "the knob near the left end (2 to 15 s)";
@@ -85,8 +77,7 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
 
     // Escape ends the program with status 0.
     TapKey("Escape");
-    EXPECT_EQ(show.Wait(15), 0) << show.Stderr();
-    reaper.done = true;
+    EXPECT_EQ(show.WaitForExit(15), 0) << show.child.Stderr();
     XCloseDisplay(display);
 }
 
@@ -98,15 +89,8 @@ TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
 
-    Child show;
-    show.Start({"--data", DataDir(), "--no-dialogs"});
-    struct Reaper {
-        Child& child;
-        bool done = false;
-        ~Reaper() {
-            if (!done) child.Wait(0);
-        }
-    } reaper{show};
+    RunningShow show;
+    show.child.Start({"--data", DataDir(), "--no-dialogs"});
     // Past the loading screen: only show frames look at the chord.
     Sleep(2500);
 
@@ -119,7 +103,7 @@ TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
         screen = Capture(display);
         shown = Near(screen.At(300, 740), kBarGrey);
     }
-    ASSERT_TRUE(shown) << "one instant chord should show the overlay\n" << show.Stderr();
+    ASSERT_TRUE(shown) << "one instant chord should show the overlay\n" << show.child.Stderr();
 
     // One tap of Space freezes the picture.
     Xdotool("key space");
@@ -142,8 +126,7 @@ TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
 
     // One tap of Escape ends the program with status 0.
     Xdotool("key Escape");
-    EXPECT_EQ(show.Wait(15), 0) << show.Stderr();
-    reaper.done = true;
+    EXPECT_EQ(show.WaitForExit(15), 0) << show.child.Stderr();
     XCloseDisplay(display);
 }
 

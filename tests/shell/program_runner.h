@@ -26,21 +26,25 @@ extern char** environ;
 
 inline std::string Program() { return BuildDir() + "/zelvane"; }
 
+// A data folder `name` under the temporary folder holding only a track of
+// `ms` milliseconds (a mono tone).
+inline std::string TrackOnlyDir(const std::string& name, int ms) {
+    const std::string root = TestTempDir() + "/" + name;
+    mkdir(root.c_str(), 0755);
+    mkdir((root + "/veri").c_str(), 0755);
+    mkdir((root + "/veri/muzikler").c_str(), 0755);
+    ToneMp3 tone;
+    tone.rate = 22050;
+    tone.channels = 1;
+    tone.samples = static_cast<int>(22050LL * ms / 1000);
+    WriteToneMp3(root + "/veri/muzikler/funk_me.mp3", tone);
+    return root;
+}
+
 // A data folder with a 145-second track and nothing else: every picture is
 // missing, which the show survives.
 inline std::string DataDir() {
-    static std::string dir = [] {
-        const std::string root = TestTempDir() + "/data";
-        mkdir(root.c_str(), 0755);
-        mkdir((root + "/veri").c_str(), 0755);
-        mkdir((root + "/veri/muzikler").c_str(), 0755);
-        ToneMp3 tone;
-        tone.rate = 22050;
-        tone.channels = 1;
-        tone.samples = 22050 * 145;
-        WriteToneMp3(root + "/veri/muzikler/funk_me.mp3", tone);
-        return root;
-    }();
+    static const std::string dir = TrackOnlyDir("data", 145000);
     return dir;
 }
 

@@ -155,18 +155,7 @@ TEST(Program, WithoutTheDisplayModeItSaysSoAndEnds) {
 }
 
 // A data folder whose track is only `ms` long.
-std::string ShortTrackDir(int ms) {
-    const std::string root = TestTempDir() + "/short" + std::to_string(ms);
-    mkdir(root.c_str(), 0755);
-    mkdir((root + "/veri").c_str(), 0755);
-    mkdir((root + "/veri/muzikler").c_str(), 0755);
-    ToneMp3 tone;
-    tone.rate = 22050;
-    tone.channels = 1;
-    tone.samples = 22050 * ms / 1000;
-    WriteToneMp3(root + "/veri/muzikler/funk_me.mp3", tone);
-    return root;
-}
+std::string ShortTrackDir(int ms) { return TrackOnlyDir("short" + std::to_string(ms), ms); }
 
 // Without its track the show keeps time on silence, plays to the moment a
 // run asks for, and ends normally.

@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/mp3_fixture.h"
+#include "shell/program_runner.h"
+
 // Xlib last: its macros (None, Bool, ...) would break headers included after it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "platform/mp3_fixture.h"
 
 // Each test program is one file: its own copy of these, and a Screen of its
 // own beside Xlib's.
@@ -47,6 +49,25 @@ inline void Tap(const std::string& what, const std::string& down, const std::str
     Sleep(250);
 }
 inline void TapKey(const std::string& key) { Tap(key, "keydown", "keyup"); }
+
+// The program under test, ended whatever happens in the test.
+struct RunningShow {
+    Child child;
+    bool done = false;
+    ~RunningShow() {
+        if (!done) child.Wait(0);
+    }
+    // The exit status once it ends by itself (after an Escape the test sent).
+    int WaitForExit(int seconds) {
+        done = true;
+        return child.Wait(seconds);
+    }
+    // Escape, then the exit status.
+    int Quit() {
+        Xdotool("key Escape");
+        return WaitForExit(20);
+    }
+};
 
 struct Screen {
     int width = 0, height = 0;
