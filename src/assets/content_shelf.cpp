@@ -1,17 +1,14 @@
 #include "assets/content_shelf.h"
 
-#include <sys/stat.h>
-
 #include "assets/mesh_model.h"
 #include "assets/texture_loader.h"
 #include "assets/vertex_animation.h"
 #include "platform/bmp_reader.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "window/texture_upload.h"
 
 namespace {
-
-int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 // The picture into the texture: a new name when it has none yet (its first
 // load failed), else the same name with new contents.
@@ -36,15 +33,14 @@ bool ContentShelf::FileStamp::operator==(const FileStamp& other) const {
 }
 
 ContentShelf::FileStamp ContentShelf::StampOf(const std::string& file) {
+    const platform::FileStamp found = platform::StampFile(file);
     FileStamp stamp;
-    struct stat info;
-    if (stat(file.c_str(), &info) != 0) return stamp;
-    stamp.exists = true;
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    stamp.size = info.st_size;
-    stamp.modified = Nanoseconds(info.st_mtim);
-    stamp.changed = Nanoseconds(info.st_ctim);
+    stamp.exists = found.exists;
+    stamp.device = found.device;
+    stamp.inode = found.inode;
+    stamp.size = found.size;
+    stamp.modified = found.modified;
+    stamp.changed = found.changed;
     return stamp;
 }
 

@@ -1,9 +1,6 @@
 // The entry: options, the checks a run needs before it starts, start-up,
 // the loop and the tear-down. Exit status 0 when the run did what was
 // asked, 1 when it failed, 2 for a bad command line.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/platform_window.h"
 #include "shell/options.h"
@@ -51,35 +49,15 @@ bool TrackReaches(const MusicPlayer& music, const Options& options, float end) {
     return std::max(start, end) + frame < static_cast<float>(music.lengthMs);
 }
 
-// An output folder that can't be written to fails the run before it starts.
-bool CanWriteInto(const std::string& folder, std::string* why) {
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        *why = "not a folder";
-        return false;
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 bool OutputsWritable(const Options& options) {
     std::string why;
     for (const Shot& shot : options.shots) {
-        const size_t slash = shot.file.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : shot.file.substr(0, slash);
-        if (!CanWriteInto(folder, &why)) {
+        if (!platform::CanWriteInto(platform::FolderOf(shot.file), &why)) {
             platform::ReportFile(shot.file.c_str(), "cannot write the shot", why.c_str());
             return false;
         }
     }
-    if (!options.framesDir.empty() && !CanWriteInto(options.framesDir, &why)) {
+    if (!options.framesDir.empty() && !platform::CanWriteInto(options.framesDir, &why)) {
         platform::ReportFile(options.framesDir.c_str(), "cannot write frames into this folder", why.c_str());
         return false;
     }
@@ -130,10 +108,10 @@ int ShowMain(int argc, char** argv) {
         std::printf("zelvane 0.6.0\n");
         return 0;
     }
-    char startFolder[4096];
-    if (getcwd(startFolder, sizeof startFolder)) AnchorOutputPaths(&options, startFolder);
-    if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
-        platform::ReportFile(options.dataDir.c_str(), "cannot use this data folder", std::strerror(errno));
+    const std::string startFolder = platform::CurrentFolder();
+    if (!startFolder.empty()) AnchorOutputPaths(&options, startFolder);
+    if (!options.dataDir.empty() && !platform::ChangeFolder(options.dataDir, &error)) {
+        platform::ReportFile(options.dataDir.c_str(), "cannot use this data folder", error.c_str());
         return 2;
     }
     if (options.noDialogs) platform::SetDialogsEnabled(false);
@@ -174,4 +152,7 @@ int ShowMain(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ShowMain(argc, argv); }
+int main(int argc, char** argv) {
+    platform::PrepareProcess(&argc, &argv);
+    return ShowMain(argc, argv);
+}

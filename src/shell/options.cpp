@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_system.h"
+
 namespace {
 
 // A time in ms: a non-negative decimal number.
@@ -183,7 +185,7 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
 
 void AnchorOutputPaths(Options* options, const std::string& startFolder) {
     auto anchor = [&](std::string& path) {
-        if (!path.empty() && path[0] != '/') path = startFolder + "/" + path;
+        if (!path.empty() && !platform::IsAbsolutePath(path)) path = startFolder + "/" + path;
     };
     for (Shot& shot : options->shots) anchor(shot.file);
     anchor(options->framesDir);

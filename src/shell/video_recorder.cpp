@@ -1,12 +1,14 @@
 #include "shell/video_recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32  // the Windows recorder is video_recorder_win.cpp
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -17,7 +19,9 @@
 
 #include "platform/clock.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -32,6 +36,7 @@ std::string Extension(const std::string& path) {
     return dot == std::string::npos ? std::string() : path.substr(dot);
 }
 
+#ifndef _WIN32
 // The ffmpeg on PATH, or empty.
 std::string FindFfmpeg() {
     const char* path = std::getenv("PATH");
@@ -68,6 +73,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     }
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -143,6 +149,7 @@ std::vector<std::string> FfmpegArguments(const RecordSettings& s, const std::str
     return args;
 }
 
+#ifndef _WIN32
 VideoRecorder::VideoRecorder() = default;
 
 VideoRecorder::~VideoRecorder() {
@@ -382,3 +389,4 @@ void VideoRecorder::Abort() {
     if (!tempPath_.empty()) unlink(tempPath_.c_str());
     if (!logPath_.empty()) unlink(logPath_.c_str());
 }
+#endif  // _WIN32

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "window/canvas.h"
 
@@ -26,9 +27,10 @@ bool FrameCapture::WritePng(const std::string& path) const {
 
 bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* bottomUpRgb) {
     const std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
+    std::string why;
+    FILE* file = platform::OpenForWriting(temp, &why);
     if (!file) {
-        platform::ReportFile(path.c_str(), "cannot write", std::strerror(errno));
+        platform::ReportFile(path.c_str(), "cannot write", why.c_str());
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -49,9 +51,9 @@ bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* 
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!ok || !platform::ReplaceFile(temp, path, nullptr)) {
         platform::ReportFile(path.c_str(), "cannot write");
-        std::remove(temp.c_str());
+        platform::RemoveFile(temp);
         return false;
     }
     return true;

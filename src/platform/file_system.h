@@ -1,0 +1,48 @@
+// Files, folders and the process's start, by UTF-8 path, the same on both
+// systems: POSIX calls on Linux, wide-character Win32 calls on Windows (so a
+// folder named with any letters works). Reasons come back as short texts
+// for a message line ("No such file or directory", "not a folder").
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// On Windows: the arguments again as UTF-8, read from the wide command line,
+// and, for a program started from a console, stdout and stderr on that
+// console (the windowed program has none of its own). Elsewhere nothing.
+void PrepareProcess(int* argc, char*** argv);
+
+// A path that does not depend on the current folder ("/x"; on Windows also
+// "C:\\x", "C:/x", "\\\\server\\x").
+bool IsAbsolutePath(const std::string& path);
+// The folder part of a path: "." when it names none, "/" for the root.
+std::string FolderOf(const std::string& path);
+
+// The folder the process runs in, or empty.
+std::string CurrentFolder();
+bool ChangeFolder(const std::string& folder, std::string* why);
+
+// True when `folder` exists, is a folder and takes new files.
+bool CanWriteInto(const std::string& folder, std::string* why);
+
+// A new (or truncated) file for binary writing, or null with the reason.
+FILE* OpenForWriting(const std::string& path, std::string* why);
+// Moves `from` over `to`, replacing it in one step.
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* why);
+void RemoveFile(const std::string& path);
+
+// What tells one version of a file from the next.
+struct FileStamp {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;  // ns
+    int64_t changed = 0;   // ns
+};
+FileStamp StampFile(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+}  // namespace
+
+void PrepareProcess(int*, char***) {}
+
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string CurrentFolder() {
+    char folder[4096];
+    return getcwd(folder, sizeof folder) ? std::string(folder) : std::string();
+}
+
+bool ChangeFolder(const std::string& folder, std::string* why) {
+    if (chdir(folder.c_str()) == 0) return true;
+    *why = std::strerror(errno);
+    return false;
+}
+
+bool CanWriteInto(const std::string& folder, std::string* why) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *why = "not a folder";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+FILE* OpenForWriting(const std::string& path, std::string* why) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file && why) *why = std::strerror(errno);
+    return file;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* why) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (why) *why = std::strerror(errno);
+    return false;
+}
+
+void RemoveFile(const std::string& path) { std::remove(path.c_str()); }
+
+FileStamp StampFile(const std::string& path) {
+    FileStamp stamp;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<int64_t>(info.st_size);
+    stamp.modified = Nanoseconds(info.st_mtim);
+    stamp.changed = Nanoseconds(info.st_ctim);
+    return stamp;
+}
+
+}  // namespace platform

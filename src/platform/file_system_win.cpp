@@ -1,0 +1,151 @@
+#include "platform/file_system.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/win32_text.h"
+
+namespace platform {
+
+namespace {
+
+bool HasHandle(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// 100 ns ticks since 1601 as ns since 1970.
+int64_t Nanoseconds(const FILETIME& time) {
+    const int64_t ticks = (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return (ticks - 116444736000000000LL) * 100;
+}
+
+}  // namespace
+
+void PrepareProcess(int* argc, char*** argv) {
+    // A windowed program started from a console has no standard handles of
+    // its own; borrow the console's so its one-line messages are seen. A
+    // redirected stream (a file, a pipe) is kept as it is.
+    const bool out = HasHandle(STD_OUTPUT_HANDLE);
+    const bool err = HasHandle(STD_ERROR_HANDLE);
+    if ((!out || !err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!out) std::freopen("CONOUT$", "w", stdout);
+        if (!err) std::freopen("CONOUT$", "w", stderr);
+    }
+    setvbuf(stderr, nullptr, _IONBF, 0);
+
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return;
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    texts.clear();
+    for (int i = 0; i < count; ++i) texts.push_back(Narrow(wide[i]));
+    LocalFree(wide);
+    pointers.clear();
+    for (std::string& text : texts) pointers.push_back(&text[0]);
+    pointers.push_back(nullptr);
+    *argc = count;
+    *argv = pointers.data();
+}
+
+bool IsAbsolutePath(const std::string& path) {
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+        (path[2] == '/' || path[2] == '\\')) {
+        return true;
+    }
+    return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
+    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
+}
+
+std::string CurrentFolder() {
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return std::string();
+    std::vector<wchar_t> folder(n + 1);
+    if (GetCurrentDirectoryW(n + 1, folder.data()) == 0) return std::string();
+    std::string text = Narrow(folder.data());
+    for (char& c : text) {
+        if (c == '\\') c = '/';
+    }
+    return text;
+}
+
+bool ChangeFolder(const std::string& folder, std::string* why) {
+    if (SetCurrentDirectoryW(Widen(folder).c_str())) return true;
+    const DWORD error = GetLastError();
+    *why = error == ERROR_DIRECTORY ? std::strerror(ENOTDIR) : ErrorText(error);
+    return false;
+}
+
+bool CanWriteInto(const std::string& folder, std::string* why) {
+    const DWORD attributes = GetFileAttributesW(Widen(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        *why = ErrorText(GetLastError());
+        return false;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *why = "not a folder";
+        return false;
+    }
+    // Folder rights are in its access list, not in its attributes: try it.
+    std::wstring probe = Widen(folder) + L"\\.zelvane-write-test";
+    const HANDLE handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS) return true;
+        *why = ErrorText(error);
+        return false;
+    }
+    CloseHandle(handle);
+    return true;
+}
+
+FILE* OpenForWriting(const std::string& path, std::string* why) {
+    FILE* file = _wfopen(Widen(path).c_str(), L"wb");
+    if (!file && why) *why = std::strerror(errno);
+    return file;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* why) {
+    if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    if (why) *why = ErrorText(error);
+    return false;
+}
+
+void RemoveFile(const std::string& path) { DeleteFileW(Widen(path).c_str()); }
+
+FileStamp StampFile(const std::string& path) {
+    FileStamp stamp;
+    const HANDLE handle = CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return stamp;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle, &info)) {
+        stamp.exists = true;
+        stamp.device = info.dwVolumeSerialNumber;
+        stamp.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        stamp.size = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+        stamp.modified = Nanoseconds(info.ftLastWriteTime);
+        stamp.changed = Nanoseconds(info.ftCreationTime);
+    }
+    CloseHandle(handle);
+    return stamp;
+}
+
+}  // namespace platform

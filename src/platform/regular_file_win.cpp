@@ -1,0 +1,59 @@
+#include "platform/regular_file.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/win32_text.h"
+
+namespace platform {
+
+int OpenRegularFileDescriptor(const char* path, std::string* why) {
+    std::string ignored;
+    std::string& reason = why ? *why : ignored;
+    if (!path || !*path) {
+        reason = "no file name";
+        return -1;
+    }
+    // Backup semantics let a folder open too, so it can be told apart; a
+    // pipe or a device reports a file type other than disk.
+    const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = ErrorText(GetLastError());
+        return -1;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    const bool folder = disk && GetFileInformationByHandle(handle, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!disk || folder) {
+        reason = folder ? "a folder, not a file" : "not a regular file";
+        CloseHandle(handle);
+        errno = folder ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        CloseHandle(handle);
+    }
+    return fd;
+}
+
+FILE* OpenRegularFile(const char* path, std::string* why) {
+    const int fd = OpenRegularFileDescriptor(path, why);
+    if (fd < 0) return nullptr;
+    FILE* file = _fdopen(fd, "rb");
+    if (!file) {
+        if (why) *why = std::strerror(errno);
+        _close(fd);
+    }
+    return file;
+}
+
+}  // namespace platform
