@@ -169,13 +169,14 @@ cmake_lib png "$(srcdir libpng1.6)" \
   -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=ON \
   -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.dll.a
 
-# libmpg123 alone (no player, no output modules).
+# libmpg123 (with its small siblings and player) on the dummy audio output
+# alone: no output modules, and nothing of the build machine's own audio.
 echo "Cross-building mpg123" >&2
 mpg=$(srcdir mpg123)
 mkdir -p "$work/build-mpg123"
-(cd "$work/build-mpg123" && "$mpg/configure" --host=x86_64-w64-mingw32 --prefix="$stage" \
-   CC=x86_64-w64-mingw32-gcc-posix --enable-shared --disable-static \
-   --disable-components --enable-libmpg123 --with-cpu=x86-64 >"$log" 2>&1 \
+(cd "$work/build-mpg123" && PKG_CONFIG_LIBDIR=/nonexistent "$mpg/configure" --host=x86_64-w64-mingw32 \
+   --prefix="$stage" CC=x86_64-w64-mingw32-gcc-posix --enable-shared --disable-static \
+   --with-audio=dummy --disable-modules --with-cpu=x86-64 >"$log" 2>&1 \
  && make -j"$jobs" >"$log" 2>&1 && make install >"$log" 2>&1) || { tail -n 60 "$log" >&2; exit 1; }
 
 # GoogleTest for the cross-built unit tests (static, like Debian's).

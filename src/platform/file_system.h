@@ -31,7 +31,7 @@ bool CanWriteInto(const std::string& folder, std::string* why);
 // A new (or truncated) file for binary writing, or null with the reason.
 FILE* OpenForWriting(const std::string& path, std::string* why);
 // Moves `from` over `to`, replacing it in one step.
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* why);
+bool MoveIntoPlace(const std::string& from, const std::string& to, std::string* why);
 void RemoveFile(const std::string& path);
 
 // What tells one version of a file from the next.

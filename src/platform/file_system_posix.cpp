@@ -58,7 +58,7 @@ FILE* OpenForWriting(const std::string& path, std::string* why) {
     return file;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* why) {
+bool MoveIntoPlace(const std::string& from, const std::string& to, std::string* why) {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
     if (why) *why = std::strerror(errno);
     return false;

@@ -118,7 +118,7 @@ FILE* OpenForWriting(const std::string& path, std::string* why) {
     return file;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* why) {
+bool MoveIntoPlace(const std::string& from, const std::string& to, std::string* why) {
     if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }

@@ -195,9 +195,13 @@ void UseOffscreenVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
 void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 bool DisplayAvailable() {
+#ifdef _WIN32
+    return true;  // a Windows session always has its desktop (a hidden window draws off screen)
+#else
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+#endif
 }
 
 }  // namespace platform

@@ -51,7 +51,7 @@ bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* 
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     ok = (std::fclose(file) == 0) && ok;
-    if (!ok || !platform::ReplaceFile(temp, path, nullptr)) {
+    if (!ok || !platform::MoveIntoPlace(temp, path, nullptr)) {
         platform::ReportFile(path.c_str(), "cannot write");
         platform::RemoveFile(temp);
         return false;

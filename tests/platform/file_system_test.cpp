@@ -67,21 +67,21 @@ TEST_F(FileSystemTest, OpensRegularFilesUnderAnyFolderNameAndRefusesTheRest) {
     }
 }
 
-TEST_F(FileSystemTest, ReplaceFileMovesOverAnExistingFile) {
+TEST_F(FileSystemTest, MoveIntoPlaceReplacesAnExistingFile) {
     Write("resim.png", "old");
     std::string why;
     FILE* temp = platform::OpenForWriting(Path("resim.png.tmp"), &why);
     ASSERT_NE(temp, nullptr) << why;
     std::fputs("new", temp);
     std::fclose(temp);
-    ASSERT_TRUE(platform::ReplaceFile(Path("resim.png.tmp"), Path("resim.png"), &why)) << why;
+    ASSERT_TRUE(platform::MoveIntoPlace(Path("resim.png.tmp"), Path("resim.png"), &why)) << why;
     EXPECT_FALSE(fs::exists(root_ / "resim.png.tmp"));
     std::ifstream in(root_ / "resim.png");
     std::string text;
     in >> text;
     EXPECT_EQ(text, "new");
 
-    EXPECT_FALSE(platform::ReplaceFile(Path("yok.tmp"), Path("resim.png"), &why));
+    EXPECT_FALSE(platform::MoveIntoPlace(Path("yok.tmp"), Path("resim.png"), &why));
     EXPECT_EQ(why, "No such file or directory");
 }
 
@@ -114,7 +114,7 @@ TEST_F(FileSystemTest, StampChangesWithTheFile) {
     EXPECT_EQ(first.size, 3);
     Write("model.bin.tmp", "abcd");
     std::string why;
-    ASSERT_TRUE(platform::ReplaceFile(Path("model.bin.tmp"), Path("model.bin"), &why)) << why;
+    ASSERT_TRUE(platform::MoveIntoPlace(Path("model.bin.tmp"), Path("model.bin"), &why)) << why;
     const platform::FileStamp second = platform::StampFile(Path("model.bin"));
     EXPECT_EQ(second.size, 4);
     EXPECT_TRUE(second.inode != first.inode || second.modified != first.modified);
