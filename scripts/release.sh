@@ -88,8 +88,9 @@ readme "64-bit Windows" "zelvane.exe" | sed 's/$/\r/' >"$win/README.txt"
 lin="$stage/zelvane06-linux-x64"
 mkdir -p "$lin/lib"
 bundle=(libSDL2-2.0.so.0 libmpg123.so.0 libjpeg.so.62 libpng16.so.16 libGLU.so.1 libdecor-0.so.0 libsamplerate.so.0)
+linked=$(ldd build/zelvane /usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0)
 for lib in "${bundle[@]}"; do
-  path=$(ldd build/zelvane /usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0 | awk -v l="$lib" '$1 == l { print $3; exit }')
+  path=$(awk -v l="$lib" '$1 == l { print $3; exit }' <<<"$linked")
   [[ -n "$path" ]] || { echo "release: $lib not found" >&2; exit 1; }
   cp -L "$path" "$lin/lib/$lib"
   strip --strip-unneeded "$lin/lib/$lib"
