@@ -72,7 +72,7 @@ Show::Show(const Options& options, platform::AudioSystem* audio)
 
 bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
     if (!window.Create(width, height, bits, caption, className)) {
-        if (!window.sizeRefused) window.ShowMessage("Pencere Olusturulamadi!");
+        if (!window.sizeRefused) window.ShowBoxOnly("Pencere Olusturulamadi!");
         return false;
     }
     capture.Prepare(window.canvas.targetWidth(), window.canvas.targetHeight());
