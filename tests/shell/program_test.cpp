@@ -162,7 +162,10 @@ TEST(Program, WithoutItsMusicTheShowKeepsTimeInSilence) {
                {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(show.Wait(60), 0) << show.Stderr();
     const std::string err = show.Stderr();
-    EXPECT_EQ(err, "zelvane: veri/muzikler/funk_me.mp3: the show plays on without its music (No such file or directory)\n");
+    // One line about the track, with the reason (the pictures are missing too).
+    const std::string line = "zelvane: veri/muzikler/funk_me.mp3: the show plays on without its music (No such file or directory)\n";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find("funk_me.mp3"), err.rfind("funk_me.mp3")) << err;
     struct stat info;
     EXPECT_EQ(stat((empty + "/x.png").c_str(), &info), 0) << "the shot at 5 s was taken";
 }
