@@ -115,24 +115,23 @@ void Report(const Message& message) {
     }
 }
 
-void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner) {
+namespace {
+
+void Box(const char* title, const char* text, PlatformWindow* owner, bool line) {
     Message message;
     message.title = title;
     message.text = text ? text : "";
     message.box = true;
+    message.line = line;
     message.owner = owner;
     Report(message);
 }
 
-void ShowBoxOnly(const char* title, const char* text, PlatformWindow* owner) {
-    Message message;
-    message.title = title;
-    message.text = text ? text : "";
-    message.box = true;
-    message.line = false;
-    message.owner = owner;
-    Report(message);
-}
+}  // namespace
+
+void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner) { Box(title, text, owner, true); }
+
+void ShowBoxOnly(const char* title, const char* text, PlatformWindow* owner) { Box(title, text, owner, false); }
 
 void ReportLine(const char* text) {
     Message message;
