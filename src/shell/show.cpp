@@ -137,6 +137,7 @@ void Show::RunFrame() {
     window.BeginFrame(true);
     const bool reloadAsked = data.overlayVisible && window.input.KeyState(kReloadKey) == InputManager::KeyPressed;
     if (options_.watch || reloadAsked) ReloadChangedContent(reloadAsked);
+    else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
     music.Update();
     playingFrame_ = data.showState == Playing;
 
@@ -179,7 +180,7 @@ void Show::RunFrame() {
 
 void Show::ReloadChangedContent(bool asked) {
     const ContentShelf::Reload reload = shelf.ReloadChanged();
-    if (asked && reload.loaded == 0 && reload.failed == 0)
+    if (asked && reload.loaded == 0 && reload.failed == 0 && reload.waiting == 0)
         platform::ReportLine("no picture, model or animation changed under veri/ since it was loaded");
 }
 
