@@ -25,15 +25,6 @@ std::string FolderOf(const std::string& path);
 std::string CurrentFolder();
 bool ChangeFolder(const std::string& folder, std::string* why);
 
-// True when `folder` exists, is a folder and takes new files.
-bool CanWriteInto(const std::string& folder, std::string* why);
-
-// A new (or truncated) file for binary writing, or null with the reason.
-FILE* OpenForWriting(const std::string& path, std::string* why);
-// Moves `from` over `to`, replacing it in one step.
-bool MoveIntoPlace(const std::string& from, const std::string& to, std::string* why);
-void RemoveFile(const std::string& path);
-
 // What tells one version of a file from the next.
 struct FileStamp {
     bool exists = false;

@@ -35,37 +35,6 @@ bool ChangeFolder(const std::string& folder, std::string* why) {
     return false;
 }
 
-bool CanWriteInto(const std::string& folder, std::string* why) {
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        *why = "not a folder";
-        return false;
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-FILE* OpenForWriting(const std::string& path, std::string* why) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file && why) *why = std::strerror(errno);
-    return file;
-}
-
-bool MoveIntoPlace(const std::string& from, const std::string& to, std::string* why) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    if (why) *why = std::strerror(errno);
-    return false;
-}
-
-void RemoveFile(const std::string& path) { std::remove(path.c_str()); }
-
 FileStamp StampFile(const std::string& path) {
     FileStamp stamp;
     struct stat info;

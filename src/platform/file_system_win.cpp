@@ -88,47 +88,6 @@ bool ChangeFolder(const std::string& folder, std::string* why) {
     return false;
 }
 
-bool CanWriteInto(const std::string& folder, std::string* why) {
-    const DWORD attributes = GetFileAttributesW(Widen(folder).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        *why = ErrorText(GetLastError());
-        return false;
-    }
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        *why = "not a folder";
-        return false;
-    }
-    // Folder rights are in its access list, not in its attributes: try it.
-    std::wstring probe = Widen(folder) + L"\\.zelvane-write-test";
-    const HANDLE handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS) return true;
-        *why = ErrorText(error);
-        return false;
-    }
-    CloseHandle(handle);
-    return true;
-}
-
-FILE* OpenForWriting(const std::string& path, std::string* why) {
-    FILE* file = _wfopen(Widen(path).c_str(), L"wb");
-    if (!file && why) *why = std::strerror(errno);
-    return file;
-}
-
-bool MoveIntoPlace(const std::string& from, const std::string& to, std::string* why) {
-    if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
-    }
-    const DWORD error = GetLastError();
-    if (why) *why = ErrorText(error);
-    return false;
-}
-
-void RemoveFile(const std::string& path) { DeleteFileW(Widen(path).c_str()); }
-
 FileStamp StampFile(const std::string& path) {
     FileStamp stamp;
     const HANDLE handle = CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES,

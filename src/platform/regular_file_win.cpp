@@ -45,6 +45,23 @@ int OpenRegularFileDescriptor(const char* path, std::string* why) {
     return fd;
 }
 
+bool IsFolder(const char* path, std::string* why) {
+    const DWORD attributes = GetFileAttributesW(Widen(path ? path : "").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        *why = ErrorText(GetLastError());
+        return false;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *why = "not a folder";
+        return false;
+    }
+    return true;
+}
+
+void CloseFileDescriptor(int fd) {
+    if (fd >= 0) _close(fd);
+}
+
 FILE* OpenRegularFile(const char* path, std::string* why) {
     const int fd = OpenRegularFileDescriptor(path, why);
     if (fd < 0) return nullptr;

@@ -59,7 +59,7 @@ public:
     void MeasureDrift();
     float driftMs = 0.0f;
     // A failing call's box; the stderr line names `file` when given.
-    void CheckResult(int result, const char* file = nullptr);
+    void CheckResult(int result, const char* file = nullptr, bool line = true);
 
     platform::AudioSystem* system = nullptr;
     platform::AudioSound* sound = nullptr;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/regular_file.h"
 
 namespace fs = std::filesystem;
@@ -67,29 +68,39 @@ TEST_F(FileSystemTest, OpensRegularFilesUnderAnyFolderNameAndRefusesTheRest) {
     }
 }
 
-TEST_F(FileSystemTest, MoveIntoPlaceReplacesAnExistingFile) {
+TEST_F(FileSystemTest, ReplacingFileReplacesAnExistingFileOnlyWhenCommitted) {
     Write("resim.png", "old");
     std::string why;
-    FILE* temp = platform::OpenForWriting(Path("resim.png.tmp"), &why);
-    ASSERT_NE(temp, nullptr) << why;
-    std::fputs("new", temp);
-    std::fclose(temp);
-    ASSERT_TRUE(platform::MoveIntoPlace(Path("resim.png.tmp"), Path("resim.png"), &why)) << why;
-    EXPECT_FALSE(fs::exists(root_ / "resim.png.tmp"));
+    {
+        platform::ReplacingFile file;
+        ASSERT_TRUE(file.Create(Path("resim.png"), &why)) << why;
+        std::fputs("new", file.stream());
+        ASSERT_TRUE(file.Commit(&why)) << why;
+    }
+    {
+        platform::ReplacingFile abandoned;
+        ASSERT_TRUE(abandoned.Create(Path("resim.png"), &why)) << why;
+        std::fputs("half", abandoned.stream());
+    }
     std::ifstream in(root_ / "resim.png");
     std::string text;
     in >> text;
     EXPECT_EQ(text, "new");
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(root_)) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1) << "no temporary file is left";
 
-    EXPECT_FALSE(platform::MoveIntoPlace(Path("yok.tmp"), Path("resim.png"), &why));
-    EXPECT_EQ(why, "No such file or directory");
+    platform::ReplacingFile intoFolder;
+    fs::create_directories(root_ / "klasör.png");
+    EXPECT_FALSE(intoFolder.Create(Path("klasör.png"), &why));
+    EXPECT_EQ(why, "a folder is there");
 }
 
 TEST_F(FileSystemTest, FoldersWithNonAsciiNames) {
     const std::string folder = Path("veri ğüşiöç");
     fs::create_directories(fs::u8path(folder));
     std::string why;
-    EXPECT_TRUE(platform::CanWriteInto(folder, &why)) << why;
+    EXPECT_TRUE(platform::CheckOutputFolder(folder, &why)) << why;
     const std::string before = platform::CurrentFolder();
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(platform::ChangeFolder(folder, &why)) << why;
@@ -98,9 +109,9 @@ TEST_F(FileSystemTest, FoldersWithNonAsciiNames) {
     EXPECT_TRUE(platform::ChangeFolder(before, &why)) << why;
 
     Write("dosya", "x");
-    EXPECT_FALSE(platform::CanWriteInto(Path("dosya"), &why));
+    EXPECT_FALSE(platform::CheckOutputFolder(Path("dosya"), &why));
     EXPECT_EQ(why, "not a folder");
-    EXPECT_FALSE(platform::CanWriteInto(Path("yok"), &why));
+    EXPECT_FALSE(platform::CheckOutputFolder(Path("yok"), &why));
     EXPECT_EQ(why, "No such file or directory");
     EXPECT_FALSE(platform::ChangeFolder(Path("yok"), &why));
     EXPECT_EQ(why, "No such file or directory");
@@ -112,9 +123,11 @@ TEST_F(FileSystemTest, StampChangesWithTheFile) {
     const platform::FileStamp first = platform::StampFile(Path("model.bin"));
     EXPECT_TRUE(first.exists);
     EXPECT_EQ(first.size, 3);
-    Write("model.bin.tmp", "abcd");
     std::string why;
-    ASSERT_TRUE(platform::MoveIntoPlace(Path("model.bin.tmp"), Path("model.bin"), &why)) << why;
+    platform::ReplacingFile file;
+    ASSERT_TRUE(file.Create(Path("model.bin"), &why)) << why;
+    std::fputs("abcd", file.stream());
+    ASSERT_TRUE(file.Commit(&why)) << why;
     const platform::FileStamp second = platform::StampFile(Path("model.bin"));
     EXPECT_EQ(second.size, 4);
     EXPECT_TRUE(second.inode != first.inode || second.modified != first.modified);
