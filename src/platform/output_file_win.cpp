@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/regular_file.h"
 #include "platform/win32_text.h"
 
 namespace platform {
