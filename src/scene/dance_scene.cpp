@@ -251,6 +251,40 @@ void DanceScene::DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint
     // next frame's screen: the picture within the picture.
     glBindTexture(GL_TEXTURE_2D, screenTexture);
     canvas::CopyToTexture(GL_LUMINANCE, 250, 150, 512, 512);
+    screenCopiedAt = t;
+}
+
+DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
+    Priming priming;
+    // Before the hall's screen runs it is blank, as at the start.
+    if (!(t > cue::kFiguresDescend)) {
+        priming.clearScreen = screenCopiedAt >= 0.0f;
+        return priming;
+    }
+    if (t > cue::kTimelineLength || fps <= 0) return priming;
+    // The end picture shows the copy of the hall frame at 133000 ms, the
+    // last one a play-through draws on any whole frame rate; a copy taken
+    // there already is the one.
+    const bool end = t > cue::kEndPicture;
+    if (end && screenCopiedAt == cue::kEndPicture) return priming;
+    const float last = end ? cue::kEndPicture : t;
+    // The frames a play-through at `fps` draws before `last` (whole ms, as
+    // the clock reads them), oldest first; the end's own frame included.
+    for (int j = kPrimingFrames; j >= (end ? 0 : 1); --j) {
+        const int back = (j * 1000 + fps - 1) / fps;
+        const float time = last - static_cast<float>(back);
+        if (time <= cue::kFiguresDescend) {
+            priming.clearScreen = true;
+            continue;
+        }
+        priming.times[priming.count++] = time;
+    }
+    return priming;
+}
+
+void DanceScene::ClearScreen(GlWindow& window) {
+    window.ClearRenderTexture(screenTexture);
+    screenCopiedAt = -1.0f;
 }
 
 void DanceScene::DrawChoreography(float t) {

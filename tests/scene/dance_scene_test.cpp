@@ -577,3 +577,49 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a jump the scene names the frames to draw unseen: those a
+// play-through at the given rate draws just before the target (whole ms,
+// oldest first), or for the end picture the last ones up to 133000 ms.
+TEST(DanceScenePriming, FramesBeforeTheTargetOrTheEnd) {
+    DanceScene scene;
+    const int n = DanceScene::kPrimingFrames;
+    struct Case {
+        float t;
+        int fps;
+        float first, last;
+        int count;
+        bool clear;
+    } cases[] = {
+        {100000.0f, 50, 100000.0f - 20.0f * n, 99980.0f, n, false},
+        // At 60 a second the clock reads 16 or 17 ms apart: 17, 34, 50 ... back.
+        {100000.0f, 60, 100000.0f - static_cast<float>((n * 1000 + 59) / 60), 99983.0f, n, false},
+        // Just inside the hall: only the frames after 76300 count, on a blank screen.
+        {76400.0f, 50, 76320.0f, 76380.0f, 4, true},
+        // Into the end picture: the frames up to and including 133000.
+        {135000.0f, 50, 133000.0f - 20.0f * n, 133000.0f, n + 1, false},
+        {133000.0f, 50, 133000.0f - 20.0f * n, 132980.0f, n, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        const DanceScene::Priming p = scene.PrimingFor(c.t, c.fps);
+        ASSERT_EQ(p.count, c.count);
+        EXPECT_EQ(p.clearScreen, c.clear);
+        EXPECT_EQ(p.times[0], c.first);
+        EXPECT_EQ(p.times[p.count - 1], c.last);
+        for (int i = 1; i < p.count; ++i) EXPECT_LT(p.times[i - 1], p.times[i]);
+    }
+    // Before the hall nothing is drawn; a screen that holds a copy goes blank.
+    EXPECT_EQ(scene.PrimingFor(70000.0f, 50).count, 0);
+    EXPECT_FALSE(scene.PrimingFor(70000.0f, 50).clearScreen);
+    scene.screenCopiedAt = 120000.0f;
+    EXPECT_TRUE(scene.PrimingFor(70000.0f, 50).clearScreen);
+    // A screen that already holds the copy of 133000 is the end picture's.
+    scene.screenCopiedAt = 133000.0f;
+    EXPECT_EQ(scene.PrimingFor(140000.0f, 50).count, 0);
+    EXPECT_EQ(scene.PrimingFor(150001.0f, 50).count, 0);
+}
+
+}  // namespace
