@@ -292,8 +292,12 @@ void DanceScene::DrawChoreography(float t) {
         // Coming down 600 units in 12000 ms, landing at kFiguresLand.
         figureHeight = 600.0f - (t - cue::kFiguresDescend) * 0.05f;
         if (figureHeight <= 0.0f) figureHeight = 0.0f;
-        PlayFigure(figures[kSelamla], 0, figureHeight + kFloorY);
-        PlayFigure(figures[kRoket], 0, figureHeight + kFloorY);
+        // Landed, they dance on the frames stored last.
+        for (Figure figure : {kSelamla, kRoket}) {
+            const int landed = figures[figure].frameCount - 1 - cue::kLandedFrames;
+            const int frame = t > cue::kFiguresLand ? landed + FrameSince(t, cue::kFiguresLand) : 0;
+            PlayFigure(figures[figure], frame, figureHeight + kFloorY);
+        }
     } else if (t <= cue::kRocketLeaves) {
         PlayFigure(figures[kSelamla], FrameSince(t, cue::kDanceBegins), kFloorY);
         PlayFigure(figures[kRoket], FrameSince(t, cue::kDanceBegins), kFloorY);

@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/asset_fixtures.h"
 #include "assets/content_shelf.h"
 #include "scene/camera_path.h"
 #include "scene/scene_recording.h"
+#include "support/test_io.h"
+#include "timeline/content_files.h"
 #include "window/gl_window.h"
 
 namespace {
@@ -309,8 +314,13 @@ TEST_F(DanceSceneTest, CameraRestsThenFollowsThePathIn40msSteps) {
 
 // ---- figures ----------------------------------------------------------------------
 
+// Once landed (after 88300) they dance on their last stored frames but one,
+// the 38 frames up to 92000: with 30 stored, frames -9 + 0.1 x (t - 88300),
+// clamped to 0 .. 28.
 TEST_F(DanceSceneTest, FiguresComeDownAndLandAt88300) {
-    for (float t : {76300.5f, 80000.0f, 88300.0f, 92000.0f}) {
+    const std::pair<float, int> frames[] = {{76300.5f, 0}, {80000.0f, 0}, {88300.0f, 0},
+                                            {89250.0f, 0}, {90000.0f, 8}, {92000.0f, 28}};
+    for (const auto& [t, frame] : frames) {
         Render(t);
         float height = 600.0f - (t - 76300.0f) * 0.05f;
         if (height <= 0.0f) height = 0.0f;
@@ -320,7 +330,7 @@ TEST_F(DanceSceneTest, FiguresComeDownAndLandAt88300) {
         EXPECT_EQ(figures[0].figure, DanceScene::kSelamla);
         EXPECT_EQ(figures[1].figure, DanceScene::kRoket);
         for (const Drawn& f : figures) {
-            EXPECT_EQ(f.frame, 0) << t;
+            EXPECT_EQ(f.frame, frame) << t;
             EXPECT_EQ(f.at.position, (std::array<double, 3>{0.0, height - 150.0f, -900.0})) << t;
             EXPECT_EQ(f.at.scale, (std::array<double, 3>{2.0, 2.0, 2.0}));
             EXPECT_TRUE(f.at.primitive->state.SphereMap());
@@ -368,6 +378,40 @@ TEST_F(DanceSceneTest, ChoreographyPicksFigureAndFrame) {
         if (c.loopCount >= 0) {
             EXPECT_EQ(scene.loopCount, c.loopCount) << c.t;
         }
+    }
+}
+
+// With the baked dances: every loop comes round on the 500 ms beat, to the
+// very end of its stretch (a loop a frame too long drifts 100 ms a round).
+TEST_F(DanceSceneTest, BakedLoopsComeRoundOnTheBeatToTheEndOfTheirStretch) {
+    const std::string anim = BuildDir() + "/";
+    if (access((anim + content::kFigures[DanceScene::kDans]).c_str(), R_OK) != 0)
+        GTEST_SKIP() << "no baked content under " << BuildDir() << "/veri";
+    struct Stretch {
+        DanceScene::Figure figure;
+        float from, to;
+    } stretches[] = {{DanceScene::kSallan, 94500.0f, 100000.0f},
+                     {DanceScene::kHiphop, 100000.0f, 110000.0f},
+                     {DanceScene::kAir, 110000.0f, 115000.0f},
+                     {DanceScene::kDans, 115000.0f, 131500.0f}};
+    for (const Stretch& s : stretches) {
+        SCOPED_TRACE(content::kFigures[s.figure]);
+        VertexAnimation& figure = scene.figures[s.figure];
+        ASSERT_TRUE(figure.Load((anim + content::kFigures[s.figure]).c_str()));
+        int previous = -1, rounds = 0;
+        // The middle of every 100 ms frame of the stretch.
+        for (int j = 0; s.from + 100.0f * static_cast<float>(j) + 50.0f <= s.to; ++j) {
+            const float t = s.from + 100.0f * static_cast<float>(j) + 50.0f;
+            Render(t);
+            const int frame = figure.currentFrame;
+            if (frame < previous) {
+                ++rounds;
+                EXPECT_EQ(j % 5, 0) << "the loop came round off the beat at " << t;
+                EXPECT_EQ(frame, 0) << t;
+            }
+            previous = frame;
+        }
+        EXPECT_GE(rounds, 1);
     }
 }
 
