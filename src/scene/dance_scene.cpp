@@ -2,6 +2,7 @@
 // dancing figures, the screen feedback and the end picture.
 #include "scene/dance_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/content_shelf.h"
@@ -171,10 +172,14 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
     if (t < cue::kHallArrival) {
         hallCamera.UpdateTarget();
     } else {
-        const CameraPathRecord& record = CameraPathRecordAt(t);
-        for (int k = 0; k < 3; ++k) {
-            hallCamera.position[k] = static_cast<float>(record.eye[k]);
-            hallCamera.target[k] = static_cast<float>(record.target[k]);
+        if (smooth) {
+            CameraPathBlendAt(t, hallCamera.position, hallCamera.target);
+        } else {
+            const CameraPathRecord& record = CameraPathRecordAt(t);
+            for (int k = 0; k < 3; ++k) {
+                hallCamera.position[k] = static_cast<float>(record.eye[k]);
+                hallCamera.target[k] = static_cast<float>(record.target[k]);
+            }
         }
     }
     hallCamera.Apply();
@@ -294,15 +299,17 @@ void DanceScene::DrawChoreography(float t) {
         if (figureHeight <= 0.0f) figureHeight = 0.0f;
         // Landed, they dance on the frames stored last.
         for (Figure figure : {kSelamla, kRoket}) {
-            const int landed = figures[figure].frameCount - 1 - cue::kLandedFrames;
-            const int frame = t > cue::kFiguresLand ? landed + FrameSince(t, cue::kFiguresLand) : 0;
-            PlayFigure(figures[figure], frame, figureHeight + kFloorY);
+            if (t > cue::kFiguresLand) {
+                const int frame = figures[figure].frameCount - 1 - cue::kLandedFrames + FrameSince(t, cue::kFiguresLand);
+                PlayAt(figure, frame, frame + 1, t, cue::kFiguresLand, figureHeight + kFloorY);
+            } else {
+                PlayFigure(figures[figure], 0, figureHeight + kFloorY);
+            }
         }
-    } else if (t <= cue::kRocketLeaves) {
-        PlayFigure(figures[kSelamla], FrameSince(t, cue::kDanceBegins), kFloorY);
-        PlayFigure(figures[kRoket], FrameSince(t, cue::kDanceBegins), kFloorY);
     } else if (t <= cue::kSway) {
-        PlayFigure(figures[kSelamla], FrameSince(t, cue::kDanceBegins), kFloorY);
+        const int frame = FrameSince(t, cue::kDanceBegins);
+        PlayAt(kSelamla, frame, frame + 1, t, cue::kDanceBegins, kFloorY);
+        if (t <= cue::kRocketLeaves) PlayAt(kRoket, frame, frame + 1, t, cue::kDanceBegins, kFloorY);
     } else if (t <= cue::kHipHop) {
         PlayLooped(kSallan, t, cue::kSway);
     } else if (t <= cue::kAir) {
@@ -312,8 +319,25 @@ void DanceScene::DrawChoreography(float t) {
     } else if (t <= cue::kShrug) {
         PlayLooped(kDans, t, cue::kDisco);
     } else {
-        PlayFigure(figures[kWtf], FrameSince(t, cue::kShrug), kFloorY);
+        const int frame = FrameSince(t, cue::kShrug);
+        PlayAt(kWtf, frame, frame + 1, t, cue::kShrug, kFloorY);
     }
+}
+
+void DanceScene::PlayAt(Figure figure, int frame, int next, float t, float start, float y) {
+    VertexAnimation& animation = figures[figure];
+    if (!smooth) {
+        PlayFigure(animation, frame, y);
+        return;
+    }
+    // The frames Play would show, and how far into this one the time is.
+    const int last = animation.frameCount - 2;
+    const int shown = std::max(0, std::min(frame, last));
+    const int then = std::max(0, std::min(next, last));
+    const float w = (t - start) * 0.01f - static_cast<float>(FrameSince(t, start));
+    animation.currentFrame = shown;
+    if (last < 0) return;
+    animation.DrawBlended(shown, then, w, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
 }
 
 // Ten frames a second, starting over after the last frame; loopCount counts
@@ -326,7 +350,9 @@ void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
     const int k = FrameSince(t, loopStart);
     loopCount = k / n;
     const float loopBegan = loopStart + static_cast<float>(100 * loopCount * n);
-    PlayFigure(animation, FrameSince(t, loopBegan), kFloorY);
+    const int frame = FrameSince(t, loopBegan);
+    // The last frame of a loop moves on to the first of the next.
+    PlayAt(figure, frame, frame + 1 < n ? frame + 1 : 0, t, loopBegan, kFloorY);
 }
 
 void DanceScene::DrawHelixColumns(float t, float x, float y, float z) {

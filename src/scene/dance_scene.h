@@ -60,6 +60,9 @@ public:
     GLuint screenTexture = 0;   // grey copy of the middle of the previous frame
     float screenCopiedAt = -1.0f;  // the show time of that copy; below 0 while blank
     FreeCamera hallCamera;
+    // --smooth: the figures blend between their frames and the hall camera
+    // between its path records, by the time passed between them.
+    bool smooth = false;
     GLuint theEndTexture = 0;
 
 private:
@@ -68,5 +71,8 @@ private:
     void DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawChoreography(float t);
     void PlayLooped(Figure figure, float t, float loopStart);
+    // Plays `frame` (counted ten a second from `start`); smooth, it blends
+    // on towards `next` by the time passed since the frame began.
+    void PlayAt(Figure figure, int frame, int next, float t, float start, float y);
     void DrawEndPicture(GlWindow& window, float t, const MeshModel& logoModel);
 };

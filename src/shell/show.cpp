@@ -69,6 +69,7 @@ Show::Show(const Options& options, platform::AudioSystem* audio)
     window.targetHeight = options.height;
     window.samples = options.msaa;
     window.SetBeforeSwapHook(&Show::BeforeSwap, this);
+    dance.smooth = options.smooth;
 }
 
 bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {

@@ -415,6 +415,35 @@ TEST_F(DanceSceneTest, BakedLoopsComeRoundOnTheBeatToTheEndOfTheirStretch) {
     }
 }
 
+// --smooth: a figure moves from its frame towards the next by the time
+// passed since the frame began (the fixtures' first vertex x is 10000 k +
+// 100 f, so a blend shows in it); a loop's last frame blends into its first,
+// and without --smooth every frame stands as stored.
+TEST_F(DanceSceneTest, SmoothFiguresBlendTowardsTheirNextFrame) {
+    struct Case {
+        float t;
+        double x;
+    } cases[] = {
+        {94650.0f, 0.5 * (10300 + 20300)},        // sallan frames 1 and 2, half way
+        {94725.0f, 0.75 * 20300 + 0.25 * 30300},  // frames 2 and 3, a quarter of the way
+        {96350.0f, 180300.0},                      // frame 18 (towards 19, which shows as 18): held
+        {96450.0f, 0.5 * (180300 + 300)},          // the loop's last 100 ms, on towards its first frame
+        {96540.0f, 0.6 * 300 + 0.4 * 10300},       // the next loop, frames 0 and 1
+        {92025.0f, 0.75 * 0 + 0.25 * 10000},       // the greeter's frames 0 and 1
+    };
+    scene.smooth = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        Render(c.t);
+        auto figures = Figures();
+        ASSERT_FALSE(figures.empty());
+        EXPECT_NEAR(figures[0].at.primitive->vertices[0].position[0], c.x, 0.05);
+    }
+    scene.smooth = false;
+    Render(94650.0f);
+    EXPECT_EQ(Figures()[0].frame, 1);
+}
+
 TEST_F(DanceSceneTest, LoopedFigureWithoutFramesIsSkipped) {
     VertexAnimation empty;
     ASSERT_FALSE(empty.Load(dir_->File("missing.abin").c_str()));

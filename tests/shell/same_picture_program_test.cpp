@@ -1,9 +1,10 @@
-// A run that starts part-way shows what a play-through shows: the hall's
-// screen (the previous frame's copy, nested) and the end picture (the copy
-// of the last hall frame) are made from the frames drawn unseen before the
-// first shown one. Each shot is taken twice, from a start before it and
-// from a start on it (or, for the end picture, past the hall), on the
-// baked show.
+// Runs that must show the same picture, on the baked show. A run that starts
+// part-way shows what a play-through shows: the hall's screen (the previous
+// frame's copy, nested) and the end picture (the copy of the last hall
+// frame) are made from the frames drawn unseen before the first shown one;
+// each such shot is taken from a start before it and from a start on it
+// (or, for the end picture, past the hall). And --smooth moves only the
+// figures and the hall's camera: every other picture stays byte for byte.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,12 +24,13 @@ std::vector<uint8_t> ShotRgb(const std::string& png) {
     return std::vector<uint8_t>(out.begin(), out.end());
 }
 
-std::string ShotFrom(int start, int ms, const std::string& name) {
+std::string ShotFrom(int start, int ms, const std::string& name, const std::vector<std::string>& extra = {}) {
     const std::string file = TestTempDir() + "/" + name + ".png";
+    std::vector<std::string> args = {"--data", BuildDir(), "--no-dialogs", "--fixed-fps", "50", "--start",
+                                     std::to_string(start), "--shot", std::to_string(ms) + "=" + file};
+    args.insert(args.end(), extra.begin(), extra.end());
     Child run;
-    run.Start({"--data", BuildDir(), "--no-dialogs", "--fixed-fps", "50", "--start", std::to_string(start), "--shot",
-               std::to_string(ms) + "=" + file},
-              {"SDL_AUDIODRIVER=dummy"});
+    run.Start(args, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(run.Wait(300), 0) << name << "\n" << run.Stderr();
     return file;
 }
@@ -89,6 +91,24 @@ TEST_F(SeekProgram, EndPictureAfterAStartPastTheHallMatchesAPlayThrough) {
     size_t bright = 0;
     for (size_t i = 300u * 1024u * 3u; i < 600u * 1024u * 3u; ++i) bright += started[i] > 60;
     EXPECT_GT(bright, 300u * 1024u * 3u / 2);
+}
+
+// Intro, stage (screens, credits, sway), logo wall, titles, the hall sliding
+// in and turning (the free camera, before the path): no figure and no path
+// camera, so --smooth draws them exactly as without it. In the hall it
+// moves the picture; its blending itself is tested on the scene.
+TEST_F(SeekProgram, SmoothLeavesEverythingButFiguresAndHallCameraAlone) {
+    for (int ms : {3010, 20010, 25530, 35010, 60010, 74010}) {
+        SCOPED_TRACE(ms);
+        const std::string tag = std::to_string(ms);
+        const std::vector<char> plain = ReadBytes(ShotFrom(ms - 200, ms, "plain_" + tag));
+        const std::vector<char> smooth = ReadBytes(ShotFrom(ms - 200, ms, "smooth_" + tag, {"--smooth"}));
+        ASSERT_GT(plain.size(), 1000u);
+        EXPECT_TRUE(plain == smooth) << "the frame at " << ms << " ms differs with --smooth";
+    }
+    const std::vector<uint8_t> plain = ShotRgb(ShotFrom(100000, 100030, "plain_hall"));
+    const std::vector<uint8_t> smooth = ShotRgb(ShotFrom(100000, 100030, "smooth_hall", {"--smooth"}));
+    EXPECT_GT(Compare(plain, smooth).samples, 1000u) << "--smooth leaves the hall as it was";
 }
 
 }  // namespace
