@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <utility>
+
 #include "assets/mesh_model.h"
 #include "assets/texture_loader.h"
 #include "assets/vertex_animation.h"
@@ -28,7 +31,15 @@ std::string WithoutFile(std::string line, const std::string& file) {
     return line;
 }
 
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
+
+ContentShelf::ContentShelf() : clock_(SteadyMs) {}
+ContentShelf::ContentShelf(Clock clock) : clock_(std::move(clock)) {}
 
 bool ContentShelf::FileStamp::operator==(const FileStamp& other) const {
     return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
@@ -51,7 +62,12 @@ ContentShelf::FileStamp ContentShelf::StampOf(const std::string& file) {
 void ContentShelf::Keep(Kind kind, const std::string& file, const char* loadName, void* target) {
     // Stamped before it is read: a write that lands during the read shows
     // up as a change at the next look.
-    Entry entry{kind, file, loadName ? loadName : "", target, StampOf(file)};
+    Entry entry;
+    entry.kind = kind;
+    entry.file = file;
+    entry.loadName = loadName ? loadName : "";
+    entry.target = target;
+    entry.stamp = StampOf(file);
     for (Entry& kept : entries_) {
         if (kept.target == target) {
             kept = entry;
@@ -95,18 +111,25 @@ std::vector<std::string> ContentShelf::Files() const {
     return files;
 }
 
-bool ContentShelf::ReadAgain(const Entry& entry, std::string* why) {
+bool ContentShelf::ReadAgain(const Entry& entry, const FileStamp& expected, std::string* why, bool* moved) {
     // The loaders' own messages are held back: a file that fails gets one
     // line, below. Any complaint counts as a failure, also from a decoder
     // that would go on (a JPEG cut short decodes with a grey rest).
     platform::MessageHold hold;
     const char* name = entry.loadName.c_str();
+    // Whatever was read is used only if the file still stands as it did
+    // before: a writer that went on meanwhile may have left a mix.
+    const auto unmoved = [&] {
+        *moved = !(StampOf(entry.file) == expected);
+        return !*moved;
+    };
+    *moved = false;
     bool ok = false;
     switch (entry.kind) {
         case Kind::BmpPicture:
         case Kind::JpegPicture: {
             RgbImage* image = entry.kind == Kind::BmpPicture ? ReadBmpImage(name) : DecodeJpegFile(name);
-            ok = image && hold.empty();
+            ok = image && hold.empty() && unmoved();
             if (ok) {
                 PutPicture(static_cast<GLuint*>(entry.target), image,
                            entry.kind == Kind::BmpPicture ? TextureFiltering::Linear : TextureFiltering::Mipmapped);
@@ -117,36 +140,73 @@ bool ContentShelf::ReadAgain(const Entry& entry, std::string* why) {
         }
         case Kind::Model: {
             MeshModel fresh;
-            ok = fresh.Load(name) && hold.empty();
+            ok = fresh.Load(name) && hold.empty() && unmoved();
             if (ok) static_cast<MeshModel*>(entry.target)->Swap(fresh);
             break;
         }
         case Kind::Animation: {
             VertexAnimation fresh;
-            ok = fresh.Load(name) && hold.empty();
+            ok = fresh.Load(name) && hold.empty() && unmoved();
             if (ok) static_cast<VertexAnimation*>(entry.target)->Swap(fresh);
             break;
         }
     }
-    if (!ok) *why = hold.empty() ? std::string("it could not be read") : WithoutFile(hold.first(), entry.file);
+    // A read that failed on a file that moved meanwhile is no verdict either.
+    if (!ok && !*moved && unmoved())
+        *why = hold.empty() ? std::string("it could not be read") : WithoutFile(hold.first(), entry.file);
     return ok;
 }
 
-ContentShelf::Reload ContentShelf::ReloadChanged() {
+ContentShelf::Reload ContentShelf::ReloadChanged() { return Look(true); }
+ContentShelf::Reload ContentShelf::ReloadWaiting() { return Look(false); }
+
+bool ContentShelf::waiting() const {
+    for (const Entry& entry : entries_)
+        if (entry.waiting) return true;
+    return false;
+}
+
+ContentShelf::Reload ContentShelf::Look(bool all) {
     Reload result;
     GLint boundTexture = 0;
     bool touchedGl = false;
     for (Entry& entry : entries_) {
+        if (!all && !entry.waiting) continue;
         const FileStamp now = StampOf(entry.file);
-        if (now == entry.stamp) continue;
-        entry.stamp = now;  // tried once per change, whatever comes of it
+        if (now == entry.stamp) {
+            entry.waiting = false;  // put back as it was
+            continue;
+        }
+        // A change is read once the file has kept still long enough.
+        const int64_t nowMs = clock_();
+        if (!entry.waiting || !(now == entry.seen)) {
+            entry.waiting = true;
+            entry.seen = now;
+            entry.seenSinceMs = nowMs;
+        }
+        const int64_t settle = now.exists && now.size == 0 ? kEmptySettleMs : kSettleMs;
+        if (nowMs - entry.seenSinceMs < settle) {
+            ++result.waiting;
+            continue;
+        }
         if (!touchedGl) {
             // The scenes find the texture binding as they left it.
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
             touchedGl = true;
         }
         std::string why;
-        if (ReadAgain(entry, &why)) {
+        bool moved = false;
+        const bool loaded = ReadAgain(entry, now, &why, &moved);
+        if (moved) {
+            // Still being written: it starts to settle again.
+            entry.seen = StampOf(entry.file);
+            entry.seenSinceMs = clock_();
+            ++result.waiting;
+            continue;
+        }
+        entry.stamp = now;  // tried once per change, whatever comes of it
+        entry.waiting = false;
+        if (loaded) {
             ++result.loaded;
             platform::ReportFile(entry.file.c_str(), "reloaded");
         } else {

@@ -8,6 +8,12 @@
 // when it loaded. A file that can't be loaded (or whose decoder complains,
 // as it does for a half-written picture) leaves the old content on screen
 // and says so in one line.
+//
+// A file is read again only once its writes have settled: it must keep the
+// same size and times for kSettleMs (an empty file, which is where every
+// truncating writer starts, for kEmptySettleMs), and a file that changes
+// while it is read is not used. So a picture written in place over a second
+// is read once, whole, and never drawn half written.
 #pragma once
 
 #include <GL/gl.h>
@@ -15,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +30,18 @@ class VertexAnimation;
 
 class ContentShelf {
 public:
+    // How long a changed file must keep still before it is read. ImageMagick
+    // writing a 4096 x 4096 BMP or a 3000 x 3000 JPEG leaves its file still
+    // for at most about 100 ms once the first bytes are in, but empty for up
+    // to 1.5 s after it truncates it.
+    static constexpr int64_t kSettleMs = 200;
+    static constexpr int64_t kEmptySettleMs = 5000;
+
+    // Milliseconds on a clock that only goes forward.
+    using Clock = std::function<int64_t()>;
+    ContentShelf();
+    explicit ContentShelf(Clock clock);
+
     // Each loads exactly as the plain loader does (the same GL calls, the
     // same messages, the same result) and keeps the file on the shelf.
     bool LoadBmpTexture(GLuint* texture, const char* fileName);
@@ -31,13 +50,18 @@ public:
     bool LoadAnimation(VertexAnimation* animation, const char* path);
 
     struct Reload {
-        int loaded = 0;  // files read again and in use
-        int failed = 0;  // files that changed but could not be used
+        int loaded = 0;   // files read again and in use
+        int failed = 0;   // files that changed but could not be used
+        int waiting = 0;  // files that changed and are still being written
     };
     // Reads again every file on the shelf that changed since it was last
-    // read (one line each on stderr: reloaded, or why the old content
-    // stays). A file is tried once per change. Needs the GL context.
+    // read and has settled since (one line each on stderr: reloaded, or why
+    // the old content stays). A file is tried once per change. Needs the GL
+    // context.
     Reload ReloadChanged();
+    // The same for the files the last look found still being written only.
+    Reload ReloadWaiting();
+    bool waiting() const;
 
     // The files on the shelf, in the order they were first loaded.
     std::vector<std::string> Files() const;
@@ -60,17 +84,26 @@ private:
     static FileStamp StampOf(const std::string& file);
 
     struct Entry {
-        Kind kind;
+        Kind kind = Kind::BmpPicture;
         std::string file;      // the file read, as the loader names it
         std::string loadName;  // what the loader is given (a JPEG's base name)
-        void* target;          // GLuint, MeshModel or VertexAnimation
+        void* target = nullptr;  // GLuint, MeshModel or VertexAnimation
         FileStamp stamp;       // as it stood before it was last read
+        bool waiting = false;  // changed since, not yet settled:
+        FileStamp seen;        // as it stands since
+        int64_t seenSinceMs = 0;
     };
     // Stamps the file and keeps the entry (one per target: a target loaded
     // again replaces its entry).
     void Keep(Kind kind, const std::string& file, const char* loadName, void* target);
-    // True when the new version is in use.
-    bool ReadAgain(const Entry& entry, std::string* why);
+    // Looks at the entries (all, or the waiting ones) and reads again those
+    // that changed and settled.
+    Reload Look(bool all);
+    // True when the new version, which stood as `expected`, is in use.
+    // False with *moved set when the file changed while it was read (its
+    // content is not used and nothing is said).
+    bool ReadAgain(const Entry& entry, const FileStamp& expected, std::string* why, bool* moved);
 
+    Clock clock_;
     std::vector<Entry> entries_;
 };

@@ -28,23 +28,27 @@ const size_t kNameBufferSize = 250;
 const uint64_t kMaxJpegPixels = uint64_t(1) << 26;
 
 // libjpeg's error manager with a way back: a rejected file ends its own
-// decode, not the program. Messages name the file.
+// decode, not the program. libjpeg's messages are kept, not printed: a
+// file gets one line that names it, with the first complaint as its reason.
 struct JpegErrorManager {
     jpeg_error_mgr base;
     jmp_buf returnPoint;
     const char* fileName;
+    char firstMessage[JMSG_LENGTH_MAX];
 };
 
-void WriteJpegMessage(j_common_ptr info) {
-    char text[JMSG_LENGTH_MAX];
-    (*info->err->format_message)(info, text);
-    const JpegErrorManager* manager = reinterpret_cast<const JpegErrorManager*>(info->err);
-    platform::ReportFile(manager->fileName, text);
+void KeepJpegMessage(j_common_ptr info) {
+    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    if (!manager->firstMessage[0]) (*info->err->format_message)(info, manager->firstMessage);
 }
 
 [[noreturn]] void LeaveJpegDecode(j_common_ptr info) {
-    (*info->err->output_message)(info);
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->returnPoint, 1);
+    JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    // The error that ends the decode is the reason, not an earlier warning.
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    platform::ReportFile(manager->fileName, "picture not loaded", text);
+    std::longjmp(manager->returnPoint, 1);
 }
 
 // Turns the decoded samples into R, G, B bytes: grey is repeated, and CMYK
@@ -94,8 +98,9 @@ RgbImage* DecodeJpegFile(const char* baseName) {
     JpegErrorManager error;
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = LeaveJpegDecode;
-    error.base.output_message = WriteJpegMessage;
+    error.base.output_message = KeepJpegMessage;
     error.fileName = fileName;
+    error.firstMessage[0] = '\0';
 
     // What the error path releases lives outside the jump.
     uint8_t* volatile samples = nullptr;
@@ -148,8 +153,11 @@ RgbImage* DecodeJpegFile(const char* baseName) {
     const int32_t width = int32_t(info.output_width);
     const int32_t height = int32_t(info.output_height);
     const bool invertedCmyk = info.saw_Adobe_marker;
+    const bool damaged = error.base.num_warnings > 0;
     jpeg_destroy_decompress(&info);
     std::fclose(file);
+    // A damaged file that still decodes is shown as far as it goes.
+    if (damaged) platform::ReportFile(fileName, "picture damaged, shown as decoded", error.firstMessage);
 
     // From here on nothing jumps.
     uint8_t* pixels = samples;

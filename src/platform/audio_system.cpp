@@ -79,10 +79,11 @@ public:
         length_ = ms;
     }
     bool silent() const { return handle_ == nullptr; }
+    std::string openFailure;  // the system's reason when the file did not open
 
     int Open(const char* path) {
         if (!path) return kAudioErrBadArgument;
-        fd_ = OpenRegularFileDescriptor(path, nullptr);
+        fd_ = OpenRegularFileDescriptor(path, &openFailure);
         if (fd_ < 0) return errno == ENOENT ? kAudioErrFileNotFound : kAudioErrFileRead;
 
         static const bool initialised = mpg123_init() == MPG123_OK;
@@ -517,12 +518,15 @@ public:
         if (!initialised_) return kAudioErrNotInitialised;
         std::unique_ptr<Mp3Sound> created(new Mp3Sound);
         const int result = created->decoder.Open(path);
+        streamFailure_ = created->decoder.openFailure;
         if (result != kAudioOk) return result;
         channel_.reset();  // the one channel plays the one sound
         sound_ = std::move(created);
         *sound = sound_.get();
         return kAudioOk;
     }
+
+    std::string StreamFailure() const override { return streamFailure_; }
 
     int CreateSilence(uint32_t lengthMs, AudioSound** sound) override {
         if (!sound) return kAudioErrBadArgument;
@@ -556,6 +560,7 @@ public:
     }
 
 private:
+    std::string streamFailure_;
     AudioConfig config_;
     bool initialised_ = false;
     std::unique_ptr<Mp3Sound> sound_;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -57,6 +58,9 @@ public:
     // Streams the file from disk (it is never loaded whole). Only a regular
     // file is opened.
     virtual int CreateStream(const char* path, AudioSound** sound) = 0;
+    // The system's reason when the last stream's file did not open ("No
+    // such file or directory", "not a regular file"); empty otherwise.
+    virtual std::string StreamFailure() const { return {}; }
     // Silence lengthMs long, for a show whose track could not be opened: it
     // plays on the same clock a track would (real time, or fixed steps).
     virtual int CreateSilence(uint32_t lengthMs, AudioSound** sound) = 0;

@@ -70,14 +70,15 @@ void SetMessageSink(MessageSink sink, void* user) {
     gSinkUser = user;
 }
 
-MessageHold::MessageHold() : previousSink_(gSink), previousUser_(gSinkUser) { SetMessageSink(&MessageHold::Keep, this); }
+namespace {
+MessageHold* gHold = nullptr;
+}  // namespace
 
-MessageHold::~MessageHold() { SetMessageSink(previousSink_, previousUser_); }
+MessageHold::MessageHold() : previous_(gHold) { gHold = this; }
 
-void MessageHold::Keep(void* self, const char* title, const char* text) {
-    // Boxes arrive as the show words them; lines are already UTF-8.
-    static_cast<MessageHold*>(self)->lines_.push_back(title && *title ? Cp1254ToUtf8(text) : std::string(text));
-}
+MessageHold::~MessageHold() { gHold = previous_; }
+
+void MessageHold::Keep(const std::string& line) { lines_.push_back(line); }
 
 void Report(const Message& message) {
     std::string line;
@@ -92,27 +93,45 @@ void Report(const Message& message) {
     line += text;
     if (message.reason && *message.reason) line += std::string(" (") + message.reason + ")";
 
+    if (gHold) {
+        // A box is kept as the show words it, with the system's reason.
+        std::string kept = message.box ? text : line;
+        if (message.box && message.reason && *message.reason) kept += std::string(" (") + message.reason + ")";
+        gHold->Keep(kept);
+        return;
+    }
     if (gSink) {
         if (message.box) gSink(gSinkUser, message.title ? message.title : "", message.text ? message.text : "");
         else gSink(gSinkUser, "", line.c_str());
         return;
     }
-    std::fprintf(stderr, "zelvane: %s\n", line.c_str());
-    std::fflush(stderr);
+    if (message.line || !message.box) {
+        std::fprintf(stderr, "zelvane: %s\n", line.c_str());
+        std::fflush(stderr);
+    }
     if (message.box && DialogsEnabled()) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, Cp1254ToUtf8(message.title).c_str(),
                                  Cp1254ToUtf8(message.text).c_str(), SdlWindowOf(message.owner));
     }
 }
 
-void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner) {
+namespace {
+
+void Box(const char* title, const char* text, PlatformWindow* owner, bool line) {
     Message message;
     message.title = title;
     message.text = text ? text : "";
     message.box = true;
+    message.line = line;
     message.owner = owner;
     Report(message);
 }
+
+}  // namespace
+
+void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner) { Box(title, text, owner, true); }
+
+void ShowBoxOnly(const char* title, const char* text, PlatformWindow* owner) { Box(title, text, owner, false); }
 
 void ReportLine(const char* text) {
     Message message;

@@ -12,6 +12,9 @@ namespace platform {
 struct PlatformWindow;
 
 void ShowWarningBox(const char* title, const char* text, PlatformWindow* owner);
+// The box alone, for a step of a failure whose caller says in one line of
+// its own what went wrong and why.
+void ShowBoxOnly(const char* title, const char* text, PlatformWindow* owner);
 
 // One message to the user. The stderr line reads
 // "zelvane: [title: ][file: ]text[ (reason)]"; the box, when asked for,
@@ -22,6 +25,7 @@ struct Message {
     const char* file = nullptr;    // the file it is about
     const char* reason = nullptr;  // the system's reason, when there is one
     bool box = false;              // raise the modal warning box as well
+    bool line = true;              // false: the box alone, no line on stderr
     PlatformWindow* owner = nullptr;
 };
 // The one way messages reach the user.
@@ -53,14 +57,14 @@ public:
     MessageHold& operator=(const MessageHold&) = delete;
 
     bool empty() const { return lines_.empty(); }
-    // The first message held: a box's text, or a line as it would read
-    // after "zelvane: "; empty when none came.
+    // The first message held: a box's text with the system's reason, or a
+    // line as it would read after "zelvane: "; empty when none came.
     std::string first() const { return lines_.empty() ? std::string() : lines_.front(); }
 
 private:
-    static void Keep(void* self, const char* title, const char* text);
-    MessageSink previousSink_;
-    void* previousUser_;
+    friend void Report(const Message& message);
+    void Keep(const std::string& line);
+    MessageHold* previous_;
     std::vector<std::string> lines_;
 };
 

@@ -27,6 +27,14 @@ bool RegisterWindowClass() {
     // the show forward (or the chord right after switching to it) counts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The show runs as fast as the swap allows; the driver's default interval.
+    // Without a display (and unless drawing off screen) SDL would settle on
+    // some driver that can show nothing; the show says so instead.
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool offscreen = driver && std::string(driver) == "offscreen";
+    if (!offscreen && !DisplayAvailable() && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_SetError("DISPLAY and WAYLAND_DISPLAY are not set");
+        return false;
+    }
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
@@ -193,6 +201,21 @@ void PostQuit() {
 void UseOffscreenVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
 
 void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+std::string LastWindowError() {
+    const char* error = SDL_GetError();
+    return error && *error ? error : "no reason given";
+}
+
+std::string DisplayName() {
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && std::string(driver) == "offscreen") return "the off-screen display";
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x) return std::string("display ") + x;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland) return std::string("Wayland display ") + wayland;
+    return "no display";
+}
 
 bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");

@@ -78,6 +78,10 @@ bool PollWindowEvent(WindowEvent* event);
 void PostQuit();
 
 // True when an X display or Wayland compositor is reachable.
+// The video system's reason for the last failure.
+std::string LastWindowError();
+// The display the show opens on, for messages ("display :0").
+std::string DisplayName();
 bool DisplayAvailable();
 
 // Without a display, windows and GL contexts can still be made off screen

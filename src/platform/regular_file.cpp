@@ -40,6 +40,23 @@ int OpenRegularFileDescriptor(const char* path, std::string* why) {
     return fd;
 }
 
+bool IsFolder(const char* path, std::string* why) {
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *why = "not a folder";
+        return false;
+    }
+    return true;
+}
+
+void CloseFileDescriptor(int fd) {
+    if (fd >= 0) close(fd);
+}
+
 FILE* OpenRegularFile(const char* path, std::string* why) {
     const int fd = OpenRegularFileDescriptor(path, why);
     if (fd < 0) return nullptr;

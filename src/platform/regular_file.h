@@ -13,6 +13,13 @@ namespace platform {
 // for a folder, EINVAL for anything else that is not a regular file).
 int OpenRegularFileDescriptor(const char* path, std::string* why);
 
+// Whether path is a folder; false with the reason ("No such file or
+// directory", "not a folder").
+bool IsFolder(const char* path, std::string* why);
+
+// Closes what OpenRegularFileDescriptor opened.
+void CloseFileDescriptor(int fd);
+
 // The same as a stdio stream in binary mode, or null with the reason.
 FILE* OpenRegularFile(const char* path, std::string* why);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/regular_file.h"
+
 #include "platform/clock.h"
 #include "window/canvas.h"
 #include "timeline/content_files.h"
@@ -14,7 +16,11 @@ bool CaptureSession::active() const {
     return !options_.recordPath.empty() || !options_.shots.empty() || !options_.framesDir.empty();
 }
 
-bool CaptureSession::StartRecording(int width, int height, std::string* error) {
+bool CaptureSession::CheckRecording(std::string* error) const {
+    return options_.recordPath.empty() || VideoRecorder::Check(options_.recordPath, error);
+}
+
+bool CaptureSession::StartRecording(int width, int height, bool withMusic, std::string* error) {
     RecordSettings settings;
     settings.path = options_.recordPath;
     settings.width = width;
@@ -22,8 +28,15 @@ bool CaptureSession::StartRecording(int width, int height, std::string* error) {
     settings.fps = options_.recordFps;
     settings.fromMs = options_.hasStart ? options_.startMs : 0.0f;
     settings.toMs = recordEnd_;
-    settings.musicPath = content::kMusic;
-    return recorder_.Start(settings, error);
+    // The encoder is handed the track opened here, a regular file, never
+    // a name it would open itself: a FIFO or a device in its place would
+    // stall it.
+    int musicFd = -1;
+    if (withMusic) musicFd = platform::OpenRegularFileDescriptor(content::kMusic, nullptr);
+    settings.musicFd = musicFd;
+    const bool started = recorder_.Start(settings, error);
+    platform::CloseFileDescriptor(musicFd);
+    return started;
 }
 
 void CaptureSession::Prepare(int width, int height) {
@@ -56,7 +69,14 @@ bool CaptureSession::TakeFrame(const Frame& frame) {
 void CaptureSession::RecordFrame(const Frame& frame) {
     // Frames whose scene was drawn; the frame that reaches the end has
     // already moved the state on.
-    if (recordDone_ || !recorder_.active() || !frame.drewScene) return;
+    if (recordDone_ || !recorder_.active()) return;
+    // An encoder that died is noticed at the next frame, not at the end.
+    if (!recorder_.EncoderAlive(&recordError_)) {
+        recordDone_ = true;
+        recordOk_ = false;
+        return;
+    }
+    if (!frame.drewScene) return;
     const int64_t readStart = platform::CounterNow();
     recorder_.timing.drawTicks += readStart - frame.drawStart;
     recorder_.timing.finishTicks += frame.finishTicks;

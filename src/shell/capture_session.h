@@ -18,8 +18,13 @@ public:
 
     // Whether this run saves anything at all.
     bool active() const;
-    // Starts the encoder for --record; false with the reason in *error.
-    bool StartRecording(int width, int height, std::string* error);
+    // Before the window opens: whether --record can start (ffmpeg is there,
+    // the file can be written); false with the reason in *error.
+    bool CheckRecording(std::string* error) const;
+    // Starts the encoder for --record, with the music when `withMusic` (the
+    // player took the track; the encoder then reads the very file checked
+    // here); false with the reason in *error.
+    bool StartRecording(int width, int height, bool withMusic, std::string* error);
     // The picture size shots and frames are read at.
     void Prepare(int width, int height);
 
@@ -38,7 +43,7 @@ public:
 
     // Every shot is taken (a run of shots alone then ends).
     bool ShotsDone() const;
-    // A shot or frame could not be written.
+    // A shot or frame could not be written, or the encoder died.
     bool failed() const { return failed_; }
     // After the loop: the recording's file in place, or false with the
     // reason (a run that ended early keeps nothing half done).

@@ -1,7 +1,6 @@
 // The entry: options, the checks a run needs before it starts, start-up,
 // the loop and the tear-down. Exit status 0 when the run did what was
 // asked, 1 when it failed, 2 for a bad command line.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/output_file.h"
+#include "platform/regular_file.h"
 #include "platform/platform_window.h"
 #include "shell/options.h"
 #include "shell/show.h"
@@ -51,36 +52,23 @@ bool TrackReaches(const MusicPlayer& music, const Options& options, float end) {
     return std::max(start, end) + frame < static_cast<float>(music.lengthMs);
 }
 
-// An output folder that can't be written to fails the run before it starts.
-bool CanWriteInto(const std::string& folder, std::string* why) {
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        *why = "not a folder";
-        return false;
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool OutputsWritable(const Options& options) {
+// Outputs are checked before the window opens: a folder that can't be
+// written to, or something other than a regular file at the path, fails
+// the run at once.
+bool OutputsWritable(const Options& options, const CaptureSession& capture) {
     std::string why;
     for (const Shot& shot : options.shots) {
-        const size_t slash = shot.file.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : shot.file.substr(0, slash);
-        if (!CanWriteInto(folder, &why)) {
+        if (!platform::CheckOutputPath(shot.file, &why)) {
             platform::ReportFile(shot.file.c_str(), "cannot write the shot", why.c_str());
             return false;
         }
     }
-    if (!options.framesDir.empty() && !CanWriteInto(options.framesDir, &why)) {
+    if (!options.framesDir.empty() && !platform::CheckOutputFolder(options.framesDir, &why)) {
         platform::ReportFile(options.framesDir.c_str(), "cannot write frames into this folder", why.c_str());
+        return false;
+    }
+    if (!capture.CheckRecording(&why)) {
+        platform::ReportLine(why.c_str());
         return false;
     }
     return true;
@@ -130,37 +118,50 @@ int ShowMain(int argc, char** argv) {
         std::printf("zelvane 0.6.0\n");
         return 0;
     }
-    char startFolder[4096];
+    char startFolder[4096] = ".";
     if (getcwd(startFolder, sizeof startFolder)) AnchorOutputPaths(&options, startFolder);
     if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
         platform::ReportFile(options.dataDir.c_str(), "cannot use this data folder", std::strerror(errno));
         return 2;
     }
     if (options.noDialogs) platform::SetDialogsEnabled(false);
-    if (!OutputsWritable(options)) return 1;
+    // Every file the show reads lies under veri/: a folder without it is
+    // not the show's, and playing on would only list every missing file.
+    std::string why;
+    if (!platform::IsFolder("veri", &why)) {
+        const std::string folder = options.dataDir.empty() ? std::string(startFolder) : options.dataDir;
+        platform::ReportFile(folder.c_str(), "no veri/ folder here; --data names the folder that holds it", why.c_str());
+        return 1;
+    }
 
     // Without a display, recordings and shots render off screen.
     if (SavesOnly(options) && !platform::DisplayAvailable()) platform::UseOffscreenVideo();
 
     // One of each global, on the heap: the input tables are large.
     std::unique_ptr<Show> show(new Show(options));
-    const bool recording = !options.recordPath.empty();
-    const int recordWidth = options.width > 0 ? options.width : show->window.width;
-    const int recordHeight = options.height > 0 ? options.height : show->window.height;
-    if (recording && !show->capture.StartRecording(recordWidth, recordHeight, &error)) {
-        platform::ReportLine(error.c_str());
-        return 1;
-    }
+    if (!OutputsWritable(options, show->capture)) return 1;
     if (!show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel")) {
-        show->capture.AbortRecording();
         // A picture size the GL can't draw is a bad request, said in one line.
         if (show->window.sizeRefused) return 2;
-        show->window.ShowMessage("Program acilamadi!");
+        show->window.ShowBoxOnly("Program acilamadi!");
+        // The boxes are the show's own; stderr gets one line with the reason.
+        const std::string line = platform::DisplayName() + ": cannot open the show's window: " + show->window.failure();
+        platform::ReportLine(line.c_str());
         return 1;
     }
     if (!ClockReachesTheEnd(show->music, options)) {
         show->window.Destroy();
-        show->capture.AbortRecording();
+        return 1;
+    }
+    // The encoder starts once the music is known: a track the player
+    // refused makes a recording without sound.
+    const bool recording = !options.recordPath.empty();
+    const int recordWidth = options.width > 0 ? options.width : show->window.width;
+    const int recordHeight = options.height > 0 ? options.height : show->window.height;
+    if (recording &&
+        !show->capture.StartRecording(recordWidth, recordHeight, show->music.hasChannel() && !show->music.silent, &error)) {
+        show->window.Destroy();
+        platform::ReportLine(error.c_str());
         return 1;
     }
     show->Run();

@@ -1,6 +1,7 @@
 #include "shell/music_player.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/message_box.h"
 #include "platform/platform_window.h"
@@ -36,7 +37,7 @@ MusicPlayer::~MusicPlayer() {
     if (ownsSystem_) delete system;
 }
 
-void MusicPlayer::CheckResult(int result, const char* file) {
+void MusicPlayer::CheckResult(int result, const char* file, bool line) {
     if (result == 0) return;
     std::snprintf(message, sizeof message, "FMOD Hata! (%d) %s\n", result, platform::AudioResultText(result));
     platform::Message box;
@@ -44,32 +45,55 @@ void MusicPlayer::CheckResult(int result, const char* file) {
     box.text = message;
     box.file = file;
     box.box = true;
+    box.line = line;
     box.owner = window_.window;
     platform::Report(box);
 }
 
+namespace {
+
+// A result text as the tail of a line: without its closing full stop.
+std::string Reason(int result) {
+    std::string text = platform::AudioResultText(result);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
 void MusicPlayer::Start(const char* path) {
-    // Every step runs, whatever the one before it gave; each reports its own
-    // failure, and the show goes on silent without a channel.
-    if (ownsSystem_ && !system) {
-        lastResult = platform::CreateAudioSystem(config_, &system);
-        CheckResult(lastResult);
-    }
-    lastResult = system ? system->Init(32) : platform::kAudioErrInvalidHandle;
-    CheckResult(lastResult);
+    // Every step runs, whatever the one before it gave, and each failure
+    // raises its own box; stderr gets one line naming the track and the
+    // first reason, and the show goes on silent without a channel.
+    int firstFailure = 0;
+    std::string why;
+    auto step = [&](int result) {
+        lastResult = result;
+        CheckResult(result, nullptr, false);
+        if (result != 0 && firstFailure == 0) firstFailure = result;
+    };
+    if (ownsSystem_ && !system) step(platform::CreateAudioSystem(config_, &system));
+    step(system ? system->Init(32) : platform::kAudioErrInvalidHandle);
     lastResult = system ? system->CreateStream(path, &sound) : platform::kAudioErrInvalidHandle;
-    CheckResult(lastResult, path);
-    lastResult = sound ? sound->SetLoop(true) : platform::kAudioErrInvalidHandle;
-    CheckResult(lastResult);
-    lastResult = system ? system->PlaySound(sound, false, &channel_) : platform::kAudioErrInvalidHandle;
-    CheckResult(lastResult);
+    CheckResult(lastResult, path, false);
+    if (lastResult != 0 && firstFailure == 0) {
+        firstFailure = lastResult;
+        if (system) why = system->StreamFailure();
+    }
+    step(sound ? sound->SetLoop(true) : platform::kAudioErrInvalidHandle);
+    step(system ? system->PlaySound(sound, false, &channel_) : platform::kAudioErrInvalidHandle);
+    if (why.empty() && firstFailure != 0) why = Reason(firstFailure);
 
     // Without the track the show would stand at 0 ms for ever: it keeps time
     // on silence instead.
     if (!channel_ && system && system->CreateSilence(WholeMs(show_.edit.timelineLength), &sound) == 0 &&
         system->PlaySound(sound, false, &channel_) == 0) {
         silent = true;
-        platform::ReportFile(path, "the show plays on without its music");
+        platform::ReportFile(path, "the show plays on without its music", why.c_str());
+    } else if (!channel_) {
+        platform::ReportFile(path, "cannot play", why.c_str());
+    } else if (firstFailure != 0) {
+        platform::ReportFile(path, "plays, after a failure", why.c_str());
     }
     if (sound) sound->GetLength(&lengthMs);
 }

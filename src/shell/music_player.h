@@ -62,7 +62,7 @@ public:
     // sent back to its start.
     uint32_t jumps = 0;
     // A failing call's box; the stderr line names `file` when given.
-    void CheckResult(int result, const char* file = nullptr);
+    void CheckResult(int result, const char* file = nullptr, bool line = true);
 
     platform::AudioSystem* system = nullptr;
     platform::AudioSound* sound = nullptr;

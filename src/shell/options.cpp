@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "timeline/cues.h"
+
 namespace {
 
 // A time in ms: a non-negative decimal number.
@@ -178,8 +180,13 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
         if (ext != ".mp4" && ext != ".mkv" && ext != ".webm")
             return fail("--record needs a file ending in .mp4, .mkv or .webm");
         if (parsed.fixedFps) return fail("--record sets its own clock: use --fps, not --fixed-fps");
-        if (parsed.hasTo && parsed.toMs <= parsed.startMs) return fail("--to must lie after --from");
     }
+    // The show quits at its end: a start there or later would show nothing
+    // (and a looping track would wrap it round to an unrelated time).
+    if (parsed.hasStart && !(parsed.startMs < cue::kShowEnd))
+        return fail("--start and --from need a time before the show's end at " +
+                    std::to_string(static_cast<int>(cue::kShowEnd)) + " ms");
+    if (parsed.hasStart && parsed.hasTo && parsed.toMs <= parsed.startMs) return fail("--to must lie after --from");
     *options = parsed;
     return true;
 }

@@ -74,7 +74,7 @@ Show::Show(const Options& options, platform::AudioSystem* audio)
 
 bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
     if (!window.Create(width, height, bits, caption, className)) {
-        if (!window.sizeRefused) window.ShowMessage("Pencere Olusturulamadi!");
+        if (!window.sizeRefused) window.ShowBoxOnly("Pencere Olusturulamadi!");
         return false;
     }
     capture.Prepare(window.canvas.targetWidth(), window.canvas.targetHeight());
@@ -139,6 +139,7 @@ void Show::RunFrame() {
     window.BeginFrame(true);
     const bool reloadAsked = data.overlayVisible && window.input.KeyState(kReloadKey) == InputManager::KeyPressed;
     if (options_.watch || reloadAsked) ReloadChangedContent(reloadAsked);
+    else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
     music.Update();
     playingFrame_ = data.showState == Playing;
 
@@ -221,7 +222,7 @@ void Show::PrimeAfterJump() {
 
 void Show::ReloadChangedContent(bool asked) {
     const ContentShelf::Reload reload = shelf.ReloadChanged();
-    if (asked && reload.loaded == 0 && reload.failed == 0)
+    if (asked && reload.loaded == 0 && reload.failed == 0 && reload.waiting == 0)
         platform::ReportLine("no picture, model or animation changed under veri/ since it was loaded");
 }
 

@@ -54,7 +54,9 @@ public:
     void Run();
 
     // Reads again every picture, model and animation whose file changed
-    // (every frame with --watch; R with the overlay shown).
+    // (every frame with --watch; R with the overlay shown). A file still
+    // being written is read once it has settled (after R, in the frames
+    // that follow).
     void ReloadChangedContent(bool asked);
 
     void PostQuit();

@@ -1,11 +1,6 @@
 #include "shell/video_recorder.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,8 +11,6 @@
 #include <fstream>
 
 #include "platform/clock.h"
-
-extern char** environ;
 
 namespace {
 
@@ -32,41 +25,12 @@ std::string Extension(const std::string& path) {
     return dot == std::string::npos ? std::string() : path.substr(dot);
 }
 
-// The ffmpeg on PATH, or empty.
-std::string FindFfmpeg() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string dir = dirs.substr(start, end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
 std::string FormatClock(double seconds) {
     if (!(seconds >= 0.0) || seconds > 359999.0) seconds = 0.0;
     const int total = static_cast<int>(seconds + 0.5);
     char text[16];
     std::snprintf(text, sizeof text, "%d:%02d", total / 60, total % 60);
     return text;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -107,7 +71,7 @@ std::vector<std::string> FfmpegArguments(const RecordSettings& s, const std::str
         "-framerate", std::to_string(s.fps), "-i", "pipe:0",
     };
     if (withMusic) {
-        args.insert(args.end(), {"-ss", Seconds(s.fromMs / 1000.0), "-t", duration, "-i", s.musicPath,
+        args.insert(args.end(), {"-ss", Seconds(s.fromMs / 1000.0), "-t", duration, "-i", s.musicName,
                                  "-map", "0:v:0", "-map", "1:a:0"});
     }
     // GL reads rows bottom first.
@@ -147,79 +111,53 @@ VideoRecorder::VideoRecorder() = default;
 
 VideoRecorder::~VideoRecorder() {
     if (active()) Abort();
+    RemoveFiles();
+}
+
+bool VideoRecorder::Check(const std::string& path, std::string* error) {
+    if (platform::FindProgramOnPath("ffmpeg").empty()) {
+        *error = "cannot record: ffmpeg is not installed (Debian package ffmpeg)";
+        return false;
+    }
+    std::string why;
+    if (!platform::CheckOutputPath(path, &why)) {
+        *error = "cannot write " + path + ": " + why;
+        return false;
+    }
+    return true;
 }
 
 bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
     settings_ = settings;
-    const std::string ffmpeg = FindFfmpeg();
-    if (ffmpeg.empty()) {
-        *error = "cannot record: ffmpeg is not installed (Debian package ffmpeg)";
+    if (!Check(settings.path, error)) return false;
+    std::string why;
+    // ffmpeg writes the hidden file beside the target; it is renamed into
+    // place only once the encode has succeeded.
+    if (!output_.Create(settings.path, &why)) {
+        *error = "cannot write " + settings.path + ": " + why;
         return false;
     }
-    const size_t slash = settings.path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : settings.path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? settings.path : settings.path.substr(slash + 1);
-    struct stat st;
-    if (stat(settings.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        *error = "cannot record to " + settings.path + ": it is a folder";
-        return false;
-    }
-    tempPath_ = dir + "/." + base + ".partial";
-    const int probe = open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (probe < 0) {
-        *error = "cannot write " + settings.path + ": " + std::strerror(errno);
-        tempPath_.clear();
-        return false;
-    }
-    close(probe);
+    output_.CloseStream();  // ffmpeg opens it by name
 
     char logTemplate[] = "/tmp/zelvane-ffmpeg-XXXXXX";
     const int logFd = mkstemp(logTemplate);
     if (logFd < 0) {
         *error = std::string("cannot record: no temporary file for ffmpeg's messages: ") + std::strerror(errno);
-        unlink(tempPath_.c_str());
+        output_.Discard();
         return false;
     }
+    close(logFd);
     logPath_ = logTemplate;
 
-    int fds[2];
-    if (pipe(fds) != 0) {
-        *error = std::string("cannot record: ") + std::strerror(errno);
-        close(logFd);
-        unlink(logPath_.c_str());
-        unlink(tempPath_.c_str());
+    const bool withMusic = settings.musicFd >= 0;
+    if (withMusic) settings_.musicName = platform::ChildProcess::HandedFileName();
+    const std::vector<std::string> args = FfmpegArguments(settings_, output_.tempPath(), withMusic);
+    if (!encoder_.Start(platform::FindProgramOnPath("ffmpeg"), args, settings.musicFd, logPath_, &why)) {
+        *error = "cannot start ffmpeg: " + why;
+        RemoveFiles();
         return false;
     }
-    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    // A dead encoder shows as a failed write, not as a signal.
-    signal(SIGPIPE, SIG_IGN);
-
-    const bool withMusic = !settings.musicPath.empty() && access(settings.musicPath.c_str(), R_OK) == 0;
-    std::vector<std::string> args = FfmpegArguments(settings, tempPath_, withMusic);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, logFd, 2);
-    posix_spawn_file_actions_addclose(&actions, logFd);
-    const int spawned = posix_spawn(&pid_, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    close(logFd);
-    if (spawned != 0) {
-        *error = std::string("cannot start ffmpeg: ") + std::strerror(spawned);
-        pid_ = -1;
-        close(fds[1]);
-        unlink(logPath_.c_str());
-        unlink(tempPath_.c_str());
-        return false;
-    }
-    pipe_ = fds[1];
+    running_ = true;
 
     frameBytes_ = static_cast<size_t>(settings.width) * static_cast<size_t>(settings.height) * 3;
     for (auto& buffer : buffers_) buffer.reset(new uint8_t[frameBytes_]);
@@ -232,6 +170,22 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
     reportedDecile_ = -1;
     writer_ = std::thread(&VideoRecorder::WriterLoop, this);
     return true;
+}
+
+bool VideoRecorder::EncoderAlive(std::string* error) {
+    if (!running_) return true;
+    bool failed;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failed = writeFailed_;
+    }
+    if (!failed && !encoder_.Ended()) return true;
+    // The encoder is gone (or going) before the last frame: the rest of the
+    // show is not drawn for nothing.
+    Abort();
+    *error = "recording " + settings_.path + " failed: " + FailureReason();
+    RemoveFiles();
+    return false;
 }
 
 uint8_t* VideoRecorder::FrameBuffer() {
@@ -265,7 +219,7 @@ void VideoRecorder::WriterLoop() {
             failed = writeFailed_;
         }
         // After a failed write the frames are only drained.
-        const bool ok = !failed && WriteAll(pipe_, buffers_[index].get(), frameBytes_);
+        const bool ok = !failed && encoder_.Write(buffers_[index].get(), frameBytes_);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!ok && !failed) writeFailed_ = true;
@@ -306,6 +260,23 @@ void VideoRecorder::ReportProgress(bool last) {
     std::fflush(stderr);
 }
 
+// Why the encoder failed: its own last line, or how it ended.
+std::string VideoRecorder::FailureReason() {
+    std::ifstream log(logPath_);
+    std::string line, lastLine;
+    while (std::getline(log, line))
+        if (!line.empty()) lastLine = line;
+    if (!lastLine.empty()) return "ffmpeg: " + lastLine;
+    if (!encoder_.Ended()) return "ffmpeg stopped taking frames";
+    return "ffmpeg ended early (" + encoder_.EndText() + ")";
+}
+
+void VideoRecorder::RemoveFiles() {
+    output_.Discard();
+    if (!logPath_.empty()) unlink(logPath_.c_str());
+    logPath_.clear();
+}
+
 bool VideoRecorder::Finish(std::string* error) {
     if (!active()) {
         *error = "the recording never started";
@@ -318,53 +289,47 @@ bool VideoRecorder::Finish(std::string* error) {
     }
     changed_.notify_all();
     writer_.join();
-    close(pipe_);
-    pipe_ = -1;
-    int status = 0;
-    struct rusage usage = {};
+    encoder_.CloseInput();
     const int64_t drainStart = platform::CounterNow();
-    while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    encoder_.Wait();
     timing.encoderWaitTicks += platform::CounterNow() - drainStart;
-    pid_ = -1;
+    running_ = false;
 
     std::string reason;
-    if (writeFailed_) reason = "ffmpeg stopped taking frames";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        // ffmpeg's own last word.
-        std::ifstream log(logPath_);
-        std::string line, lastLine;
-        while (std::getline(log, line))
-            if (!line.empty()) lastLine = line;
-        reason = "ffmpeg failed" + (lastLine.empty() ? std::string() : ": " + lastLine);
+    if (!encoder_.Succeeded()) {
+        const std::string why = FailureReason();
+        reason = "ffmpeg failed" + (why.rfind("ffmpeg: ", 0) == 0 ? ": " + why.substr(8) : " (" + encoder_.EndText() + ")");
+    } else if (writeFailed_) {
+        reason = "ffmpeg stopped taking frames";
+    } else {
+        // A clean exit that wrote nothing is no recording.
+        struct stat info;
+        if (stat(output_.tempPath().c_str(), &info) != 0 || info.st_size == 0) reason = "ffmpeg wrote nothing";
     }
-    unlink(logPath_.c_str());
-    if (reason.empty() && std::rename(tempPath_.c_str(), settings_.path.c_str()) != 0) {
-        reason = std::string("cannot move the recording into place: ") + std::strerror(errno);
-    }
+    std::string why;
+    if (reason.empty() && !output_.Commit(&why)) reason = "cannot move the recording into place: " + why;
     if (!reason.empty()) {
-        unlink(tempPath_.c_str());
+        RemoveFiles();
         *error = "recording " + settings_.path + " failed: " + reason;
         return false;
     }
+    RemoveFiles();
     const double elapsed = ElapsedSeconds();
     std::fprintf(stderr, "recorded %d frames (%.2f s at %d fps) in %s (%.1f fps) to %s\n", submitted_,
                  static_cast<double>(submitted_) / settings_.fps, settings_.fps, FormatClock(elapsed).c_str(),
                  elapsed > 0.0 ? submitted_ / elapsed : 0.0, settings_.path.c_str());
     const double frequency = static_cast<double>(platform::CounterFrequency());
     auto share = [&](int64_t ticks) { return elapsed > 0.0 ? 100.0 * ticks / frequency / elapsed : 0.0; };
-    const double encoderCpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     std::fprintf(stderr,
                  "time: drawing %.0f%% (our code and GL calls %.0f%%, renderer finishing %.0f%%), read-back %.0f%%, "
                  "waiting for the encoder %.0f%%; the encoder used %.1f s of CPU\n",
                  share(timing.drawTicks), share(timing.drawTicks - timing.finishTicks), share(timing.finishTicks),
-                 share(timing.readbackTicks), share(timing.encoderWaitTicks), encoderCpu);
+                 share(timing.readbackTicks), share(timing.encoderWaitTicks), encoder_.CpuSeconds());
     return true;
 }
 
 void VideoRecorder::Abort() {
-    if (pid_ > 0) kill(pid_, SIGTERM);
+    encoder_.Kill();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         closing_ = true;
@@ -372,13 +337,7 @@ void VideoRecorder::Abort() {
     }
     changed_.notify_all();
     if (writer_.joinable()) writer_.join();
-    if (pipe_ >= 0) close(pipe_);
-    pipe_ = -1;
-    if (pid_ > 0) {
-        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    pid_ = -1;
-    if (!tempPath_.empty()) unlink(tempPath_.c_str());
-    if (!logPath_.empty()) unlink(logPath_.c_str());
+    encoder_.CloseInput();
+    running_ = false;
+    output_.Discard();
 }

@@ -6,8 +6,6 @@
 // the encode succeeded.
 #pragma once
 
-#include <sys/types.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -16,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
+#include "platform/output_file.h"
 #include "timeline/cues.h"
 
 struct RecordSettings {
@@ -25,7 +25,8 @@ struct RecordSettings {
     int fps = 60;
     float fromMs = 0.0f;
     float toMs = cue::kShowEnd;
-    std::string musicPath;  // muxed in when it exists
+    int musicFd = -1;       // the checked track, open for reading; -1: a recording without sound
+    std::string musicName;  // what ffmpeg opens to read it
 };
 
 // The number of frames of a recording from fromMs to toMs at fps: frame k
@@ -46,10 +47,18 @@ public:
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-    // Checks that ffmpeg exists and the file can be written, then starts the
-    // encoder. False with a one-line message in *error.
+    // Whether a recording to `path` can start: ffmpeg is there and the file
+    // can be written (nothing or a regular file at the path). False with a
+    // one-line message in *error.
+    static bool Check(const std::string& path, std::string* error);
+    // Checks, then starts the encoder. False with a one-line message in *error.
     bool Start(const RecordSettings& settings, std::string* error);
-    bool active() const { return pid_ > 0; }
+    bool active() const { return running_; }
+    // Looked at every frame, without waiting: false once the encoder has
+    // ended before its last frame or stopped taking frames, with the
+    // reason (the encoder's own last line) in *error. The recording is
+    // then over, and nothing is left behind.
+    bool EncoderAlive(std::string* error);
 
     // A free buffer of width * height * 3 bytes to read the next frame into
     // (bottom row first, as GL reads); waits while every buffer is queued.
@@ -82,11 +91,14 @@ private:
     void WriterLoop();
     void ReportProgress(bool last);
 
+    std::string FailureReason();
+    void RemoveFiles();
+
     RecordSettings settings_;
-    std::string tempPath_;
+    platform::ReplacingFile output_;
     std::string logPath_;
-    pid_t pid_ = -1;
-    int pipe_ = -1;
+    platform::ChildProcess encoder_;
+    bool running_ = false;
     int total_ = 0;
     int submitted_ = 0;
     int64_t startCounter_ = 0;

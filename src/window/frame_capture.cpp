@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/message_box.h"
+#include "platform/output_file.h"
 #include "window/canvas.h"
 
 void FrameCapture::Resize(int width, int height) {
@@ -24,19 +25,50 @@ bool FrameCapture::WritePng(const std::string& path) const {
     return WriteRgbPng(path, width_, height_, pixels_.data());
 }
 
+namespace {
+
+// libpng writes through here, so a failed write keeps the system's reason,
+// and its errors end the write through a longjmp instead of a line of its own.
+struct PngSink {
+    FILE* file;
+    int error;       // errno of the first failed write
+    char what[128];  // libpng's own complaint
+};
+
+void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
+    PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, size, sink->file) != size) {
+        if (!sink->error) sink->error = errno ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+void FlushPng(png_structp) {}
+
+void PngError(png_structp png, png_const_charp message) {
+    PngSink* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    if (!sink->what[0]) std::snprintf(sink->what, sizeof sink->what, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
 bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* bottomUpRgb) {
-    const std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) {
-        platform::ReportFile(path.c_str(), "cannot write", std::strerror(errno));
+    platform::ReplacingFile out;
+    std::string why;
+    if (!out.Create(path, &why)) {
+        platform::ReportFile(path.c_str(), "cannot write", why.c_str());
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngSink sink = {out.stream(), 0, {0}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool ok = png && info;  // survives libpng's error longjmp
     if (ok && setjmp(png_jmpbuf(png))) ok = false;
     if (ok) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &sink, WritePngBytes, FlushPng);
         png_set_compression_level(png, 3);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                      PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -48,10 +80,14 @@ bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* 
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        platform::ReportFile(path.c_str(), "cannot write");
-        std::remove(temp.c_str());
+    if (!ok) {
+        why = sink.error ? std::strerror(sink.error) : sink.what[0] ? sink.what : "the picture could not be encoded";
+    } else if (!out.Commit(&why)) {
+        ok = false;
+    }
+    if (!ok) {
+        out.Discard();
+        platform::ReportFile(path.c_str(), "cannot write", why.c_str());
         return false;
     }
     return true;

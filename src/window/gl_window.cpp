@@ -52,21 +52,18 @@ GlWindow::~GlWindow() = default;
 
 bool GlWindow::Create(int w, int h, int bits, const char* captionText, const char* classNameText) {
     if (!classNameText) {
-        ShowMessage("Pencere sinifi girilmemis.");
-        return false;
+        return Fail("Pencere sinifi girilmemis.", "no window class");
     }
     CopyName(className, classNameText);
     if (!captionText) {
-        ShowMessage("Pencere adi girilmemis.");
-        return false;
+        return Fail("Pencere adi girilmemis.", "no caption");
     }
     CopyName(caption, captionText);
     width = w;
     height = h;
 
     if (!platform::RegisterWindowClass()) {
-        ShowMessage("Pencere Kayit edilemedi.");
-        return false;
+        return Fail("Pencere Kayit edilemedi.", "the video system did not start (" + platform::LastWindowError() + ")");
     }
     classRegistered_ = true;
     platform::ShowSystemCursor(false);
@@ -76,16 +73,15 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
     platform::RequestPixelFormat(PixelFormat(24, bits, mode != platform::WindowMode::Offscreen));
     window = platform::CreatePopupWindow(caption, width, height, mode);
     if (!window) {
-        ShowMessage("Pencere olu\xFEturulamadi.");
-        return false;
+        return Fail("Pencere olu\xFEturulamadi.", "the window could not be made (" + platform::LastWindowError() + ")");
     }
 
     std::string modeFailure;
     if (mode == platform::WindowMode::Fullscreen &&
         !platform::SwitchDisplayMode(window, width, height, bits, &modeFailure)) {
-        platform::ShowWarningBox("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
+        platform::ShowBoxOnly("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
         modeFailure += "; --fit plays fullscreen at the display's own resolution, --windowed in a window";
-        platform::ReportLine(modeFailure.c_str());
+        if (failure_.empty()) failure_ = modeFailure;
         return false;
     }
 
@@ -104,8 +100,7 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
     SetCurrentCanvas(&canvas);
 
     if (!InitContext(24, bits)) {
-        ShowMessage("Giris degerleri girilemedi.");
-        return false;
+        return Fail("Giris degerleri girilemedi.", "the GL could not be set up");
     }
     if (!TargetFits()) return false;
     if (DrawsOffscreen()) {
@@ -170,29 +165,24 @@ bool GlWindow::InitContext(int depthBits, int colourBits) {
 bool GlWindow::SetupPixelFormat(int depthBits, int colourBits) {
     const platform::PixelFormatRequest& request = PixelFormat(depthBits, colourBits);
     if (!window) {
-        ShowMessage("OpenGL hatasi Opengl Context aygiti olusuturulamadi.");
-        return false;
+        return Fail("OpenGL hatasi Opengl Context aygiti olusuturulamadi.", "no window for the GL context");
     }
     if (!platform::GlLibraryLoaded()) {
-        ShowMessage("Suitable PikselFormat bulunamadi!");
-        return false;
+        return Fail("Suitable PikselFormat bulunamadi!", "no OpenGL library (" + platform::LastWindowError() + ")");
     }
     if (!platform::RequestPixelFormat(request)) {
-        ShowMessage("PikselFormat ayarlanamadi!");
-        return false;
+        return Fail("PikselFormat ayarlanamadi!", "the pixel format was refused (" + platform::LastWindowError() + ")");
     }
     renderContext = platform::CreateGlContext(window);
     if (!renderContext) {
-        ShowMessage("OpenGL rendering context olusturulamadi!");
-        return false;
+        return Fail("OpenGL rendering context olusturulamadi!", "no OpenGL context (" + platform::LastWindowError() + ")");
     }
     if (!platform::MakeCurrent(window, renderContext)) {
-        ShowMessage("OpenGL rendering context aktif hale getirilemedi.");
-        return false;
+        return Fail("OpenGL rendering context aktif hale getirilemedi.",
+                    "the OpenGL context could not be made current (" + platform::LastWindowError() + ")");
     }
     if (!platform::PixelFormatSatisfied(request)) {
-        ShowMessage("PikselFormat ayarlanamadi!");
-        return false;
+        return Fail("PikselFormat ayarlanamadi!", "the display offers no double-buffered RGBA format with a 24-bit depth buffer");
     }
     return true;
 }
@@ -397,6 +387,14 @@ bool GlWindow::PointInRect(float x, float y, float w, float h, float px, float p
 bool GlWindow::LeftButtonDown() const { return input.KeyState(InputManager::kMouseLeft) != 0; }
 
 void GlWindow::ShowMessage(const char* text) { platform::ShowWarningBox(caption, text, window); }
+
+void GlWindow::ShowBoxOnly(const char* text) { platform::ShowBoxOnly(caption, text, window); }
+
+bool GlWindow::Fail(const char* boxText, const std::string& reason) {
+    ShowBoxOnly(boxText);
+    if (failure_.empty()) failure_ = reason;
+    return false;
+}
 
 void GlWindow::Destroy() {
     platform::RestoreDisplayMode(window);

@@ -37,6 +37,12 @@ public:
     static bool PointInRect(float x, float y, float w, float h, float px, float py);
     bool LeftButtonDown() const;
     void ShowMessage(const char* text);
+    // The show's box alone, for a step of a failure that is said in one
+    // line elsewhere.
+    void ShowBoxOnly(const char* text);
+    // Why Create failed, for that one line ("this display has no 1024 x 768
+    // mode; ..."); empty when it did not.
+    const std::string& failure() const { return failure_; }
     void Destroy();
 
     // Texture services; they use none of the window's state.
@@ -83,6 +89,8 @@ public:
     Canvas canvas;
 
 private:
+    bool Fail(const char* boxText, const std::string& reason);
+    std::string failure_;
     void Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPlane);
     bool DrawsOffscreen() const { return mode == platform::WindowMode::Offscreen || samples > 1; }
     // The GL can draw the target picture: false with the message out.

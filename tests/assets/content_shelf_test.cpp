@@ -2,14 +2,19 @@
 // through it are read again when their files change on disk. A picture keeps
 // its texture name (whoever borrowed the name sees the new one), a model or
 // an animation keeps its object; a damaged replacement leaves the old content
-// and says so in one line. Pictures are written with ImageMagick.
+// and says so in one line. A change is read only once the file has kept still
+// for the settle time (on a clock the tests move), so a file written slowly
+// in place is read once, whole. Pictures are written with ImageMagick.
 #include "assets/content_shelf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "asset_fixtures.h"
@@ -74,10 +79,20 @@ protected:
         return std::abs(t.r - r) < 12 && std::abs(t.g - g) < 12 && std::abs(t.b - b) < 12;
     }
 
+    // One look that finds the changes (none is read yet), then one once
+    // they have kept still for the settle time.
+    ContentShelf::Reload Settled() {
+        const ContentShelf::Reload first = shelf.ReloadChanged();
+        EXPECT_EQ(first.loaded + first.failed, 0) << "read before it settled";
+        nowMs += ContentShelf::kSettleMs;
+        return shelf.ReloadChanged();
+    }
+
     TestGlContext gl;
     ScratchDir dir;
     Lines messages;
-    ContentShelf shelf;
+    int64_t nowMs = 1000;  // the shelf's clock
+    ContentShelf shelf{[this] { return nowMs; }};
 };
 
 TEST_F(ContentShelfTest, APictureIsReplacedUnderItsNameAndADamagedOneLeavesItBe) {
@@ -105,7 +120,7 @@ TEST_F(ContentShelfTest, APictureIsReplacedUnderItsNameAndADamagedOneLeavesItBe)
 
         // A new picture, smaller: the same name shows it.
         Picture(c.file, "blue", 16);
-        reload = shelf.ReloadChanged();
+        reload = Settled();
         EXPECT_EQ(reload.loaded, 1);
         EXPECT_EQ(texture, lent);
         GLint width = 0;
@@ -126,7 +141,7 @@ TEST_F(ContentShelfTest, APictureIsReplacedUnderItsNameAndADamagedOneLeavesItBe)
         // A damaged replacement: the blue picture stays, one line says so.
         messages.lines.clear();
         Replace(c.file, std::vector<uint8_t>(300, 0x5A));
-        reload = shelf.ReloadChanged();
+        reload = Settled();
         EXPECT_EQ(reload.failed, 1);
         EXPECT_EQ(texture, lent);
         EXPECT_TRUE(Near(FirstTexel(lent), 0, 0, 255));
@@ -155,7 +170,7 @@ TEST_F(ContentShelfTest, AJpegCutShortIsRefusedAndAMissingPictureThatAppearsGets
     ASSERT_GT(bytes.size(), 400u);
     Replace(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)));
     messages.lines.clear();
-    EXPECT_EQ(shelf.ReloadChanged().failed, 1);
+    EXPECT_EQ(Settled().failed, 1);
     EXPECT_TRUE(Near(FirstTexel(texture), 0, 255, 0));
     ASSERT_EQ(messages.lines.size(), 1u);
     EXPECT_NE(messages.lines[0].find("not reloaded, the old picture stays"), std::string::npos) << messages.lines[0];
@@ -165,7 +180,7 @@ TEST_F(ContentShelfTest, AJpegCutShortIsRefusedAndAMissingPictureThatAppearsGets
     EXPECT_FALSE(shelf.LoadBmpTexture(&late, dir.File("late.bmp").c_str()));
     EXPECT_EQ(late, 0u);
     Picture(dir.File("late.bmp"), "white", 8);
-    EXPECT_EQ(shelf.ReloadChanged().loaded, 1);
+    EXPECT_EQ(Settled().loaded, 1);
     ASSERT_NE(late, 0u);
     EXPECT_TRUE(Near(FirstTexel(late), 255, 255, 255));
 }
@@ -187,7 +202,7 @@ TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileRepl
                                      {NumberedAnimObject(1, 0, 3)},
                                      {NumberedAnimObject(2, 0, 6)}}));
     messages.lines.clear();
-    ContentShelf::Reload reload = shelf.ReloadChanged();
+    ContentShelf::Reload reload = Settled();
     EXPECT_EQ(reload.loaded, 2);
     ASSERT_EQ(lentModel.objectCount, 2);
     EXPECT_EQ(lentModel.objects[0].vertexCount, 6);
@@ -202,7 +217,7 @@ TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileRepl
     Replace(modelFile, cutModel);
     Replace(animFile, {1, 2, 3});
     messages.lines.clear();
-    reload = shelf.ReloadChanged();
+    reload = Settled();
     EXPECT_EQ(reload.failed, 2);
     EXPECT_EQ(lentModel.objectCount, 2);
     EXPECT_EQ(lentModel.objects[0].vertexCount, 6);
@@ -216,6 +231,90 @@ TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileRepl
     // Loaded again through the shelf, a target keeps one entry.
     ASSERT_TRUE(shelf.LoadModel(&model, dir.Write("m2.bin", MeshFile({NumberedObject(0, 3)})).c_str()));
     EXPECT_EQ(shelf.Files(), (std::vector<std::string>{dir.File("m2.bin"), animFile}));
+}
+
+// A model rewritten in eight chunks, each after a pause just short of the
+// settle time: in place (every step a whole-length file mixing new and old
+// bytes, which would load) and truncating (empty for a second first, as
+// ImageMagick leaves its output, then a growing prefix, which would not).
+// Neither is read midway; each is read once, whole, when it has settled.
+TEST_F(ContentShelfTest, AFileWrittenSlowlyIsReadOnceWholeWhenItHasSettled) {
+    REQUIRE_GL(gl);
+    const std::vector<uint8_t> before = MeshFile({NumberedObject(0, 60)});
+    const std::vector<uint8_t> after = MeshFile({NumberedObject(5, 60)});
+    ASSERT_EQ(before.size(), after.size());
+    for (const bool truncating : {false, true}) {
+        SCOPED_TRACE(truncating ? "truncating" : "in place");
+        const std::string file = dir.Write(truncating ? "t.bin" : "p.bin", before);
+        MeshModel model;
+        ASSERT_TRUE(shelf.LoadModel(&model, file.c_str()));
+        messages.lines.clear();
+
+        FILE* out = std::fopen(file.c_str(), truncating ? "wb" : "r+b");
+        ASSERT_NE(out, nullptr);
+        if (truncating) {
+            for (int ms = 0; ms < 1000; ms += 100, nowMs += 100) EXPECT_EQ(shelf.ReloadChanged().waiting, 1);
+        }
+        const size_t chunk = after.size() / 8 + 1;
+        for (size_t at = 0; at < after.size(); at += chunk) {
+            std::fwrite(after.data() + at, 1, std::min(chunk, after.size() - at), out);
+            std::fflush(out);
+            // Long enough for the file's time to move on the coarsest clock
+            // a file system keeps (10 ms).
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            EXPECT_EQ(shelf.ReloadChanged().waiting, 1) << "at byte " << at;
+            nowMs += ContentShelf::kSettleMs - 1;
+            EXPECT_EQ(shelf.ReloadChanged().waiting, 1) << "at byte " << at;
+        }
+        std::fclose(out);
+        const ContentShelf::Reload reload = Settled();
+        EXPECT_EQ(reload.loaded, 1);
+        EXPECT_EQ(reload.waiting, 0);
+        EXPECT_FALSE(shelf.waiting());
+        ASSERT_EQ(model.objectCount, 1);
+        ASSERT_EQ(model.objects[0].vertexCount, 60);
+        EXPECT_FLOAT_EQ(model.objects[0].positions[0], 5000.0f);
+        EXPECT_FLOAT_EQ(model.objects[0].positions[59 * 3], 5059.0f);
+        EXPECT_EQ(messages.lines, (std::vector<std::string>{file + ": reloaded"}));
+    }
+
+    // A file emptied and left so is tried once it has stayed empty for the
+    // longer time: one line, the old model stays.
+    const std::string file = dir.File("t.bin");
+    std::fclose(std::fopen(file.c_str(), "wb"));
+    messages.lines.clear();
+    EXPECT_EQ(shelf.ReloadChanged().waiting, 1);
+    nowMs += ContentShelf::kEmptySettleMs - 1;
+    EXPECT_EQ(shelf.ReloadChanged().waiting, 1);
+    nowMs += 1;
+    EXPECT_EQ(shelf.ReloadChanged().failed, 1);
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_EQ(messages.lines[0].rfind(file + ": not reloaded, the old model stays: ", 0), 0u) << messages.lines[0];
+}
+
+// After R the frames look again only at what R found still being written.
+TEST_F(ContentShelfTest, AWaitingLookReadsOnlyTheFilesFoundChangingBefore) {
+    REQUIRE_GL(gl);
+    const std::string first = dir.Write("a.bin", MeshFile({NumberedObject(0, 3)}));
+    const std::string second = dir.Write("b.bin", MeshFile({NumberedObject(0, 3)}));
+    MeshModel a, b;
+    ASSERT_TRUE(shelf.LoadModel(&a, first.c_str()));
+    ASSERT_TRUE(shelf.LoadModel(&b, second.c_str()));
+    EXPECT_FALSE(shelf.waiting());
+
+    Replace(first, MeshFile({NumberedObject(1, 3)}));
+    EXPECT_EQ(shelf.ReloadChanged().waiting, 1);
+    EXPECT_TRUE(shelf.waiting());
+    Replace(second, MeshFile({NumberedObject(2, 3)}));
+    nowMs += ContentShelf::kSettleMs;
+    const ContentShelf::Reload reload = shelf.ReloadWaiting();
+    EXPECT_EQ(reload.loaded, 1);
+    EXPECT_EQ(reload.waiting, 0);
+    EXPECT_FLOAT_EQ(a.objects[0].positions[0], 1000.0f);
+    EXPECT_FLOAT_EQ(b.objects[0].positions[0], 0.0f) << "not asked for";
+    EXPECT_FALSE(shelf.waiting());
+    EXPECT_EQ(Settled().loaded, 1);
+    EXPECT_FLOAT_EQ(b.objects[0].positions[0], 2000.0f);
 }
 
 }  // namespace

@@ -142,4 +142,29 @@ TEST(JpegDecode, AFileThatEndsEarlyWarnsOnceAndStillDecodes) {
     FreeRgbImage(image);
 }
 
+// Damage spread through the scan makes libjpeg complain many times (and
+// at last give up): the file still gets exactly one line.
+TEST(JpegDecode, DamageThroughTheScanIsOneLine) {
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+    ScratchDir dir;
+    const std::string base = WriteQuadrants(dir, "spotted", "+noise Gaussian -resize 256x256!");
+    FILE* in = std::fopen((base + ".jpg").c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<uint8_t> bytes(65536);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    size_t scan = 0;
+    while (scan + 3 < bytes.size() && !(bytes[scan] == 0xff && bytes[scan + 1] == 0xda)) ++scan;
+    ASSERT_LT(scan + 400, bytes.size());
+    for (size_t i = scan + 20; i + 2 < bytes.size(); i += 97) bytes[i] = (i % 2) ? 0xff : 0xd9;
+    dir.Write("spotted.jpg", bytes);
+    testing::internal::CaptureStderr();
+    RgbImage* image = DecodeJpegFile(base.c_str());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    FreeRgbImage(image);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    EXPECT_EQ(errors.rfind("zelvane: " + base + ".jpg: picture", 0), 0u) << errors;
+}
+
 }  // namespace

@@ -3,13 +3,15 @@
 // intro to the stage comes back to the very picture of its start; frame
 // steps while paused move the show by exactly 20 ms (25 of them are one
 // 500 ms beat); a picture replaced under --watch shows in the next frames and
-// a damaged replacement leaves it; without --watch only R, with the overlay
-// shown, reloads. Runs under Xvfb; skipped without a display or xdotool.
+// a damaged replacement leaves it; a picture written slowly in place is
+// reloaded once, whole; without --watch only R, with the overlay shown,
+// reloads. Runs under Xvfb; skipped without a display or xdotool.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -173,10 +175,18 @@ protected:
     }
     // The background in one colour, put in place by a rename as the bake does.
     void Background(const char* colour) {
-        const std::string temp = data + "/veri/resim/.incoming.jpg";
+        const std::string temp = BackgroundFile(colour);
+        if (!temp.empty()) {
+            ASSERT_EQ(std::rename(temp.c_str(), background().c_str()), 0);
+        }
+    }
+    // ... written to a file of its own (empty on failure).
+    std::string BackgroundFile(const char* colour) {
+        const std::string temp = data + "/veri/resim/.incoming-" + colour + ".jpg";
         const std::string command = std::string("convert -size 256x256 xc:") + colour + " -quality 95 '" + temp + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_EQ(std::rename(temp.c_str(), background().c_str()), 0);
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(status, 0) << command;
+        return status == 0 ? temp : std::string();
     }
     std::string background() const { return data + "/veri/resim/arka.jpg"; }
     // The 1 ms a frame clock keeps the show in the intro for the whole test.
@@ -218,6 +228,51 @@ TEST_F(WatchProgram, AReplacedPictureShowsAndADamagedOneLeavesIt) {
     const std::string err = show.child.Stderr();
     EXPECT_EQ(Count(err, "veri/resim/arka.jpg: reloaded"), 1) << err;
     EXPECT_EQ(Count(err, "veri/resim/arka.jpg: not reloaded, the old picture stays: "), 1) << err;
+}
+
+// Another tool writing the picture slowly over the old one: twelve chunks
+// 80 ms apart (ImageMagick keeps a file it writes still for up to about
+// 100 ms), in place, then truncating and left empty for 300 ms first (as
+// ImageMagick leaves its output while it computes). Each change is reloaded
+// once, when whole: never a "not reloaded" line for a file midway.
+TEST_F(WatchProgram, APictureWrittenSlowlyIsReloadedOnceWhole) {
+    const std::string blue = BackgroundFile("blue");
+    const std::string red = BackgroundFile("red");
+    ASSERT_FALSE(blue.empty() || red.empty());
+    Start(true);
+    ASSERT_TRUE(WaitFor(display, 20000, Reddish)) << show.child.Stderr();
+
+    struct Writer {
+        const char* name;
+        bool truncating;
+        std::string picture;
+        bool (*shows)(const Screen&);
+    };
+    for (const Writer& writer : {Writer{"in place", false, blue, Bluish}, Writer{"truncating", true, red, Reddish}}) {
+        SCOPED_TRACE(writer.name);
+        const std::vector<char> bytes = ReadBytes(writer.picture);
+        ASSERT_GT(bytes.size(), 600u);
+        // The show runs on in its own process meanwhile.
+        FILE* out = std::fopen(background().c_str(), writer.truncating ? "wb" : "r+b");
+        ASSERT_NE(out, nullptr);
+        if (writer.truncating) Sleep(300);
+        const size_t chunk = bytes.size() / 12 + 1;
+        for (size_t at = 0; at < bytes.size(); at += chunk) {
+            std::fwrite(bytes.data() + at, 1, std::min(chunk, bytes.size() - at), out);
+            std::fflush(out);
+            Sleep(80);
+        }
+        // In place over a longer picture: its tail goes last.
+        bool wrote = ftruncate(fileno(out), static_cast<off_t>(bytes.size())) == 0;
+        wrote = std::fclose(out) == 0 && wrote;
+        ASSERT_TRUE(wrote);
+        EXPECT_TRUE(WaitFor(display, 5000, writer.shows)) << "the new picture, once written";
+    }
+
+    EXPECT_EQ(show.Quit(), 0);
+    const std::string err = show.child.Stderr();
+    EXPECT_EQ(Count(err, "veri/resim/arka.jpg: reloaded"), 2) << err;
+    EXPECT_EQ(Count(err, "not reloaded"), 0) << err;
 }
 
 TEST_F(WatchProgram, WithoutWatchOnlyRWithTheOverlayShownReloads) {

@@ -68,14 +68,15 @@ TEST_F(MusicClock, FailuresAreReportedAndTheShowKeepsTimeOnSilence) {
     messages.texts.clear();
     messages.titles.clear();
     silent.Start("veri/muzikler/funk_me.mp3");
-    // The stream, the loop and the play each report their own failure; then
-    // one line says the show goes on without its music.
+    // The stream, the loop and the play each raise their own box; then one
+    // line names the track, says why, and that the show goes on without it.
     ASSERT_EQ(messages.texts.size(), 4u);
     EXPECT_EQ(messages.titles[0], "Hata");
     EXPECT_EQ(messages.texts[0], "FMOD Hata! (4) The sound file could not be found.\n");
     EXPECT_EQ(messages.texts[2], "FMOD Hata! (32) An invalid object handle was used. \n");
     EXPECT_EQ(messages.titles[3], "");
-    EXPECT_EQ(messages.texts[3], "veri/muzikler/funk_me.mp3: the show plays on without its music");
+    EXPECT_EQ(messages.texts[3],
+              "veri/muzikler/funk_me.mp3: the show plays on without its music (The sound file could not be found)");
     // Silence as long as the timeline keeps the show's time.
     EXPECT_TRUE(silent.hasChannel());
     EXPECT_TRUE(silent.silent);

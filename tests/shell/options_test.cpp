@@ -53,6 +53,9 @@ TEST(Options, BadOptionsAndValuesAreOneLineErrors) {
         {"--start", "-5"},    {"--start", "1e"}, {"--to", "nan"},       {"--fixed-fps", "0"},
         {"--fixed-fps", "2.5"}, {"--fixed-fps", "100000"}, {"--shot", "1000"}, {"--shot", "=a.png"},
         {"--shot", "10="},    {"--data"},       {"--windowed=yes"},    {"--frames", ""},
+        // A start at or past the show's end, and an end before the start, in every mode.
+        {"--start", "143000"}, {"--from", "200000"}, {"--start", "2000", "--to", "1000"},
+        {"--from", "5000", "--to", "5000", "--shot", "6000=a.png"},
     };
     for (const auto& args : bad) {
         Options options;

@@ -142,16 +142,10 @@ TEST(Program, WithoutTheDisplayModeItSaysSoAndEnds) {
     show.Start({"--data", DataDir(), "--no-dialogs"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
     const int status = show.Wait(30);
     EXPECT_EQ(status, 1) << "a show that could not open is a failure";
-    const std::string err = show.Stderr();
-    const size_t mode = err.find("Hata: Tam Ekran acilamiyor program kapatilacak!");
-    const size_t window = err.find("Zelvane 06: Pencere Olusturulamadi!");
-    const size_t program = err.find("Zelvane 06: Program acilamadi!");
-    ASSERT_NE(mode, std::string::npos) << err;
-    ASSERT_NE(window, std::string::npos) << err;
-    ASSERT_NE(program, std::string::npos) << err;
-    EXPECT_LT(mode, window);
-    EXPECT_LT(window, program);
-    EXPECT_NE(err.find("this display has no 1024 x 768 mode; --fit"), std::string::npos) << "the way out is named";
+    // The show's boxes stay its own; stderr gets one line with the way out.
+    EXPECT_EQ(show.Stderr(), "zelvane: display " + display +
+                                 ": cannot open the show's window: this display has no 1024 x 768 mode; --fit plays "
+                                 "fullscreen at the display's own resolution, --windowed in a window\n");
 }
 
 // A data folder whose track is only `ms` long.
@@ -168,9 +162,10 @@ TEST(Program, WithoutItsMusicTheShowKeepsTimeInSilence) {
                {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(show.Wait(60), 0) << show.Stderr();
     const std::string err = show.Stderr();
-    EXPECT_NE(err.find("veri/muzikler/funk_me.mp3: FMOD Hata! (4) The sound file could not be found."), std::string::npos)
-        << err;
-    EXPECT_NE(err.find("veri/muzikler/funk_me.mp3: the show plays on without its music"), std::string::npos) << err;
+    // One line about the track, with the reason (the pictures are missing too).
+    const std::string line = "zelvane: veri/muzikler/funk_me.mp3: the show plays on without its music (No such file or directory)\n";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find("funk_me.mp3"), err.rfind("funk_me.mp3")) << err;
     struct stat info;
     EXPECT_EQ(stat((empty + "/x.png").c_str(), &info), 0) << "the shot at 5 s was taken";
 }

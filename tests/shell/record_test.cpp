@@ -112,10 +112,8 @@ TEST(Record, FailuresLeaveNothingUnderTheFinalName) {
     EXPECT_EQ(failing.Wait(120), 1);
     EXPECT_NE(failing.Stderr().find("ffmpeg failed: Conversion failed!"), std::string::npos) << failing.Stderr();
 
-    for (const std::string& file : {missing, failed, folder + "/.failed.mp4.partial", folder + "/.no-ffmpeg.mp4.partial"}) {
-        struct stat st;
-        EXPECT_NE(stat(file.c_str(), &st), 0) << file << " was left behind";
-    }
+    // Neither the files nor their hidden temporary files are left.
+    EXPECT_EQ(CommandOutput("ls -A '" + folder + "'"), "bin\n");
 
     Child badName;
     badName.Start({"--record", folder + "/show.avi"});

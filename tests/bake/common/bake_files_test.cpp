@@ -2,14 +2,21 @@
 // all (through a temporary file of its own and a rename), readable as a plain
 // create leaves it, with no temporary file left behind; a file that already
 // holds the bytes is not touched, so a show that watches veri/ reloads only
-// what changed.
+// what changed; a rerun of a bake killed while writing removes the temporary
+// files it left, and nothing that only looks like one.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +96,74 @@ TEST_F(BakeFiles, AFileThatCannotBePutInPlaceLeavesNoTemporaryFile) {
     EXPECT_FALSE(bake::WriteFile(path, std::vector<uint8_t>{4, 5, 6}));
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"logo.bin"}));
     EXPECT_EQ(Names(path), (std::vector<std::string>{"inside"}));
+}
+
+// zelvane-bake OUTDIR models, its files allowed at most `limit` bytes (0: no
+// limit); the exit status, or 128 + the signal that ended it.
+int BakeModels(const std::string& out, rlim_t limit) {
+    const std::string bake = BuildDir() + "/zelvane-bake";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (limit) {
+            const rlimit size = {limit, limit}, core = {0, 0};
+            setrlimit(RLIMIT_FSIZE, &size);
+            setrlimit(RLIMIT_CORE, &core);
+        }
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(bake.c_str(), bake.c_str(), out.c_str(), "models", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Killed inside the write of its first file over 2 MiB (selamla.abin, 4.7
+// MiB): the system kills it there (SIGXFSZ at a 2 MiB file size limit), like
+// a kill by hand at that moment but every time. The rerun removes what the
+// killed one left, in every folder it writes, and leaves alone what only
+// looks like it: other names, word-like endings, a folder, a link, and the
+// file a bake running at the same time holds.
+TEST_F(BakeFiles, ARerunRemovesWhatAKilledBakeLeftAndNothingElse) {
+    if (access((BuildDir() + "/zelvane-bake").c_str(), X_OK) != 0) GTEST_SKIP() << "no zelvane-bake in " << BuildDir();
+    ASSERT_EQ(BakeModels(dir, 2 << 20), 128 + SIGXFSZ);
+    const std::string anim = dir + "/model/anim";
+    std::vector<std::string> left;
+    for (const std::string& name : Names(anim))
+        if (name.rfind(".selamla.abin.", 0) == 0) left.push_back(name);
+    ASSERT_EQ(left.size(), 1u) << "the killed bake's temporary file";
+    EXPECT_EQ(Stat(anim + "/" + left[0]).st_size, 2 << 20);
+
+    // Another one left in the models' folder; and what is not ours.
+    const std::vector<uint8_t> keep = {'k', 'e', 'e', 'p'};
+    ASSERT_TRUE(bake::WriteFile(dir + "/model/.logo.bin.Ab12Cd", keep));
+    const std::vector<std::string> notOurs = {".selamla.abin.bak", ".selamla.abin.backup", ".notes",
+                                              "selamla.abin.Q7x9Lm", ".selamla.abin.Q7x9Lm.old", ".roket.abin.Q7x9"};
+    for (const std::string& name : notOurs) ASSERT_TRUE(bake::WriteFile(anim + "/" + name, keep));
+    ASSERT_EQ(mkdir((anim + "/.wtf.abin.Dir123").c_str(), 0755), 0);
+    const std::string target = bake::WriteFile(dir + "/target", keep) ? dir + "/target" : "";
+    ASSERT_EQ(symlink(target.c_str(), (anim + "/.air.abin.Lnk456").c_str()), 0);
+    const std::string held = anim + "/.dans.abin.Held42";
+    const int holder = open(held.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    EXPECT_EQ(BakeModels(dir, 0), 0);
+    close(holder);
+
+    std::set<std::string> expected = {"air.abin", "dans.abin", "hiphop.abin", "roket.abin", "sallan.abin",
+                                      "selamla.abin", "wtf.abin", ".wtf.abin.Dir123", ".air.abin.Lnk456",
+                                      ".dans.abin.Held42"};
+    expected.insert(notOurs.begin(), notOurs.end());
+    const std::vector<std::string> names = Names(anim);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
+    for (const std::string& name : notOurs)
+        EXPECT_EQ(ReadBytes(anim + "/" + name), std::vector<char>(keep.begin(), keep.end())) << name;
+    EXPECT_EQ(ReadBytes(target), std::vector<char>(keep.begin(), keep.end()));
+    EXPECT_GT(Stat(anim + "/selamla.abin").st_size, 2 << 20) << "written whole";
+    for (const std::string& name : Names(dir + "/model")) EXPECT_NE(name[0], '.') << name;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "common/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,35 +53,106 @@ bool HoldsAlready(const std::string& path, const void* data, size_t size) {
     return same;
 }
 
+// A temporary file of ours for `name`: ".NAME." and six of mkstemp's letters
+// and digits, not all small letters (".arka.jpg.backup" is a word someone
+// chose, never ours: MakeTemp draws again rather than make such a name).
+bool IsTempName(const std::string& entry, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    bool word = true;
+    for (size_t i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        const bool small = c >= 'a' && c <= 'z';
+        if (!small && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
+        word = word && small;
+    }
+    return !word;
+}
+
+// Removes the temporary files for `name` in `folder` that a bake killed
+// while writing left behind. A bake holds a lock on its temporary file from
+// just after it is made until it is renamed, so one that can be locked has
+// no writer any more; one that a bake running now writes is left to it. Only
+// regular files of our own under our name are touched.
+void RemoveStaleTemps(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsTempName(entry->d_name, name)) continue;
+        const std::string temp = folder + entry->d_name;
+        const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened, named;
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(temp.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino && unlink(temp.c_str()) != 0) {
+            std::fprintf(stderr, "zelvane-bake: cannot remove %s: %s\n", temp.c_str(), std::strerror(errno));
+        }
+        close(fd);
+    }
+    closedir(dir);
+}
+
+// Makes and locks this write's temporary file "FOLDER.NAME.XXXXXX"; the
+// descriptor, or -1 with errno set. On a file system without locks it goes
+// unlocked (and RemoveStaleTemps, which can't lock either, removes nothing).
+int MakeTemp(const std::string& folder, const std::string& name, std::string* temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = folder + "." + name + ".XXXXXX";
+        const int fd = mkstemp(&(*temp)[0]);
+        if (fd < 0) return -1;
+        if (!IsTempName(temp->substr(folder.size()), name)) {
+            unlink(temp->c_str());  // a word-like name: another
+            close(fd);
+            continue;
+        }
+        if (flock(fd, LOCK_EX) != 0) return fd;
+        // A bake that cleaned up between mkstemp and the lock may have
+        // removed it: then another.
+        struct stat opened, named;
+        if (fstat(fd, &opened) == 0 && lstat(temp->c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino)
+            return fd;
+        close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
 bool WriteFile(const std::string& path, const void* data, size_t size) {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && !MakeDirs(path.substr(0, slash))) return false;
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    RemoveStaleTemps(folder, name);
     if (HoldsAlready(path, data, size)) return true;
 
     // A hidden name of this write's own beside the file: ".NAME.XXXXXX".
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = folder + "." + name + ".XXXXXX";
-    const int fd = mkstemp(&temp[0]);
+    std::string temp;
+    const int fd = MakeTemp(folder, name, &temp);
     if (fd < 0) {
         std::fprintf(stderr, "zelvane-bake: cannot write %s: %s\n", temp.c_str(), std::strerror(errno));
         return false;
     }
+    // The lock stays on this second descriptor until the file has its name.
+    const int lock = dup(fd);
     // mkstemp makes the file private; the content is for everyone to read,
     // as a plain create would leave it.
     const mode_t mask = umask(0);
     umask(mask);
     FILE* f = fdopen(fd, "wb");
-    bool ok = f && fchmod(fd, 0666 & ~mask) == 0;
+    bool ok = lock >= 0 && f && fchmod(fd, 0666 & ~mask) == 0;
     ok = ok && std::fwrite(data, 1, size, f) == size;
     ok = (f ? std::fclose(f) == 0 : close(fd) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "zelvane-bake: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         std::remove(temp.c_str());
+        if (lock >= 0) close(lock);
         return false;
     }
+    close(lock);
     return true;
 }
 

@@ -16,7 +16,10 @@ bool MakeDirs(const std::string& path);
 // name (a running show may read it at any moment), and two bakes at once
 // never share a temporary file. A file that already holds exactly these
 // bytes is left as it is, so a show that watches for changes reloads only
-// what changed. Creates parent folders.
+// what changed. Creates parent folders. The temporary file is ".NAME.XXXXXX"
+// (six letters and digits, not all small letters), locked while it is
+// written; such files for NAME that no bake holds any more (a bake killed
+// while writing left them) are removed first.
 bool WriteFile(const std::string& path, const void* data, size_t size);
 inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFile(path, bytes.data(), bytes.size());
