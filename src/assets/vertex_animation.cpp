@@ -163,6 +163,40 @@ void VertexAnimation::DrawFrame(int frame, float x, float y, float z, float angl
     glPopMatrix();
 }
 
+void VertexAnimation::DrawBlended(int frame, int next, float w, float x, float y, float z, float angle, float sx,
+                                  float sy, float sz, float ax, float ay, float az) const {
+    if (frame < 0 || frame > frameCount - 1) return;
+    bool same = next >= 0 && next <= frameCount - 1 && frames[next].objectCount == frames[frame].objectCount;
+    for (int32_t o = 0; same && o < frames[frame].objectCount; ++o)
+        same = frames[next].objects[o].vertexCount == frames[frame].objects[o].vertexCount;
+    if (!same || w <= 0.0f || next == frame) {
+        DrawFrame(frame, x, y, z, angle, sx, sy, sz, ax, ay, az);
+        return;
+    }
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    glRotatef(angle, ax, ay, az);
+    glScalef(sx, sy, sz);
+    const AnimationFrame& a = frames[frame];
+    const AnimationFrame& b = frames[next];
+    const float v = 1.0f - w;
+    glBegin(GL_TRIANGLES);
+    for (int32_t o = 0; o < a.objectCount; ++o) {
+        const AnimationObject& p = a.objects[o];
+        const AnimationObject& q = b.objects[o];
+        const int32_t whole = p.vertexCount - p.vertexCount % 3;
+        for (int32_t k = 0; k < whole; ++k) {
+            const int32_t i = 3 * k;
+            glNormal3f(v * p.normals[i] + w * q.normals[i], v * p.normals[i + 1] + w * q.normals[i + 1],
+                       v * p.normals[i + 2] + w * q.normals[i + 2]);
+            glVertex3f(v * p.positions[i] + w * q.positions[i], v * p.positions[i + 1] + w * q.positions[i + 1],
+                       v * p.positions[i + 2] + w * q.positions[i + 2]);
+        }
+    }
+    glEnd();
+    glPopMatrix();
+}
+
 void VertexAnimation::Play(int frame, float x, float y, float z, float angle, float sx, float sy, float sz, float ax,
                            float ay, float az) {
     currentFrame = frame;

@@ -41,6 +41,11 @@ public:
                    float ay, float az) const;
     void Play(int frame, float x, float y, float z, float angle, float sx, float sy, float sz, float ax,
               float ay, float az);
+    // Frame `frame` moved the fraction `w` of the way to frame `next`
+    // (positions and normals blended), placed as DrawFrame places it. Frames
+    // whose objects differ in shape can't blend: `frame` is drawn as it is.
+    void DrawBlended(int frame, int next, float w, float x, float y, float z, float angle, float sx, float sy,
+                     float sz, float ax, float ay, float az) const;
 
     int32_t frameCount = 0;
     AnimationFrame* frames = nullptr;

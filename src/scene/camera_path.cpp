@@ -227,3 +227,23 @@ int CameraPathIndex(float t) {
 }
 
 const CameraPathRecord& CameraPathRecordAt(float t) { return CameraPath[CameraPathIndex(t)]; }
+
+void CameraPathBlendAt(float t, float eye[3], float target[3]) {
+    const int i = CameraPathIndex(t);
+    const CameraPathRecord& from = CameraPath[i];
+    float w = (t - kCameraPathStart) * 0.025f - static_cast<float>(i);
+    if (!(w > 0.0f) || i + 1 >= kCameraPathLength - 1) w = 0.0f;
+    const CameraPathRecord& to = CameraPath[w > 0.0f ? i + 1 : i];
+    // The dolly moves at most 5 units a record; a cut moves hundreds.
+    float jump = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float d = static_cast<float>(to.eye[k]) - static_cast<float>(from.eye[k]);
+        jump += d * d;
+    }
+    if (jump > 20.0f * 20.0f) w = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float e = static_cast<float>(from.eye[k]), g = static_cast<float>(from.target[k]);
+        eye[k] = w > 0.0f ? e + w * (static_cast<float>(to.eye[k]) - e) : e;
+        target[k] = w > 0.0f ? g + w * (static_cast<float>(to.target[k]) - g) : g;
+    }
+}

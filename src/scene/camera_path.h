@@ -27,3 +27,8 @@ int CameraPathIndex(float t);
 
 // The record for show time t, by CameraPathIndex.
 const CameraPathRecord& CameraPathRecordAt(float t);
+
+// The view between the record of t and the next, by the fraction of the
+// 40 ms between them that has passed: never across a cut (the eye jumping
+// further than the dolly ever steps) nor onto the last, all-zero record.
+void CameraPathBlendAt(float t, float eye[3], float target[3]);

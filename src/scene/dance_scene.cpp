@@ -2,6 +2,7 @@
 // dancing figures, the screen feedback and the end picture.
 #include "scene/dance_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/content_shelf.h"
@@ -171,10 +172,14 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
     if (t < cue::kHallArrival) {
         hallCamera.UpdateTarget();
     } else {
-        const CameraPathRecord& record = CameraPathRecordAt(t);
-        for (int k = 0; k < 3; ++k) {
-            hallCamera.position[k] = static_cast<float>(record.eye[k]);
-            hallCamera.target[k] = static_cast<float>(record.target[k]);
+        if (smooth) {
+            CameraPathBlendAt(t, hallCamera.position, hallCamera.target);
+        } else {
+            const CameraPathRecord& record = CameraPathRecordAt(t);
+            for (int k = 0; k < 3; ++k) {
+                hallCamera.position[k] = static_cast<float>(record.eye[k]);
+                hallCamera.target[k] = static_cast<float>(record.target[k]);
+            }
         }
     }
     hallCamera.Apply();
@@ -251,6 +256,40 @@ void DanceScene::DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint
     // next frame's screen: the picture within the picture.
     glBindTexture(GL_TEXTURE_2D, screenTexture);
     canvas::CopyToTexture(GL_LUMINANCE, 250, 150, 512, 512);
+    screenCopiedAt = t;
+}
+
+DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
+    Priming priming;
+    // Before the hall's screen runs it is blank, as at the start.
+    if (!(t > cue::kFiguresDescend)) {
+        priming.clearScreen = screenCopiedAt >= 0.0f;
+        return priming;
+    }
+    if (t > cue::kTimelineLength || fps <= 0) return priming;
+    // The end picture shows the copy of the hall frame at 133000 ms, the
+    // last one a play-through draws on any whole frame rate; a copy taken
+    // there already is the one.
+    const bool end = t > cue::kEndPicture;
+    if (end && screenCopiedAt == cue::kEndPicture) return priming;
+    const float last = end ? cue::kEndPicture : t;
+    // The frames a play-through at `fps` draws before `last` (whole ms, as
+    // the clock reads them), oldest first; the end's own frame included.
+    for (int j = kPrimingFrames; j >= (end ? 0 : 1); --j) {
+        const int back = (j * 1000 + fps - 1) / fps;
+        const float time = last - static_cast<float>(back);
+        if (time <= cue::kFiguresDescend) {
+            priming.clearScreen = true;
+            continue;
+        }
+        priming.times[priming.count++] = time;
+    }
+    return priming;
+}
+
+void DanceScene::ClearScreen(GlWindow& window) {
+    window.ClearRenderTexture(screenTexture);
+    screenCopiedAt = -1.0f;
 }
 
 void DanceScene::DrawChoreography(float t) {
@@ -258,13 +297,19 @@ void DanceScene::DrawChoreography(float t) {
         // Coming down 600 units in 12000 ms, landing at kFiguresLand.
         figureHeight = 600.0f - (t - cue::kFiguresDescend) * 0.05f;
         if (figureHeight <= 0.0f) figureHeight = 0.0f;
-        PlayFigure(figures[kSelamla], 0, figureHeight + kFloorY);
-        PlayFigure(figures[kRoket], 0, figureHeight + kFloorY);
-    } else if (t <= cue::kRocketLeaves) {
-        PlayFigure(figures[kSelamla], FrameSince(t, cue::kDanceBegins), kFloorY);
-        PlayFigure(figures[kRoket], FrameSince(t, cue::kDanceBegins), kFloorY);
+        // Landed, they dance on the frames stored last.
+        for (Figure figure : {kSelamla, kRoket}) {
+            if (t > cue::kFiguresLand) {
+                const int frame = figures[figure].frameCount - 1 - cue::kLandedFrames + FrameSince(t, cue::kFiguresLand);
+                PlayAt(figure, frame, frame + 1, t, cue::kFiguresLand, figureHeight + kFloorY);
+            } else {
+                PlayFigure(figures[figure], 0, figureHeight + kFloorY);
+            }
+        }
     } else if (t <= cue::kSway) {
-        PlayFigure(figures[kSelamla], FrameSince(t, cue::kDanceBegins), kFloorY);
+        const int frame = FrameSince(t, cue::kDanceBegins);
+        PlayAt(kSelamla, frame, frame + 1, t, cue::kDanceBegins, kFloorY);
+        if (t <= cue::kRocketLeaves) PlayAt(kRoket, frame, frame + 1, t, cue::kDanceBegins, kFloorY);
     } else if (t <= cue::kHipHop) {
         PlayLooped(kSallan, t, cue::kSway);
     } else if (t <= cue::kAir) {
@@ -274,8 +319,25 @@ void DanceScene::DrawChoreography(float t) {
     } else if (t <= cue::kShrug) {
         PlayLooped(kDans, t, cue::kDisco);
     } else {
-        PlayFigure(figures[kWtf], FrameSince(t, cue::kShrug), kFloorY);
+        const int frame = FrameSince(t, cue::kShrug);
+        PlayAt(kWtf, frame, frame + 1, t, cue::kShrug, kFloorY);
     }
+}
+
+void DanceScene::PlayAt(Figure figure, int frame, int next, float t, float start, float y) {
+    VertexAnimation& animation = figures[figure];
+    if (!smooth) {
+        PlayFigure(animation, frame, y);
+        return;
+    }
+    // The frames Play would show, and how far into this one the time is.
+    const int last = animation.frameCount - 2;
+    const int shown = std::max(0, std::min(frame, last));
+    const int then = std::max(0, std::min(next, last));
+    const float w = (t - start) * 0.01f - static_cast<float>(FrameSince(t, start));
+    animation.currentFrame = shown;
+    if (last < 0) return;
+    animation.DrawBlended(shown, then, w, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
 }
 
 // Ten frames a second, starting over after the last frame; loopCount counts
@@ -288,7 +350,9 @@ void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
     const int k = FrameSince(t, loopStart);
     loopCount = k / n;
     const float loopBegan = loopStart + static_cast<float>(100 * loopCount * n);
-    PlayFigure(animation, FrameSince(t, loopBegan), kFloorY);
+    const int frame = FrameSince(t, loopBegan);
+    // The last frame of a loop moves on to the first of the next.
+    PlayAt(figure, frame, frame + 1 < n ? frame + 1 : 0, t, loopBegan, kFloorY);
 }
 
 void DanceScene::DrawHelixColumns(float t, float x, float y, float z) {

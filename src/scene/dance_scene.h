@@ -24,6 +24,23 @@ public:
     // texture is bound.
     void DrawHelixColumns(float t, float x, float y, float z);
 
+    // The screen shows the copy the previous frame took, nested ever deeper,
+    // and the end picture the copy of the last hall frame. A show that jumps
+    // (a start part-way, a seek, a loop going round) draws these frames
+    // unseen first, so that it shows what a play-through shows: the frames
+    // just before t, or for the end picture the last ones up to 133000 ms,
+    // at `fps` frames a second. `clearScreen`: the screen starts blank, as
+    // it does when the hall first shows.
+    static constexpr int kPrimingFrames = 48;
+    struct Priming {
+        bool clearScreen = false;
+        int count = 0;
+        float times[kPrimingFrames + 1] = {};
+    };
+    Priming PrimingFor(float t, int fps) const;
+    // Back to the blank screen of the start.
+    void ClearScreen(GlWindow& window);
+
     GLuint yansiTexture = 0;  // lent to the stage scene as its reflection picture
     MeshModel mekanModel;
     GLuint robocopTexture = 0;
@@ -41,7 +58,11 @@ public:
     int loopCount = 0;          // whole loops of the looping figure; shown by the authoring overlay
     MeshModel ekranModel;       // the screen in the hall
     GLuint screenTexture = 0;   // grey copy of the middle of the previous frame
+    float screenCopiedAt = -1.0f;  // the show time of that copy; below 0 while blank
     FreeCamera hallCamera;
+    // --smooth: the figures blend between their frames and the hall camera
+    // between its path records, by the time passed between them.
+    bool smooth = false;
     GLuint theEndTexture = 0;
 
 private:
@@ -50,5 +71,8 @@ private:
     void DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawChoreography(float t);
     void PlayLooped(Figure figure, float t, float loopStart);
+    // Plays `frame` (counted ten a second from `start`); smooth, it blends
+    // on towards `next` by the time passed since the frame began.
+    void PlayAt(Figure figure, int frame, int next, float t, float start, float y);
     void DrawEndPicture(GlWindow& window, float t, const MeshModel& logoModel);
 };

@@ -169,6 +169,7 @@ void MusicPlayer::ApplyLoop() {
     if (!paused && Now() >= loopEnd) {
         channel_->SetPosition(WholeMs(loopStart));
         positionMs = WholeMs(loopStart);
+        ++jumps;
     }
 }
 
@@ -179,6 +180,7 @@ bool MusicPlayer::Step(float ms) {
     if (edit <= 0.0f) edit = 0.0f;
     else if (edit >= show_.edit.timelineLength) edit = show_.edit.timelineLength;
     if (channel_) channel_->SetPosition(WholeMs(edit));
+    ++jumps;
     return true;
 }
 
@@ -197,6 +199,7 @@ float MusicPlayer::Now() const { return paused ? show_.edit.editTime : static_ca
 
 void MusicPlayer::Seek(float ms) {
     if (channel_) channel_->SetPosition(WholeMs(ms));
+    ++jumps;
 }
 
 void MusicPlayer::PauseAt(float ms) {
@@ -204,4 +207,5 @@ void MusicPlayer::PauseAt(float ms) {
     if (channel_) channel_->SetPaused(true);
     show_.edit.editTime = ms;
     if (channel_) channel_->SetPosition(WholeMs(ms));
+    ++jumps;
 }

@@ -58,6 +58,9 @@ public:
     // picture's show time (negative: behind), while the overlay is shown.
     void MeasureDrift();
     float driftMs = 0.0f;
+    // Counts every jump of the show time it makes: a seek, a step, the loop
+    // sent back to its start.
+    uint32_t jumps = 0;
     // A failing call's box; the stderr line names `file` when given.
     void CheckResult(int result, const char* file = nullptr, bool line = true);
 

@@ -42,6 +42,7 @@ constexpr Flag kFlags[] = {
     {"--fit", &Options::fit},         {"--no-dialogs", &Options::noDialogs},
     {"--watch", &Options::watch},
     {"--overlay", &Options::overlay},
+    {"--smooth", &Options::smooth},
 };
 
 // WxH, each side a whole number from 16 to 16384.
@@ -83,6 +84,8 @@ const char* UsageText() {
            "                      size; the 4:3 picture is centred with black bars)\n"
            "  --msaa N            anti-aliasing with N samples a pixel (2, 4 or 8)\n"
            "  --overlay           start with the authoring overlay shown\n"
+           "  --smooth            figures and the hall's camera move between their stored\n"
+           "                      steps (for recordings at 60 frames a second)\n"
            "  --record FILE       record the show with its music to FILE (.mp4, .mkv or\n"
            "                      .webm; needs ffmpeg), frame-exact, without a window\n"
            "  --fps N             frames per second of the recording (default 60)\n"

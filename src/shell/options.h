@@ -32,6 +32,7 @@ struct Options {
     int height = 0;
     int msaa = 0;            // --msaa N samples a pixel (0: none)
     bool overlay = false;    // --overlay: start with the authoring overlay shown
+    bool smooth = false;     // --smooth: figures and the hall camera blend between their steps
 };
 
 // Makes the output paths (shots, frames, recording) absolute against the

@@ -1,5 +1,6 @@
 #include "shell/show.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/message_box.h"
@@ -68,6 +69,7 @@ Show::Show(const Options& options, platform::AudioSystem* audio)
     window.targetHeight = options.height;
     window.samples = options.msaa;
     window.SetBeforeSwapHook(&Show::BeforeSwap, this);
+    dance.smooth = options.smooth;
 }
 
 bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
@@ -141,6 +143,8 @@ void Show::RunFrame() {
     music.Update();
     playingFrame_ = data.showState == Playing;
 
+    if (playingFrame_) PrimeAfterJump();
+
     switch (data.showState) {
         case Playing:
             window.ResetPerspective();
@@ -176,6 +180,44 @@ void Show::RunFrame() {
     inShowFrame_ = false;
     music.MeasureDrift();
     AfterFrame();
+}
+
+int Show::PlayFps() const {
+    if (!options_.recordPath.empty()) return options_.recordFps;
+    return options_.fixedFps > 0 ? options_.fixedFps : 50;
+}
+
+void Show::PrimeAfterJump() {
+    const float t = data.edit.showClock;
+    const bool fixedClock = !options_.recordPath.empty() || options_.fixedFps > 0;
+    const int fps = PlayFps();
+    // One frame of a play-through (a step of the paused show is one too);
+    // on the music's own clock a slow frame may take longer, so only a
+    // second's gap without a seek counts as a jump.
+    const float frameMs = std::max(static_cast<float>((1000 + fps - 1) / fps), 20.0f);
+    const bool sought = music.jumps != lastJumps_;
+    const float longestStep = sought || fixedClock ? frameMs : 1000.0f;
+    const bool jumped = !hasLastClock_ || t < lastClock_ || t - lastClock_ > longestStep;
+    hasLastClock_ = true;
+    lastClock_ = t;
+    lastJumps_ = music.jumps;
+    if (!jumped) return;
+
+    // The platform's bob holds its last value while the platform rises.
+    if (t < cue::kStageStart + 500.0f) stage.platformBob = 0.0f;
+    const DanceScene::Priming priming = dance.PrimingFor(t, fps);
+    if (priming.clearScreen) dance.ClearScreen(window);
+    for (int i = 0; i < priming.count; ++i) {
+        const float time = priming.times[i];
+        window.ResetPerspective();
+        const SceneRow* row = ChooseScene(time);
+        if (row) row->render(*this, time);
+        // The state the overlay leaves for the next frame, and a clean frame.
+        window.Set2DMode(1);
+        window.Set2DMode(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+    }
 }
 
 void Show::ReloadChangedContent(bool asked) {

@@ -84,6 +84,13 @@ public:
 private:
     static void BeforeSwap(void* self);
     void AfterFrame();
+    // After a jump in show time, the frames a play-through would have drawn
+    // just before it, drawn unseen, so the pictures that show earlier frames
+    // (the hall's screen, the end picture) show what a play-through shows.
+    void PrimeAfterJump();
+    // The frame rate a play-through runs at: the fixed clock's, the
+    // recording's, or 50 on the music's own clock.
+    int PlayFps() const;
 
     Options options_;
     int64_t frameStart_ = 0;
@@ -92,4 +99,7 @@ private:
     bool playingFrame_ = false;  // this frame began in the Playing state
     bool quitPosted_ = false;
     const SceneRow* lastScene_ = nullptr;
+    bool hasLastClock_ = false;  // a Playing frame has been drawn
+    float lastClock_ = 0.0f;     // ... at this show time
+    uint32_t lastJumps_ = 0;     // the music's jumps as that frame saw them
 };

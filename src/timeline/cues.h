@@ -28,6 +28,10 @@ constexpr float kHallApproach = 75700.0f;    // ... and comes closer
 constexpr float kHallArrival = 76000.0f;     // the camera path takes over
 constexpr float kFiguresDescend = 76300.0f;  // the logo wall is gone; the figures come down
 constexpr float kFiguresLand = 88300.0f;     // ... and land (600 units at 0.05 a ms)
+// Once landed the pair dances on frames of its own, ten a second up to and
+// including kDanceBegins: the last ones stored in both animations, before
+// one last stored frame that is never shown.
+constexpr int kLandedFrames = 38;
 constexpr float kColumnsFlicker = 89000.0f;  // the glowing columns flicker ...
 constexpr float kDanceBegins = 92000.0f;     // ... and go: the figures greet and ride
 constexpr float kRocketLeaves = 93000.0f;    // the rocket is gone

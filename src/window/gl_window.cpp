@@ -424,18 +424,22 @@ void GlWindow::LoadBmpTexture(GLuint* textureOut, const char* fileName) {
 }
 
 GLuint GlWindow::CreateRenderTexture() {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    ClearRenderTexture(texture);
+    return texture;
+}
+
+void GlWindow::ClearRenderTexture(GLuint texture) {
     // 512 x 512 canvas pixels: as many texels as the copies into it bring.
     const int side = canvas::TextureSide(512);
     const size_t size = static_cast<size_t>(side) * static_cast<size_t>(side) * 4;
     void* zeros = std::calloc(size, 1);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     std::free(zeros);
-    return texture;
 }
 
 void GlWindow::SetSphereMap(int on) {

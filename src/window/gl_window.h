@@ -49,6 +49,8 @@ public:
     void SetSphereMap(int on);
     void LoadBmpTexture(GLuint* textureOut, const char* fileName);
     GLuint CreateRenderTexture();
+    // Makes a render texture blank again, as CreateRenderTexture made it.
+    void ClearRenderTexture(GLuint texture);
 
     // Where frames go: the swap, plus whatever the shell hooks in after each
     // drawn frame and before the swap (frame capture reads the back buffer).

@@ -196,3 +196,38 @@ TEST(CameraPath, IndexFollowsTheShowTimeIn40msSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// --smooth: between two records the view moves the fraction of the 40 ms
+// that has passed, except across a cut (the eye stays with the earlier
+// record to the last millisecond before the cut) and onto the zero record.
+TEST(CameraPath, BlendMovesBetweenRecordsButNeverAcrossACut) {
+    int cuts = 0;
+    for (int i = 0; i + 1 < kCameraPathLength; ++i) {
+        const CameraPathRecord& a = CameraPath[i];
+        const CameraPathRecord& b = CameraPath[i + 1];
+        double jump = 0.0;
+        for (int k = 0; k < 3; ++k) jump += (b.eye[k] - a.eye[k]) * (b.eye[k] - a.eye[k]);
+        const bool cut = std::sqrt(jump) > 20.0 || i + 1 == kCameraPathLength - 1;
+        cuts += cut;
+        for (float part : {0.0f, 10.0f, 20.0f, 39.0f}) {
+            const float t = kCameraPathStart + 40.0f * static_cast<float>(i) + part;
+            SCOPED_TRACE(t);
+            float eye[3], target[3];
+            CameraPathBlendAt(t, eye, target);
+            const float w = cut ? 0.0f : part / 40.0f;
+            for (int k = 0; k < 3; ++k) {
+                const double e = a.eye[k] + w * (b.eye[k] - a.eye[k]);
+                const double g = a.target[k] + w * (b.target[k] - a.target[k]);
+                ASSERT_NEAR(eye[k], e, 1e-3 + 1e-5 * std::fabs(e));
+                ASSERT_NEAR(target[k], g, 1e-3 + 1e-5 * std::fabs(g));
+            }
+        }
+    }
+    // The four cuts of the path (529, 794, 977, 1162), its return to the
+    // start (1462) and the zero record.
+    EXPECT_EQ(cuts, 6);
+}
+
+}  // namespace

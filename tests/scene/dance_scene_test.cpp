@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/asset_fixtures.h"
 #include "assets/content_shelf.h"
 #include "scene/camera_path.h"
 #include "scene/scene_recording.h"
+#include "support/test_io.h"
+#include "timeline/content_files.h"
 #include "window/gl_window.h"
 
 namespace {
@@ -309,8 +314,13 @@ TEST_F(DanceSceneTest, CameraRestsThenFollowsThePathIn40msSteps) {
 
 // ---- figures ----------------------------------------------------------------------
 
+// Once landed (after 88300) they dance on their last stored frames but one,
+// the 38 frames up to 92000: with 30 stored, frames -9 + 0.1 x (t - 88300),
+// clamped to 0 .. 28.
 TEST_F(DanceSceneTest, FiguresComeDownAndLandAt88300) {
-    for (float t : {76300.5f, 80000.0f, 88300.0f, 92000.0f}) {
+    const std::pair<float, int> frames[] = {{76300.5f, 0}, {80000.0f, 0}, {88300.0f, 0},
+                                            {89250.0f, 0}, {90000.0f, 8}, {92000.0f, 28}};
+    for (const auto& [t, frame] : frames) {
         Render(t);
         float height = 600.0f - (t - 76300.0f) * 0.05f;
         if (height <= 0.0f) height = 0.0f;
@@ -320,7 +330,7 @@ TEST_F(DanceSceneTest, FiguresComeDownAndLandAt88300) {
         EXPECT_EQ(figures[0].figure, DanceScene::kSelamla);
         EXPECT_EQ(figures[1].figure, DanceScene::kRoket);
         for (const Drawn& f : figures) {
-            EXPECT_EQ(f.frame, 0) << t;
+            EXPECT_EQ(f.frame, frame) << t;
             EXPECT_EQ(f.at.position, (std::array<double, 3>{0.0, height - 150.0f, -900.0})) << t;
             EXPECT_EQ(f.at.scale, (std::array<double, 3>{2.0, 2.0, 2.0}));
             EXPECT_TRUE(f.at.primitive->state.SphereMap());
@@ -369,6 +379,69 @@ TEST_F(DanceSceneTest, ChoreographyPicksFigureAndFrame) {
             EXPECT_EQ(scene.loopCount, c.loopCount) << c.t;
         }
     }
+}
+
+// With the baked dances: every loop comes round on the 500 ms beat, to the
+// very end of its stretch (a loop a frame too long drifts 100 ms a round).
+TEST_F(DanceSceneTest, BakedLoopsComeRoundOnTheBeatToTheEndOfTheirStretch) {
+    const std::string anim = BuildDir() + "/";
+    if (access((anim + content::kFigures[DanceScene::kDans]).c_str(), R_OK) != 0)
+        GTEST_SKIP() << "no baked content under " << BuildDir() << "/veri";
+    struct Stretch {
+        DanceScene::Figure figure;
+        float from, to;
+    } stretches[] = {{DanceScene::kSallan, 94500.0f, 100000.0f},
+                     {DanceScene::kHiphop, 100000.0f, 110000.0f},
+                     {DanceScene::kAir, 110000.0f, 115000.0f},
+                     {DanceScene::kDans, 115000.0f, 131500.0f}};
+    for (const Stretch& s : stretches) {
+        SCOPED_TRACE(content::kFigures[s.figure]);
+        VertexAnimation& figure = scene.figures[s.figure];
+        ASSERT_TRUE(figure.Load((anim + content::kFigures[s.figure]).c_str()));
+        int previous = -1, rounds = 0;
+        // The middle of every 100 ms frame of the stretch.
+        for (int j = 0; s.from + 100.0f * static_cast<float>(j) + 50.0f <= s.to; ++j) {
+            const float t = s.from + 100.0f * static_cast<float>(j) + 50.0f;
+            Render(t);
+            const int frame = figure.currentFrame;
+            if (frame < previous) {
+                ++rounds;
+                EXPECT_EQ(j % 5, 0) << "the loop came round off the beat at " << t;
+                EXPECT_EQ(frame, 0) << t;
+            }
+            previous = frame;
+        }
+        EXPECT_GE(rounds, 1);
+    }
+}
+
+// --smooth: a figure moves from its frame towards the next by the time
+// passed since the frame began (the fixtures' first vertex x is 10000 k +
+// 100 f, so a blend shows in it); a loop's last frame blends into its first,
+// and without --smooth every frame stands as stored.
+TEST_F(DanceSceneTest, SmoothFiguresBlendTowardsTheirNextFrame) {
+    struct Case {
+        float t;
+        double x;
+    } cases[] = {
+        {94650.0f, 0.5 * (10300 + 20300)},        // sallan frames 1 and 2, half way
+        {94725.0f, 0.75 * 20300 + 0.25 * 30300},  // frames 2 and 3, a quarter of the way
+        {96350.0f, 180300.0},                      // frame 18 (towards 19, which shows as 18): held
+        {96450.0f, 0.5 * (180300 + 300)},          // the loop's last 100 ms, on towards its first frame
+        {96540.0f, 0.6 * 300 + 0.4 * 10300},       // the next loop, frames 0 and 1
+        {92025.0f, 0.75 * 0 + 0.25 * 10000},       // the greeter's frames 0 and 1
+    };
+    scene.smooth = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        Render(c.t);
+        auto figures = Figures();
+        ASSERT_FALSE(figures.empty());
+        EXPECT_NEAR(figures[0].at.primitive->vertices[0].position[0], c.x, 0.05);
+    }
+    scene.smooth = false;
+    Render(94650.0f);
+    EXPECT_EQ(Figures()[0].frame, 1);
 }
 
 TEST_F(DanceSceneTest, LoopedFigureWithoutFramesIsSkipped) {
@@ -574,6 +647,52 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
         ASSERT_EQ(glrec::StackErrors(), 0) << t;
     }
     EXPECT_EQ(scene.loopCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// After a jump the scene names the frames to draw unseen: those a
+// play-through at the given rate draws just before the target (whole ms,
+// oldest first), or for the end picture the last ones up to 133000 ms.
+TEST(DanceScenePriming, FramesBeforeTheTargetOrTheEnd) {
+    DanceScene scene;
+    const int n = DanceScene::kPrimingFrames;
+    struct Case {
+        float t;
+        int fps;
+        float first, last;
+        int count;
+        bool clear;
+    } cases[] = {
+        {100000.0f, 50, 100000.0f - 20.0f * n, 99980.0f, n, false},
+        // At 60 a second the clock reads 16 or 17 ms apart: 17, 34, 50 ... back.
+        {100000.0f, 60, 100000.0f - static_cast<float>((n * 1000 + 59) / 60), 99983.0f, n, false},
+        // Just inside the hall: only the frames after 76300 count, on a blank screen.
+        {76400.0f, 50, 76320.0f, 76380.0f, 4, true},
+        // Into the end picture: the frames up to and including 133000.
+        {135000.0f, 50, 133000.0f - 20.0f * n, 133000.0f, n + 1, false},
+        {133000.0f, 50, 133000.0f - 20.0f * n, 132980.0f, n, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        const DanceScene::Priming p = scene.PrimingFor(c.t, c.fps);
+        ASSERT_EQ(p.count, c.count);
+        EXPECT_EQ(p.clearScreen, c.clear);
+        EXPECT_EQ(p.times[0], c.first);
+        EXPECT_EQ(p.times[p.count - 1], c.last);
+        for (int i = 1; i < p.count; ++i) EXPECT_LT(p.times[i - 1], p.times[i]);
+    }
+    // Before the hall nothing is drawn; a screen that holds a copy goes blank.
+    EXPECT_EQ(scene.PrimingFor(70000.0f, 50).count, 0);
+    EXPECT_FALSE(scene.PrimingFor(70000.0f, 50).clearScreen);
+    scene.screenCopiedAt = 120000.0f;
+    EXPECT_TRUE(scene.PrimingFor(70000.0f, 50).clearScreen);
+    // A screen that already holds the copy of 133000 is the end picture's.
+    scene.screenCopiedAt = 133000.0f;
+    EXPECT_EQ(scene.PrimingFor(140000.0f, 50).count, 0);
+    EXPECT_EQ(scene.PrimingFor(150001.0f, 50).count, 0);
 }
 
 }  // namespace

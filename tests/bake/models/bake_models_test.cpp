@@ -416,9 +416,9 @@ TEST_F(BakedModels, SameSourceSameBytes) {
 
 struct FigureWant {
     const char* name;
-    int minFrames, loop;  // loop: n for a looped dance (n + 1 frames stored), 0 when played once
+    int minFrames, loop;  // loop: n for a looped dance (n frames stored), 0 when played once
 };
-const FigureWant kFigures[] = {{"selamla.abin", 27, 0}, {"roket.abin", 11, 0}, {"wtf.abin", 17, 0},
+const FigureWant kFigures[] = {{"selamla.abin", 66, 0}, {"roket.abin", 50, 0}, {"wtf.abin", 17, 0},
                                {"sallan.abin", 0, 20},  {"hiphop.abin", 0, 40}, {"dans.abin", 0, 40},
                                {"air.abin", 0, 20}};
 
@@ -441,10 +441,13 @@ TEST_F(BakedModels, FiguresHaveTheirFramesAndStandOnTheFloor) {
         ASSERT_TRUE(ReadAbin(Path(std::string("anim/") + w.name), a));
         int frames = static_cast<int>(a.frames.size());
         if (w.loop) {
-            ASSERT_EQ(frames, w.loop + 1);
-            ASSERT_EQ(w.loop % 5, 0);  // whole beats at 120 beats a minute and ten frames a second
-            // The stored last frame equals the first, so the loop closes without a jump.
-            std::vector<Tri> first = Triangles(a.frames[0]), last = Triangles(a.frames[w.loop]);
+            // The show loops every stored frame count, so the loop lasts whole
+            // beats (120 a minute, ten frames a second) only when it is a
+            // multiple of 5; it shows frame n - 2 twice and never the last one,
+            // which equals it.
+            ASSERT_EQ(frames, w.loop);
+            ASSERT_EQ(w.loop % 5, 0);
+            std::vector<Tri> first = Triangles(a.frames[w.loop - 2]), last = Triangles(a.frames[w.loop - 1]);
             ASSERT_EQ(first.size(), last.size());
             float worst = 0;
             for (size_t i = 0; i < first.size(); ++i)
@@ -479,10 +482,32 @@ TEST_F(BakedModels, GreetingPairStandsSideBySideAndTheRocketLeavesTheView) {
     AnimFile sel, rok;
     ASSERT_TRUE(ReadAbin(Path("anim/selamla.abin"), sel));
     ASSERT_TRUE(ReadAbin(Path("anim/roket.abin"), rok));
-    Box3 s = Bounds(Triangles(sel.frames[0])), r = Bounds(Triangles(rok.frames[0]));
-    EXPECT_LT(s.hi.x, r.lo.x);
-    EXPECT_LT(s.hi.x, 0);
-    EXPECT_GT(r.lo.x, 0);
+    // Coming down (frame 0) and in every landed frame (the last 38 but one,
+    // shown together) the greeter stands left of the middle and the rider
+    // right of it, their legs and trunks apart (above the rocket lying under
+    // the rider's feet): only the raised arms may reach across, over the gap.
+    auto below = [](const std::vector<Tri>& tris, float top) {
+        std::vector<Tri> kept;
+        for (const Tri& t : tris) {
+            const float y = std::min({t.p[0].y, t.p[1].y, t.p[2].y});
+            if (y > top - 43 && std::max({t.p[0].y, t.p[1].y, t.p[2].y}) < top) kept.push_back(t);
+        }
+        return kept;
+    };
+    const int landed = 38;
+    ASSERT_GT(static_cast<int>(sel.frames.size()), landed + 1);
+    ASSERT_GT(static_cast<int>(rok.frames.size()), landed + 1);
+    for (int k = -1; k < landed; ++k) {
+        const size_t fs = k < 0 ? 0 : sel.frames.size() - 1 - landed + k;
+        const size_t fr = k < 0 ? 0 : rok.frames.size() - 1 - landed + k;
+        SCOPED_TRACE(k);
+        const float floor = Bounds(Triangles(sel.frames[fs])).lo.y;
+        Box3 s = Bounds(below(Triangles(sel.frames[fs]), floor + 55));
+        Box3 r = Bounds(below(Triangles(rok.frames[fr]), floor + 55));
+        EXPECT_LT(s.hi.x, r.lo.x);
+        EXPECT_LT(0.5f * (s.lo.x + s.hi.x), 0);
+        EXPECT_GT(0.5f * (r.lo.x + r.hi.x), 0);
+    }
     // Playback clamps to frame F - 2; by 93000 ms (frame 10) the dancer, drawn
     // at scale 2 from y -150, is above the top of the view (about y 290).
     int last = std::min(10, static_cast<int>(rok.frames.size()) - 2);

@@ -1,8 +1,10 @@
 // The choreography: seven figures baked at ten frames a second. The music runs
 // at 120 beats a minute, so a beat is 5 frames and the accents fall on frames
-// 0, 5, 10...; the looped dances last a whole number of beats (n frames) and
-// store n + 1 frames, the last equal to the first, because playback never
-// shows the last stored frame.
+// 0, 5, 10...; a looped dance lasts a whole number of beats, n frames, and
+// stores n: the show loops every n frames (so every loop starts on the beat)
+// but never shows the last stored frame, and shows frame n - 2 twice. That
+// pair holds the dance half way between its frames n - 2 and n - 1, the
+// beat's anticipation before the loop comes round.
 //
 // Where each figure stands in the hall is part of its file (the show draws
 // every figure at the same place): each stands where the camera of its part
@@ -14,6 +16,7 @@
 #include "models/models.h"
 #include "common/files.h"
 #include "timeline/content_files.h"
+#include "timeline/cues.h"
 
 namespace bake {
 namespace models {
@@ -181,13 +184,18 @@ Pose Air(float f) {
     }
     p.arm[0] = Arm(55 + 10 * dip, 42, 0, 34, 20);  // the left hand holds the neck out to the side
     // The strumming arm: beat 0 a windmill over the top, then strums.
+    // The windmill leaves the strum and comes back to it, so the arm goes
+    // round in steps no larger than the strum's own.
     float beat = std::fmod(f, 4 * kBeat);
+    float strum = std::cos(2 * kPi * f / kBeat);
+    ArmPose strumming = Arm(22, 40 + 12 * strum, -55, 92 - 20 * strum);
     if (beat < kBeat) {
         float u = beat / kBeat;  // 0..1 round the circle
-        p.arm[1] = Arm(40 + 120 * std::sin(kPi * u), 30, 0, 10 + 60 * u);
+        float s = std::sin(kPi * u);
+        ArmPose windmill = Arm(22 + 130 * s * s, 30 + 22 * (1 - s), -55 * (1 - s), 72 - 50 * s);
+        p.arm[1] = windmill;
     } else {
-        float strum = std::cos(2 * kPi * f / kBeat);
-        p.arm[1] = Arm(22, 40 + 12 * strum, -55, 92 - 20 * strum);
+        p.arm[1] = strumming;
     }
     return p;
 }
@@ -195,8 +203,8 @@ Pose Air(float f) {
 // ---------------------------------------------------------------- disco: 40 frames, 8 beats
 // Beats 0-3: the point, up to the sky and down across the body, twice with
 // the right arm, then with the left; the hips bump the other way. Beats 4-5:
-// hands on the hips, a step out and in on each beat. Beats 6-7: a full turn
-// with the arms out.
+// hands on the hips, a step out and in on each beat. Beats 6-7: the arms
+// out, a turn to the left and to the right, back to the front on the beat.
 
 Pose Dans(float f) {
     const ArmPose up = Arm(150, 24, 0, 4), across = Arm(30, 45, -40, 30), rest = Arm(20, 8, 0, 40),
@@ -210,8 +218,8 @@ Pose Dans(float f) {
     };
     std::vector<Key> keys = {
         {0, pose(rest, up, 0)},     {5, pose(rest, across, 0)}, {10, pose(up, rest, 0)},  {15, pose(across, rest, 0)},
-        {20, pose(hips, hips, 0)},  {25, pose(hips, hips, 0)},  {30, pose(out, out, 0)},  {35, pose(out, out, 180)},
-        {40, pose(rest, up, 360)},
+        {20, pose(hips, hips, 0)},  {25, pose(hips, hips, 0)},  {30, pose(out, out, 0)},  {33, pose(out, out, 55)},
+        {37, pose(out, out, -55)},  {40, pose(rest, up, 0)},
     };
     Pose p = Keys(keys, f);
     float s = Wave(f, 2 * kBeat), dip = OnBeat(f);
@@ -274,6 +282,68 @@ Pose Selamla(float f) {
     return p;
 }
 
+// ---------------------------------------------------------------- landed: 88300 to 92000 ms
+// The pair lands on the music's hit at 88300 ms (frame 0 here): the knees
+// take the fall over two frames and the arms swing down; then they groove on
+// the beats at 88500, 89000 ... (frames 2, 7, 12 ...): a bounce, the weight
+// from one foot to the other every two beats, the head nodding and looking
+// round at the partner, the free hand keeping time; by frame 37 (92000 ms)
+// they stand in their first pose again, ready for the greeting.
+
+constexpr int kGreetingFrames = 28;  // the greeter's frames before the landed ones
+constexpr int kRocketFrames = 12;    // the rider's
+
+// 0 before the groove starts and after it ends, 1 in between, eased.
+float GrooveEnvelope(float i) {
+    float in = std::min(1.0f, std::max(0.0f, (i - 1) / 4));
+    float out = std::min(1.0f, std::max(0.0f, (36 - i) / 6));
+    return Ease(in) * Ease(out);
+}
+
+// The landing on top of a standing pose: 1 at the impact, gone by frame 5.
+float Impact(float i) {
+    const float k[] = {0.7f, 1.0f, 0.6f, 0.25f, 0.08f};
+    return i < 5 ? k[static_cast<int>(i)] : 0.0f;
+}
+
+// side: +1 for the greeter on the left, -1 for the rider on the right; each
+// looks at the other on the off-beats.
+Pose Landed(Pose p, float i, float side) {
+    float g = GrooveEnvelope(i);
+    float b = i - 2;  // frames since the first beat after the landing
+    float shift = Wave(b, 4 * kBeat);
+    float dip = OnBeat(b);
+    float land = Impact(i);
+    p.x += g * 4 * shift;
+    p.tilt += g * -4 * shift;
+    p.side += g * 5 * shift;
+    p.twist += g * 8 * Wave(b, 4 * kBeat, 0.25f);
+    p.nod += g * 10 * dip + 18 * land;
+    p.turn += g * side * 22 * (0.5f - 0.5f * Cosine(b, 4 * kBeat));
+    p.headTilt += g * 6 * shift;
+    p.bend += 14 * land;
+    for (int l = 0; l < 2; ++l) {
+        float leg = l == 0 ? 1.0f : -1.0f;
+        float free = std::max(0.0f, -leg * shift);
+        p.leg[l].knee += g * 18 * free;
+        p.leg[l].fwd += g * 10 * free;
+        p.leg[l].ankle += g * 10 * free;
+        p.arm[l].raise -= 20 * land;
+        p.arm[l].elbow += 10 * land;
+    }
+    Bounce(p, g * dip, 9);
+    Bounce(p, land, 34);
+    return p;
+}
+
+// The greeter keeps the hand up and waves it on the beat.
+Pose SelamlaLanded(float i) {
+    Pose p = Landed(Selamla(0), i, 1);
+    float g = GrooveEnvelope(i);
+    p.arm[1].elbow += g * 24 * Wave(i - 2, kBeat);
+    return p;
+}
+
 // ---------------------------------------------------------------- rocket: rides a rocket out of the hall
 
 constexpr float kBigDancer = 1.25f;
@@ -310,6 +380,22 @@ Pose Roket(float f) {
     return p;
 }
 
+// The rider pumps the raised fist on the beat.
+Pose RoketLanded(float i) {
+    Pose p = Landed(Roket(0), i, -1);
+    float g = GrooveEnvelope(i);
+    float dip = OnBeat(i - 2);
+    p.arm[0].raise += g * 45 * dip;
+    p.arm[0].elbow += g * 40 * (1 - dip);
+    return p;
+}
+
+// The greeting, then the landed frames (played before it).
+Pose SelamlaAll(float f) {
+    return f < kGreetingFrames ? Selamla(f) : SelamlaLanded(f - kGreetingFrames);
+}
+Pose RoketAll(float f) { return f < kRocketFrames ? Roket(f) : RoketLanded(f - kRocketFrames); }
+
 // The rocket under the rider's feet, nose out to the right of the view, with flames
 // from its tail once it has taken off (frame 4).
 Mesh RocketBoard(const Joints& j, int frame) {
@@ -327,7 +413,7 @@ Mesh RocketBoard(const Joints& j, int frame) {
         SmoothNormals(fin, 30);
         body.Append(fin);
     }
-    if (frame >= 4) {
+    if (frame >= 4 && frame < kRocketFrames) {
         const float length = std::min(34.0f, 10.0f + 8.0f * (frame - 4));
         Mesh flame = TaperedTube({{0, -22, 0}, {0, -22 - length * 0.3f, 0}, {0, -22 - length * 0.7f, 0},
                                   {0, -22 - length, 0}},
@@ -338,8 +424,9 @@ Mesh RocketBoard(const Joints& j, int frame) {
     }
     ApplyMaterial(body, Material::Armour);
     float soles = std::min(j.ankle[0].y, j.ankle[1].y) - 4.4f;
-    // The rider stands on the back half, the nose reaching out past the front foot.
-    Vec3 at = mid + along * 16.0f;
+    // The rider stands on it, the nose just past the front foot: further out it
+    // lies beside the feet and reads as a limb left on the floor.
+    Vec3 at = mid + along * 5.0f;
     body.Transform(Xform::Translate({at.x, soles - r, at.z}) * Xform::AlignY(along));
     return body;
 }
@@ -400,13 +487,16 @@ struct Placement {
     float scale = 1;  // about the figure's feet
 };
 
+// `loop`: a looped dance of that many frames, whose frames n - 2 and n - 1
+// (the last one never shown) both hold the pose half way between them.
 Figure Bake(const FigureBuilder& builder, const std::string& name, int frames, Pose (*choreo)(float),
-            const Placement& place, Mesh (*extra)(const Joints&, int frame) = nullptr) {
+            const Placement& place, Mesh (*extra)(const Joints&, int frame) = nullptr, bool loop = false) {
     Figure fig;
     fig.name = name;
     fig.floor = place.at.y;
     for (int k = 0; k < frames; ++k) {
-        Pose p = choreo(static_cast<float>(k));
+        const float when = loop && k >= frames - 2 ? static_cast<float>(frames) - 1.5f : static_cast<float>(k);
+        Pose p = choreo(when);
         p.yaw += place.yaw;
         fig.poses.push_back(p);
         FigureBuilder::Extra parts;
@@ -426,10 +516,12 @@ const FigurePlaces& Places() {
     static const FigurePlaces places = {
         // The pair that comes down stands close together in front of the
         // two columns of light (x -20 and 15 in the hall, z -910), which the
-        // show draws with whatever picture is bound: their bodies hide most
-        // of the columns, which glow round them.
-        {-25, 0, 50},          // the greeter
-        {24, 0, 50},           // the rocket rider
+        // show draws with whatever picture is bound (after the screen, the
+        // screen's own grey copy, which burns white where the squares pile
+        // up): their bodies, close enough for the raised hands to meet over
+        // the gap, hide most of the columns, which glow round them.
+        {-20, 0, 50},          // the greeter
+        {19, 0, 50},           // the rocket rider
         {-40, 0, -50},         // sway and hip hop: where the camera high on the right looks down
         {0, kRigTop, -102.5f}, // air guitar: on the platform on the back truss
         {-5, 0, -60},          // disco and the baffled end: the back of the floor, whole in view from the
@@ -442,16 +534,23 @@ std::vector<Figure> BuildFigures() {
     FigureBuilder builder;
     const FigurePlaces& at = Places();
     std::vector<Figure> figs;
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[0]), 28, Selamla, {at.greeter}));
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[1]), 12, Roket, {at.rocket}, RocketBoard));
+    // The greeting and the rocket ride, then the frames the pair dances on
+    // once landed, and one more that is never shown.
+    const int landed = cue::kLandedFrames + 1;
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[0]), kGreetingFrames + landed, SelamlaAll,
+                        {at.greeter}));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[1]), kRocketFrames + landed, RoketAll,
+                        {at.rocket}, RocketBoard));
     // The disco dancer is first seen from high above the hall, far away: it
     // and the baffled end that follows it are a quarter larger.
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[2]), 18, Wtf, {at.floorMiddle, 0, kBigDancer}));
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[3]), 21, Sallan, {at.floorBack}));
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[4]), 41, Hiphop, {at.floorBack}));
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[5]), 41, Dans, {at.floorMiddle, 0, kBigDancer}));
+    // The loops: 4, 8, 8 and 4 beats.
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[3]), 20, Sallan, {at.floorBack}, nullptr, true));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[4]), 40, Hiphop, {at.floorBack}, nullptr, true));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[5]), 40, Dans, {at.floorMiddle, 0, kBigDancer},
+                        nullptr, true));
     // Turned towards the camera on the left that looks up at the rig.
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[6]), 21, Air, {at.rig, -38}));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[6]), 20, Air, {at.rig, -38}, nullptr, true));
     return figs;
 }
 

@@ -95,18 +95,18 @@ Image LogoLettering() {
 // "ZELVANE 06" in chrome with a magenta rim, and its mask (black in the
 // shape). The show slides the 440-unit rectangle from right to left through
 // a small fixed window (772 units across at its depth), whose sides cut
-// whatever crosses them. So the picture is a marquee of two copies, each a
-// compact block of "ZELVANE" over a big "06": one copy leaves the window
-// before the other starts to, and at 55 s and 62.5 s one copy stands whole
-// in the window while the other is wholly outside it. Seen on screen a
-// texel is about 0.83 times as wide as it is tall, so the letters are laid
-// out 1.21 times wider.
+// whatever crosses them. So the picture holds one compact block of
+// "ZELVANE" over a big "06", 300 units wide in the middle: it slides in,
+// stands whole in the window from 56.6 to 61.4 s and slides out (two copies
+// side by side read as the title shown twice, one of them always cut by
+// the window's side). Seen on screen a texel is about 0.83 times as wide as
+// it is tall, so the letters are laid out 1.21 times wider.
 Image TitleLettering(bool maskPicture) {
     const int N = 256;
     const float widen = 1.21f;
     const float unitsToTexels = 256.0f / 440.0f;
-    const float copyCentres[2] = {(-128.0f + 220.0f) * unitsToTexels, (110.0f + 220.0f) * unitsToTexels};
-    const float copyWidth = 172.0f * unitsToTexels;  // a little under the 180 units each copy may take
+    const float copyCentres[1] = {220.0f * unitsToTexels};
+    const float copyWidth = 300.0f * unitsToTexels;
     // Fit a line of text to the copy's width.
     auto fitted = [&](float size, const char* text, float tracking) {
         TextStyle st;
