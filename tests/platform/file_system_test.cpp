@@ -91,7 +91,7 @@ TEST_F(FileSystemTest, ReplacingFileReplacesAnExistingFileOnlyWhenCommitted) {
     EXPECT_EQ(files, 1) << "no temporary file is left";
 
     platform::ReplacingFile intoFolder;
-    fs::create_directories(root_ / "klasör.png");
+    fs::create_directories(root_ / fs::u8path("klasör.png"));
     EXPECT_FALSE(intoFolder.Create(Path("klasör.png"), &why));
     EXPECT_EQ(why, "a folder is there");
 }
