@@ -42,7 +42,7 @@ std::string FindProgramOnPath(const std::string& name) {
     return {};
 }
 
-std::string ChildProcess::HandedFileName() { return "/dev/fd/" + std::to_string(kHandedDescriptor); }
+std::string ChildProcess::HandedFileName(int) { return "/dev/fd/" + std::to_string(kHandedDescriptor); }
 
 ChildProcess::~ChildProcess() {
     if (started() && !ended_) Kill();

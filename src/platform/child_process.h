@@ -21,8 +21,9 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // The name under which the child reads the file handed to it by Start.
-    static std::string HandedFileName();
+    // The name under which the child reads the open file `fd` once it is
+    // handed to it by Start.
+    static std::string HandedFileName(int fd);
 
     // Starts `program` (a path) with args (args[0] is its name). Its
     // standard output goes nowhere and its standard error into
@@ -57,6 +58,8 @@ private:
 
     int pid_ = -1;
     int input_ = -1;
+    intptr_t process_ = 0;      // Windows: the process handle
+    intptr_t inputHandle_ = 0;  // Windows: the write end of the pipe
     bool ended_ = false;
     int status_ = 0;
     double cpuSeconds_ = 0.0;

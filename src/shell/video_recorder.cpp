@@ -1,6 +1,5 @@
 #include "shell/video_recorder.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -139,20 +140,20 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
     }
     output_.CloseStream();  // ffmpeg opens it by name
 
-    char logTemplate[] = "/tmp/zelvane-ffmpeg-XXXXXX";
-    const int logFd = mkstemp(logTemplate);
-    if (logFd < 0) {
-        *error = std::string("cannot record: no temporary file for ffmpeg's messages: ") + std::strerror(errno);
+    // ffmpeg's messages go to a hidden file beside the recording, removed
+    // once its last line has been read.
+    if (!log_.Create(settings.path + ".log", &why)) {
+        *error = "cannot record: no file for ffmpeg's messages: " + why;
         output_.Discard();
         return false;
     }
-    close(logFd);
-    logPath_ = logTemplate;
+    log_.CloseStream();
+    const std::string logPath = log_.tempPath();
 
     const bool withMusic = settings.musicFd >= 0;
-    if (withMusic) settings_.musicName = platform::ChildProcess::HandedFileName();
+    if (withMusic) settings_.musicName = platform::ChildProcess::HandedFileName(settings.musicFd);
     const std::vector<std::string> args = FfmpegArguments(settings_, output_.tempPath(), withMusic);
-    if (!encoder_.Start(platform::FindProgramOnPath("ffmpeg"), args, settings.musicFd, logPath_, &why)) {
+    if (!encoder_.Start(platform::FindProgramOnPath("ffmpeg"), args, settings.musicFd, logPath, &why)) {
         *error = "cannot start ffmpeg: " + why;
         RemoveFiles();
         return false;
@@ -262,7 +263,7 @@ void VideoRecorder::ReportProgress(bool last) {
 
 // Why the encoder failed: its own last line, or how it ended.
 std::string VideoRecorder::FailureReason() {
-    std::ifstream log(logPath_);
+    std::ifstream log(std::filesystem::u8path(log_.tempPath()));
     std::string line, lastLine;
     while (std::getline(log, line))
         if (!line.empty()) lastLine = line;
@@ -273,8 +274,7 @@ std::string VideoRecorder::FailureReason() {
 
 void VideoRecorder::RemoveFiles() {
     output_.Discard();
-    if (!logPath_.empty()) unlink(logPath_.c_str());
-    logPath_.clear();
+    log_.Discard();
 }
 
 bool VideoRecorder::Finish(std::string* error) {
@@ -303,8 +303,8 @@ bool VideoRecorder::Finish(std::string* error) {
         reason = "ffmpeg stopped taking frames";
     } else {
         // A clean exit that wrote nothing is no recording.
-        struct stat info;
-        if (stat(output_.tempPath().c_str(), &info) != 0 || info.st_size == 0) reason = "ffmpeg wrote nothing";
+        const platform::FileStamp written = platform::StampFile(output_.tempPath());
+        if (!written.exists || written.size == 0) reason = "ffmpeg wrote nothing";
     }
     std::string why;
     if (reason.empty() && !output_.Commit(&why)) reason = "cannot move the recording into place: " + why;

@@ -96,7 +96,7 @@ private:
 
     RecordSettings settings_;
     platform::ReplacingFile output_;
-    std::string logPath_;
+    platform::ReplacingFile log_;  // ffmpeg's messages, never renamed into place
     platform::ChildProcess encoder_;
     bool running_ = false;
     int total_ = 0;

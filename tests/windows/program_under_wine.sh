@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Windows program under Wine against the native program, on the same X
 # screen: shots at ten times across every scene, a damaged picture, a track
-# too short for --to, and Escape.
-#   program_under_wine.sh ZELVANE_EXE NATIVE_BUILD
+# too short for --to, Escape, and a recording through a stand-in ffmpeg.exe.
+#   program_under_wine.sh ZELVANE_EXE NATIVE_BUILD [FAKE_FFMPEG_DIR]
 # Needs DISPLAY (the test script's Xvfb), WINEPREFIX and ZELVANE_WIN_PREFIX
 # (the cross-built DLLs); scripts/wine-env.sh sets them up.
 set -uo pipefail
 exe=$1
 native=$2
+fake_ffmpeg=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wine-env.sh"
 
@@ -120,6 +121,29 @@ else
   fi
 fi
 wineserver -w 2>/dev/null || true
+
+# 5. A recording: the frames go down the pipe to the encoder (a stand-in
+# ffmpeg.exe found on the PATH), which is handed the checked track and
+# writes the file that is then renamed into place; without an encoder, one
+# line and exit 1.
+if [[ -n "$fake_ffmpeg" ]]; then
+  out="$work/windows ü/show.mp4"
+  rec=(--record "$(winepath -w "$out")" --fps 10 --from 1000 --to 1300 --no-dialogs)
+  (cd "$work" && WINEPATH="$(winepath -w "$fake_ffmpeg");$(winepath -w "$ZELVANE_WIN_PREFIX/bin")" wine "$exe" --data "$(winepath -w "$data")" \
+    "${rec[@]}" 2>"$work/record.err"); record_status=$?
+  written=$(tr -d '\r' <"$out" 2>/dev/null || true)
+  echo "record: exit $record_status, '$written', $(lines "$work/record.err" | grep -c recorded) summary line"
+  [[ $record_status == 0 ]] || fail "recording: exit $record_status: $(lines "$work/record.err")"
+  # 4 frames of 1024 x 768 RGB.
+  [[ "$written" == "9437184 bytes of frames, music yes" ]] || fail "the encoder got '$written'"
+  lines "$work/record.err" | grep -q 'recorded 4 frames' || fail "no summary: $(lines "$work/record.err")"
+  leftovers=$(ls -A "$work/windows ü" | grep -c '^\.show' || true)
+  [[ $leftovers == 0 ]] || fail "hidden temporary files left: $(ls -A "$work/windows ü")"
+  (cd "$work" && WINEPATH="$ZELVANE_WIN_PREFIX/bin" PATH=/usr/bin:/bin wine "$exe" --data "$(winepath -w "$data")" \
+    --record "$(winepath -w "$work/none.mp4")" --no-dialogs 2>"$work/none.err"); none_status=$?
+  echo "record without ffmpeg: exit $none_status, $(lines "$work/none.err")"
+  [[ $none_status == 1 ]] || fail "recording without ffmpeg: exit $none_status"
+fi
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures failed"
