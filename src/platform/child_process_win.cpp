@@ -83,8 +83,11 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
     const HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    const HANDLE messages = CreateFileW(Widen(messagesPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deleting: the file is removed after the child ends, and
+    // Wine may still be closing the child's copy of the handle then.
+    const HANDLE messages = CreateFileW(Widen(messagesPath).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     auto closeAll = [&] {
         CloseHandle(readEnd);
         if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
