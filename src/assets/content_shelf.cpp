@@ -38,22 +38,7 @@ int64_t SteadyMs() {
 ContentShelf::ContentShelf() : clock_(SteadyMs) {}
 ContentShelf::ContentShelf(Clock clock) : clock_(std::move(clock)) {}
 
-bool ContentShelf::FileStamp::operator==(const FileStamp& other) const {
-    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-           modified == other.modified && changed == other.changed;
-}
-
-ContentShelf::FileStamp ContentShelf::StampOf(const std::string& file) {
-    const platform::FileStamp found = platform::StampFile(file);
-    FileStamp stamp;
-    stamp.exists = found.exists;
-    stamp.device = found.device;
-    stamp.inode = found.inode;
-    stamp.size = found.size;
-    stamp.modified = found.modified;
-    stamp.changed = found.changed;
-    return stamp;
-}
+ContentShelf::FileStamp ContentShelf::StampOf(const std::string& file) { return platform::StampFile(file); }
 
 void ContentShelf::Keep(Kind kind, const std::string& file, const char* loadName, void* target) {
     // Stamped before it is read: a write that lands during the read shows

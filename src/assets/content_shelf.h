@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 class MeshModel;
 class VertexAnimation;
 
@@ -72,15 +74,7 @@ private:
     // What identifies one version of a file: a new write changes its
     // modification or change time or its size; a rename puts another inode
     // in its place.
-    struct FileStamp {
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        int64_t modified = 0;  // ns
-        int64_t changed = 0;   // ns
-        bool operator==(const FileStamp& other) const;
-    };
+    using FileStamp = platform::FileStamp;
     static FileStamp StampOf(const std::string& file);
 
     struct Entry {

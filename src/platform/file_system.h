@@ -33,6 +33,10 @@ struct FileStamp {
     int64_t size = 0;
     int64_t modified = 0;  // ns
     int64_t changed = 0;   // ns
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               modified == other.modified && changed == other.changed;
+    }
 };
 FileStamp StampFile(const std::string& path);
 
