@@ -115,12 +115,6 @@ void ChildProcess::CloseInput() {
     input_ = -1;
 }
 
-void ChildProcess::Reaped(int status, double cpuSeconds) {
-    ended_ = true;
-    status_ = status;
-    cpuSeconds_ = cpuSeconds;
-}
-
 bool ChildProcess::Ended() {
     if (ended_ || !started()) return ended_;
     int status = 0;

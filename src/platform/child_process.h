@@ -54,7 +54,11 @@ public:
     double CpuSeconds() const { return cpuSeconds_; }
 
 private:
-    void Reaped(int status, double cpuSeconds);
+    void Reaped(int status, double cpuSeconds) {
+        ended_ = true;
+        status_ = status;
+        cpuSeconds_ = cpuSeconds;
+    }
 
     int pid_ = -1;
     int input_ = -1;

@@ -145,12 +145,6 @@ void ChildProcess::CloseInput() {
     inputHandle_ = 0;
 }
 
-void ChildProcess::Reaped(int status, double cpuSeconds) {
-    ended_ = true;
-    status_ = status;
-    cpuSeconds_ = cpuSeconds;
-}
-
 bool ChildProcess::Ended() {
     if (ended_ || !started()) return ended_;
     if (WaitForSingleObject(AsHandle(process_), 0) != WAIT_OBJECT_0) return false;

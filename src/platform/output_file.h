@@ -17,6 +17,10 @@ bool CheckOutputPath(const std::string& path, std::string* why);
 // Whether files may be saved into `folder`.
 bool CheckOutputFolder(const std::string& folder, std::string* why);
 
+// Flushes and closes a stream that was written; false with the system's
+// reason when any write, the flush or the close failed.
+bool CloseWrittenStream(FILE* stream, std::string* why);
+
 // A hidden temporary file ".NAME.XXXXXX" beside the target, renamed over
 // the target by Commit. Destroyed without a commit, it removes itself.
 class ReplacingFile {

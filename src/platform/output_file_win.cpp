@@ -106,15 +106,8 @@ bool ReplacingFile::Commit(std::string* why) {
     }
     bool ok = true;
     if (stream_) {
-        errno = 0;
-        const bool flushed = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
-        const int flushErrno = errno;
-        errno = 0;
-        const bool closed = std::fclose(stream_) == 0;
-        const int closeErrno = errno;
+        ok = CloseWrittenStream(stream_, why);
         stream_ = nullptr;
-        ok = flushed && closed;
-        if (!ok) *why = std::strerror(flushErrno ? flushErrno : closeErrno ? closeErrno : EIO);
     }
     if (ok) ok = TargetReplaceable(target_, why);
     if (ok && !MoveFileExW(Widen(tempPath_).c_str(), Widen(target_).c_str(),

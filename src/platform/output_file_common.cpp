@@ -1,0 +1,21 @@
+// The part of writing output files that is the same on every system.
+#include <cerrno>
+#include <cstring>
+
+#include "platform/output_file.h"
+
+namespace platform {
+
+bool CloseWrittenStream(FILE* stream, std::string* why) {
+    errno = 0;
+    const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    const int flushErrno = errno;
+    errno = 0;
+    const bool closed = std::fclose(stream) == 0;
+    const int closeErrno = errno;
+    if (flushed && closed) return true;
+    *why = std::strerror(flushErrno ? flushErrno : closeErrno ? closeErrno : EIO);
+    return false;
+}
+
+}  // namespace platform
