@@ -16,6 +16,16 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zelvane-wine-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A Windows name for a path; winepath now and then answers nothing while the
+# Wine server is still busy with the last program, so it is asked again.
+wpath() {
+  local name=""
+  for _ in 1 2 3 4 5; do
+    name=$(command winepath -w "$1" 2>/dev/null) && [[ -n "$name" ]] && break
+    sleep 1
+  done
+  printf '%s\n' "$name"
+}
 # One line of a program's stderr, without Windows' carriage returns.
 lines() { tr -d '\r' <"$1" | grep -v '^$' || true; }
 
@@ -32,7 +42,7 @@ args=(--fixed-fps 10 --no-dialogs)
 for t in "${times[@]}"; do args+=(--shot "$t=shot_$t.png"); done
 mkdir -p "$work/linux" "$work/windows ü"
 (cd "$work/linux" && "$native/zelvane" --data "$data" "${args[@]}" 2>"$work/linux.err"); linux_status=$?
-(cd "$work/windows ü" && wine "$exe" --data "$(winepath -w "$data")" "${args[@]}" 2>"$work/windows.err"); windows_status=$?
+(cd "$work/windows ü" && wine "$exe" --data "$(wpath "$data")" "${args[@]}" 2>"$work/windows.err"); windows_status=$?
 [[ $linux_status == 0 ]] || fail "linux shots exit $linux_status: $(lines "$work/linux.err")"
 [[ $windows_status == 0 ]] || fail "windows shots exit $windows_status: $(lines "$work/windows.err")"
 identical=0
@@ -69,7 +79,7 @@ head -c 54 "$native/veri/resim/robot.bmp" >"$damaged/veri/resim/robot.bmp"
 printf 'not a picture' >>"$damaged/veri/resim/robot.bmp"
 short=(--fixed-fps 50 --shot 200=damaged.png --no-dialogs)
 (cd "$work" && "$native/zelvane" --data "$damaged" "${short[@]}" 2>"$work/linux.err"); linux_status=$?
-(cd "$work" && wine "$exe" --data "$(winepath -w "$damaged")" "${short[@]}" 2>"$work/windows.err"); windows_status=$?
+(cd "$work" && wine "$exe" --data "$(wpath "$damaged")" "${short[@]}" 2>"$work/windows.err"); windows_status=$?
 linux_line=$(lines "$work/linux.err" | grep robot.bmp || true)
 windows_line=$(lines "$work/windows.err" | grep robot.bmp || true)
 echo "damaged picture: linux '$linux_line' (exit $linux_status), windows '$windows_line' (exit $windows_status)"
@@ -84,7 +94,7 @@ ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=2" -ac 2 -ar 441
   "$track/veri/muzikler/funk_me.mp3"
 to=(--windowed --to 5000 --fixed-fps 50 --no-dialogs)
 (cd "$work" && "$native/zelvane" --data "$track" "${to[@]}" 2>"$work/linux.err"); linux_status=$?
-(cd "$work" && wine "$exe" --data "$(winepath -w "$track")" "${to[@]}" 2>"$work/windows.err"); windows_status=$?
+(cd "$work" && wine "$exe" --data "$(wpath "$track")" "${to[@]}" 2>"$work/windows.err"); windows_status=$?
 linux_line=$(lines "$work/linux.err" | grep funk_me || true)
 windows_line=$(lines "$work/windows.err" | grep funk_me || true)
 echo "short track: linux '$linux_line' (exit $linux_status), windows '$windows_line' (exit $windows_status)"
@@ -92,7 +102,7 @@ echo "short track: linux '$linux_line' (exit $linux_status), windows '$windows_l
 [[ -n "$windows_line" && "$windows_line" == "$linux_line" ]] || fail "the short track's line differs"
 
 # 4. Escape ends the show (the real clock, a window with the focus).
-(cd "$work" && exec wine "$exe" --data "$(winepath -w "$data")" --windowed --no-dialogs 2>"$work/escape.err") &
+(cd "$work" && exec wine "$exe" --data "$(wpath "$data")" --windowed --no-dialogs 2>"$work/escape.err") &
 runner=$!
 window=$(timeout 120 xdotool search --sync --name '^Zelvane 06$' 2>/dev/null | head -n1)
 if [[ -z "$window" ]]; then
@@ -128,8 +138,8 @@ wineserver -w 2>/dev/null || true
 # line and exit 1.
 if [[ -n "$fake_ffmpeg" ]]; then
   out="$work/windows ü/show.mp4"
-  rec=(--record "$(winepath -w "$out")" --fps 10 --from 1000 --to 1300 --no-dialogs)
-  (cd "$work" && WINEPATH="$(winepath -w "$fake_ffmpeg");$(winepath -w "$ZELVANE_WIN_PREFIX/bin")" wine "$exe" --data "$(winepath -w "$data")" \
+  rec=(--record "$(wpath "$out")" --fps 10 --from 1000 --to 1300 --no-dialogs)
+  (cd "$work" && WINEPATH="$(wpath "$fake_ffmpeg");$(wpath "$ZELVANE_WIN_PREFIX/bin")" wine "$exe" --data "$(wpath "$data")" \
     "${rec[@]}" 2>"$work/record.err"); record_status=$?
   written=$(tr -d '\r' <"$out" 2>/dev/null || true)
   echo "record: exit $record_status, '$written', $(lines "$work/record.err" | grep -c recorded) summary line"
@@ -139,8 +149,8 @@ if [[ -n "$fake_ffmpeg" ]]; then
   lines "$work/record.err" | grep -q 'recorded 4 frames' || fail "no summary: $(lines "$work/record.err")"
   leftovers=$(ls -A "$work/windows ü" | grep -c '^\.show' || true)
   [[ $leftovers == 0 ]] || fail "hidden temporary files left: $(ls -A "$work/windows ü")"
-  (cd "$work" && WINEPATH="$ZELVANE_WIN_PREFIX/bin" PATH=/usr/bin:/bin wine "$exe" --data "$(winepath -w "$data")" \
-    --record "$(winepath -w "$work/none.mp4")" --no-dialogs 2>"$work/none.err"); none_status=$?
+  (cd "$work" && WINEPATH="$ZELVANE_WIN_PREFIX/bin" PATH=/usr/bin:/bin wine "$exe" --data "$(wpath "$data")" \
+    --record "$(wpath "$work/none.mp4")" --no-dialogs 2>"$work/none.err"); none_status=$?
   echo "record without ffmpeg: exit $none_status, $(lines "$work/none.err")"
   [[ $none_status == 1 ]] || fail "recording without ffmpeg: exit $none_status"
 fi
