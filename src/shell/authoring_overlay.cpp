@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "assets/bitmap_font.h"
-#include "scene/dance_scene.h"
+#include "input/input_manager.h"
 #include "window/gl_window.h"
 #include "shell/music_player.h"
 #include "timeline/cues.h"
@@ -11,6 +11,19 @@
 namespace {
 
 constexpr uint16_t kKeyD = 100;
+constexpr uint16_t kSpaceKey = 32;
+// A, B and C for the loop; the left and right arrows step a frame, down and
+// up a beat.
+constexpr uint16_t kLoopStartKey = 97;   // A
+constexpr uint16_t kLoopEndKey = 98;     // B
+constexpr uint16_t kLoopClearKey = 99;   // C
+constexpr uint16_t kFrameBackKey = 134;  // LEFT ARROW
+constexpr uint16_t kFrameOnKey = 135;    // RIGHT ARROW
+constexpr uint16_t kBeatOnKey = 136;     // UP ARROW
+constexpr uint16_t kBeatBackKey = 137;   // DOWN ARROW
+
+constexpr float kFrameMs = 20.0f;  // one frame at 50 frames a second
+constexpr float kBeatMs = 500.0f;  // one beat at 120 beats a minute
 
 // Texts: set 0, the font texture, unscaled.
 constexpr int kFontSet = 0;
@@ -29,42 +42,56 @@ constexpr int kStepMs = 1500;
 
 }  // namespace
 
-AuthoringOverlay::AuthoringOverlay(GlWindow& window, BitmapFont& font, ShowData& show, MusicPlayer& music,
-                                   const DanceScene& dance)
-    : window_(window), font_(font), show_(show), music_(music), dance_(dance) {}
+AuthoringOverlay::AuthoringOverlay(GlWindow& window, const InputManager& input, BitmapFont& font, MusicPlayer& music)
+    : window_(window), input_(input), font_(font), music_(music) {}
 
-void AuthoringOverlay::Draw() {
+PlayerCommands AuthoringOverlay::Commands() const {
+    PlayerCommands commands;
+    if (!visible_) return commands;
+    auto pressed = [this](uint16_t code) { return input_.KeyState(code) == InputManager::KeyPressed; };
+    if (pressed(kSpaceKey)) commands.push_back({PlayerCommand::PauseOrResume, 0.0f});
+    if (pressed(kLoopStartKey)) commands.push_back({PlayerCommand::MarkLoopStart, 0.0f});
+    if (pressed(kLoopEndKey)) commands.push_back({PlayerCommand::MarkLoopEnd, 0.0f});
+    if (pressed(kLoopClearKey)) commands.push_back({PlayerCommand::ClearLoop, 0.0f});
+    if (pressed(kFrameBackKey)) commands.push_back({PlayerCommand::Step, -kFrameMs});
+    if (pressed(kFrameOnKey)) commands.push_back({PlayerCommand::Step, kFrameMs});
+    if (pressed(kBeatBackKey)) commands.push_back({PlayerCommand::Step, -kBeatMs});
+    if (pressed(kBeatOnKey)) commands.push_back({PlayerCommand::Step, kBeatMs});
+    return commands;
+}
+
+void AuthoringOverlay::Draw(const FrameInfo& frame) {
     window_.Set2DMode(1);
     char line[192];
-    if (show_.overlayVisible) {
+    if (visible_) {
         // The seconds and minutes are formed in double from the float time and
         // the float factors: 150000 ms shows as 150 s and 3 min (2.50000003;
         // a float product would round to exactly 2.5 and print 2).
-        const double total = show_.edit.timelineLength;
+        const double total = kTimelineEnd;
         std::snprintf(line, sizeof line, "FPS: %f ,Toplam Sure ms: %0.f sn : %0.f dk: %0.f %d",
-                      static_cast<double>(window_.timer.fps), total, total * kSeconds, total * kMinutes,
-                      dance_.loopCount);
+                      static_cast<double>(frame.fps), total, total * kSeconds, total * kMinutes,
+                      frame.loopCount);
         font_.Print(kFontSet, kFontTexture, 50.0f, 50.0f, kUnscaled, 0.0f, line);
-        const double edit = show_.edit.editTime;
+        const double edit = music_.editTime();
         std::snprintf(line, sizeof line, "Edit Sure ms: %0.f sn : %0.f dk: %0.f", edit, edit * kSeconds,
                       edit * kMinutes);
         font_.Print(kFontSet, kFontTexture, 50.0f, 720.0f, kUnscaled, 0.0f, line);
-        FormatReadout(line, sizeof line);
+        FormatReadout(frame, line, sizeof line);
         font_.Print(kFontSet, kFontTexture, 50.0f, 75.0f, kUnscaled, 0.0f, line);
     }
-    Update();
-    if (show_.overlayVisible) {
-        std::snprintf(line, sizeof line, "%0.f", static_cast<double>(show_.edit.showClock));
-        font_.Print(kFontSet, kFontTexture, show_.knobX + 4.0f, 750.0f, kUnscaled, 0.0f, line);
+    Update(frame);
+    if (visible_) {
+        std::snprintf(line, sizeof line, "%0.f", static_cast<double>(frame.showTime));
+        font_.Print(kFontSet, kFontTexture, knobX_ + 4.0f, 750.0f, kUnscaled, 0.0f, line);
     }
     window_.Set2DMode(0);
 }
 
-void AuthoringOverlay::FormatReadout(char* line, size_t size) const {
-    const float t = show_.edit.showClock;
+void AuthoringOverlay::FormatReadout(const FrameInfo& frame, char* line, size_t size) const {
+    const float t = frame.showTime;
     const uint32_t ms = t > 0.0f ? static_cast<uint32_t>(t) : 0u;
     int used = std::snprintf(line, size, "%u ms  %u:%02u.%03u  %s  %.1f fps  drift %+.0f ms", ms, ms / 60000u,
-                             ms / 1000u % 60u, ms % 1000u, cue::SectionAt(t), static_cast<double>(window_.timer.fps),
+                             ms / 1000u % 60u, ms % 1000u, cue::SectionAt(t), static_cast<double>(frame.fps),
                              static_cast<double>(music_.driftMs));
     if (used < 0 || static_cast<size_t>(used) >= size) return;
     const size_t rest = size - static_cast<size_t>(used);
@@ -104,38 +131,33 @@ void AuthoringOverlay::DrawLoop(bool marks) {
     if (music_.hasLoopEnd) window_.DrawQuad2D(sliderTexture, end - 2.0f, 722.0f, 2.0f, 8.0f);
 }
 
-void AuthoringOverlay::Update() {
+void AuthoringOverlay::Update(const FrameInfo& frame) {
     // The timeline uses the cursor read in the previous frame.
-    if (show_.overlayVisible) DrawTimeline();
+    if (visible_) DrawTimeline(frame);
 
-    float& edit = show_.edit.editTime;
-    if (edit <= 0.0f) edit = 0.0f;
-    else if (edit >= kTimelineEnd) edit = kTimelineEnd;
+    if (input_.KeyState(InputManager::kMouseRight) == InputManager::KeyPressed &&
+        input_.KeyState(kKeyD) != InputManager::KeyIdle)
+        visible_ = !visible_;
 
-    const InputManager& input = window_.input;
-    if (input.KeyState(InputManager::kMouseRight) == InputManager::KeyPressed &&
-        input.KeyState(kKeyD) != InputManager::KeyIdle)
-        show_.overlayVisible = !show_.overlayVisible;
-
-    input.MousePosition(&mouseX, &mouseY);
-    if (show_.overlayVisible) DrawCursor(30, 40);
+    input_.MousePosition(&mouseX, &mouseY);
+    if (visible_) DrawCursor(30, 40);
 }
 
-void AuthoringOverlay::DrawTimeline() {
+void AuthoringOverlay::DrawTimeline(const FrameInfo& frame) {
     glColor3f(0.4f, 0.4f, 0.4f);
     window_.DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
 
     DrawLoop(false);
 
     glColor3f(0.7f, 0.7f, 0.7f);
-    show_.knobX = SliderX(music_.Now());
-    window_.DrawQuad2D(sliderTexture, show_.knobX, 730.0f, 80.0f, 20.0f);
+    knobX_ = SliderX(frame.showTime);
+    window_.DrawQuad2D(sliderTexture, knobX_, 730.0f, 80.0f, 20.0f);
     DrawLoop(true);
 
     // Click or drag on the slider: pause there, at the 1500 ms step at or
     // left of the cursor.
     if (GlWindow::PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
-        window_.LeftButtonDown() && show_.showState == Playing) {
+        input_.KeyState(InputManager::kMouseLeft) != 0 && frame.playing) {
         music_.PauseAt(static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs));
     }
 
@@ -146,7 +168,7 @@ void AuthoringOverlay::DrawTimeline() {
 
 void AuthoringOverlay::DrawCursor(int w, int h) {
     glColor3f(1.0f, 1.0f, 1.0f);
-    window_.input.MousePosition(&mouseX, &mouseY);
+    input_.MousePosition(&mouseX, &mouseY);
     const float x = static_cast<float>(mouseX);
     const float y = static_cast<float>(mouseY);
     glEnable(GL_BLEND);

@@ -1,37 +1,24 @@
 #include "shell/music_player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/message_box.h"
 #include "platform/platform_window.h"
-#include "window/gl_window.h"
+#include "timeline/cues.h"
 
 namespace {
 
-constexpr uint16_t kSpaceKey = 32;
-
-// The overlay's keys, by their codes: A, B and C for the loop; the left and
-// right arrows step a frame, down and up a beat.
-constexpr uint16_t kLoopStartKey = 97;   // A
-constexpr uint16_t kLoopEndKey = 98;     // B
-constexpr uint16_t kLoopClearKey = 99;   // C
-constexpr uint16_t kFrameBackKey = 134;  // LEFT ARROW
-constexpr uint16_t kFrameOnKey = 135;    // RIGHT ARROW
-constexpr uint16_t kBeatOnKey = 136;     // UP ARROW
-constexpr uint16_t kBeatBackKey = 137;   // DOWN ARROW
-
-constexpr float kFrameMs = 20.0f;  // one frame at 50 frames a second
-constexpr float kBeatMs = 500.0f;  // one beat at 120 beats a minute
+constexpr float kTimelineEnd = cue::kTimelineLength;
 
 // A time in ms truncated toward zero to whole milliseconds (never negative).
 uint32_t WholeMs(float ms) { return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u; }
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(GlWindow& window, ShowData& show, const platform::AudioConfig& config,
-                         platform::AudioSystem* audio)
-    : system(audio), window_(window), show_(show), config_(config), ownsSystem_(audio == nullptr) {}
+MusicPlayer::MusicPlayer(const platform::AudioConfig& config, platform::AudioSystem* audio)
+    : system(audio), config_(config), ownsSystem_(audio == nullptr) {}
 
 MusicPlayer::~MusicPlayer() {
     if (ownsSystem_) delete system;
@@ -46,7 +33,7 @@ void MusicPlayer::CheckResult(int result, const char* file, bool line) {
     box.file = file;
     box.box = true;
     box.line = line;
-    box.owner = window_.window;
+    box.owner = boxOwner;
     platform::Report(box);
 }
 
@@ -86,7 +73,7 @@ void MusicPlayer::Start(const char* path) {
 
     // Without the track the show would stand at 0 ms for ever: it keeps time
     // on silence instead.
-    if (!channel_ && system && system->CreateSilence(WholeMs(show_.edit.timelineLength), &sound) == 0 &&
+    if (!channel_ && system && system->CreateSilence(WholeMs(kTimelineEnd), &sound) == 0 &&
         system->PlaySound(sound, false, &channel_) == 0) {
         silent = true;
         platform::ReportFile(path, "the show plays on without its music", why.c_str());
@@ -98,45 +85,54 @@ void MusicPlayer::Start(const char* path) {
     if (sound) sound->GetLength(&lengthMs);
 }
 
-void MusicPlayer::Update() {
+void MusicPlayer::Idle() {
     if (system) system->Update();
-    if (show_.showState != Playing) return;
+}
 
+float MusicPlayer::Update(const PlayerCommands& commands) {
+    Idle();
     if (channel_) {
         lastResult = channel_->GetPaused(&paused);
         if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
         lastResult = channel_->GetPosition(&positionMs);
         if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
     }
-
-    EditTime& edit = show_.edit;
-    if (show_.overlayVisible && window_.input.KeyState(kSpaceKey) == InputManager::KeyPressed && channel_) {
-        if (paused) {
-            // Resume where the edit time says.
-            channel_->SetPosition(WholeMs(edit.editTime));
-            channel_->SetPaused(false);
-        } else {
-            // Freeze the show where it is.
-            edit.editTime = static_cast<float>(positionMs);
-            channel_->SetPosition(WholeMs(edit.editTime));
-            channel_->SetPaused(true);
+    // `paused` is as read above for the whole frame: the frame that pauses
+    // or resumes still shows the time it had.
+    for (const PlayerCommand& command : commands) {
+        switch (command.kind) {
+            case PlayerCommand::PauseOrResume:
+                PauseOrResume();
+                break;
+            case PlayerCommand::MarkLoopStart:
+                MarkLoopStart(Now());
+                break;
+            case PlayerCommand::MarkLoopEnd:
+                MarkLoopEnd(Now());
+                break;
+            case PlayerCommand::ClearLoop:
+                ClearLoop();
+                break;
+            case PlayerCommand::Step:
+                Step(command.ms);
+                break;
         }
     }
-    if (show_.overlayVisible) AuthoringKeys();
-
-    edit.showClock = Now();
+    return Now();
 }
 
-void MusicPlayer::AuthoringKeys() {
-    const InputManager& input = window_.input;
-    auto pressed = [&input](uint16_t code) { return input.KeyState(code) == InputManager::KeyPressed; };
-    if (pressed(kLoopStartKey)) MarkLoopStart(Now());
-    if (pressed(kLoopEndKey)) MarkLoopEnd(Now());
-    if (pressed(kLoopClearKey)) ClearLoop();
-    if (pressed(kFrameBackKey)) Step(-kFrameMs);
-    if (pressed(kFrameOnKey)) Step(kFrameMs);
-    if (pressed(kBeatBackKey)) Step(-kBeatMs);
-    if (pressed(kBeatOnKey)) Step(kBeatMs);
+void MusicPlayer::PauseOrResume() {
+    if (!channel_) return;
+    if (paused) {
+        // Resume where the edit time says.
+        channel_->SetPosition(WholeMs(editTime_));
+        channel_->SetPaused(false);
+    } else {
+        // Freeze the show where it is (within the timeline).
+        editTime_ = std::min(static_cast<float>(positionMs), kTimelineEnd);
+        channel_->SetPosition(WholeMs(editTime_));
+        channel_->SetPaused(true);
+    }
 }
 
 void MusicPlayer::MarkLoopStart(float ms) {
@@ -175,27 +171,27 @@ void MusicPlayer::ApplyLoop() {
 
 bool MusicPlayer::Step(float ms) {
     if (!paused) return false;
-    float& edit = show_.edit.editTime;
+    float& edit = editTime_;
     edit += ms;
     if (edit <= 0.0f) edit = 0.0f;
-    else if (edit >= show_.edit.timelineLength) edit = show_.edit.timelineLength;
+    else if (edit >= kTimelineEnd) edit = kTimelineEnd;
     if (channel_) channel_->SetPosition(WholeMs(edit));
     ++jumps;
     return true;
 }
 
-void MusicPlayer::MeasureDrift() {
-    if (!channel_ || !show_.overlayVisible || show_.showState != Playing) return;
+void MusicPlayer::MeasureDrift(float shown) {
+    if (!channel_) return;
     uint32_t heard = 0;
     if (channel_->GetPosition(&heard) != 0) return;
-    float drift = static_cast<float>(heard) - show_.edit.showClock;
+    float drift = static_cast<float>(heard) - shown;
     // The loop (or the track) wrapping between the two reads is no drift.
     const float span = loopActive() ? loopEnd - loopStart : static_cast<float>(lengthMs);
     if (span > 0.0f && drift < -0.5f * span) drift += span;
     driftMs = drift;
 }
 
-float MusicPlayer::Now() const { return paused ? show_.edit.editTime : static_cast<float>(positionMs); }
+float MusicPlayer::Now() const { return paused ? editTime_ : static_cast<float>(positionMs); }
 
 void MusicPlayer::Seek(float ms) {
     if (channel_) channel_->SetPosition(WholeMs(ms));
@@ -205,7 +201,7 @@ void MusicPlayer::Seek(float ms) {
 void MusicPlayer::PauseAt(float ms) {
     // Without a channel playback is untouched, but the edit time still moves.
     if (channel_) channel_->SetPaused(true);
-    show_.edit.editTime = ms;
+    editTime_ = std::min(std::max(ms, 0.0f), kTimelineEnd);
     if (channel_) channel_->SetPosition(WholeMs(ms));
     ++jumps;
 }

@@ -1,35 +1,54 @@
 // MusicPlayer: the owner of the show clock. It alone holds the audio
-// channel: it streams the track, reads its position once per frame and turns
-// it into the show time; Space (overlay shown) pauses and resumes, and the
-// shell and the overlay seek through it. With the overlay shown it also
-// keeps the A-B loop and steps the paused show by frames and beats.
+// channel: it streams the track, reads its position once per playing frame
+// and turns it into that frame's show time, which it returns. The overlay's
+// keys reach it as commands (pause or resume, loop marks, steps), the start
+// of a run and the slider as seeks.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/audio_system.h"
-#include "shell/show_state.h"
+#include "platform/platform_window.h"
 #include "timeline/content_files.h"
 
-class GlWindow;
+// One thing the authoring overlay asks of the player in a frame. The player
+// carries them out in order, after it has read the track's position.
+struct PlayerCommand {
+    enum Kind {
+        PauseOrResume,  // freeze the show where it is, or play on from the edit time
+        MarkLoopStart,  // at the frame's show time
+        MarkLoopEnd,
+        ClearLoop,
+        Step,  // by `ms` while paused
+    };
+    Kind kind = PauseOrResume;
+    float ms = 0.0f;
+};
+using PlayerCommands = std::vector<PlayerCommand>;
 
 class MusicPlayer {
 public:
     // Start creates the audio system the config names, unless one is handed
     // in (tests hand in a fake; the player does not own it).
-    MusicPlayer(GlWindow& window, ShowData& show, const platform::AudioConfig& config,
-                platform::AudioSystem* audio = nullptr);
+    explicit MusicPlayer(const platform::AudioConfig& config, platform::AudioSystem* audio = nullptr);
     ~MusicPlayer();
 
     // Streams the track; when it can't be played (after the messages that
     // say why), plays silence as long as the timeline instead, so the show
     // clock still runs to the end.
     void Start(const char* path = content::kMusic);
-    void Update();
+    // A playing frame: runs the audio, reads the track's position, carries
+    // out the overlay's commands and gives the frame's show time: the frozen
+    // edit time while paused, the track's position otherwise.
+    float Update(const PlayerCommands& commands = {});
+    // A frame of the ending show: the audio runs, the clock stands.
+    void Idle();
 
-    // The show time as this frame's music update read it: the frozen edit
-    // time while paused, the track's position otherwise.
+    // The show time as the last update read it.
     float Now() const;
+    // Where the paused show stands, and where a resume plays from.
+    float editTime() const { return editTime_; }
     bool hasChannel() const { return channel_ != nullptr; }
     // Moves playback to ms, playing or paused as it is (the start of a run).
     void Seek(float ms);
@@ -54,16 +73,16 @@ public:
     // and gives false.
     bool Step(float ms);
 
-    // Once the frame is on screen: how far the music heard runs ahead of the
-    // picture's show time (negative: behind), while the overlay is shown.
-    void MeasureDrift();
+    // Once the frame showing show time `shown` is on screen: how far the
+    // music heard runs ahead of it (negative: behind).
+    void MeasureDrift(float shown);
     float driftMs = 0.0f;
     // Counts every jump of the show time it makes: a seek, a step, the loop
     // sent back to its start.
     uint32_t jumps = 0;
-    // A failing call's box; the stderr line names `file` when given.
-    void CheckResult(int result, const char* file = nullptr, bool line = true);
 
+    // The window the player's boxes belong to.
+    platform::PlatformWindow* boxOwner = nullptr;
     platform::AudioSystem* system = nullptr;
     platform::AudioSound* sound = nullptr;
     int32_t lastResult = 0;
@@ -74,14 +93,14 @@ public:
     char message[256] = {};
 
 private:
-    // The overlay's keys for the loop and the steps (Space is in Update).
-    void AuthoringKeys();
+    // A failing call's box; the stderr line names `file` when given.
+    void CheckResult(int result, const char* file = nullptr, bool line = true);
+    void PauseOrResume();
     // Hands the loop (or none) to the channel.
     void ApplyLoop();
 
     platform::AudioChannel* channel_ = nullptr;
-    GlWindow& window_;
-    ShowData& show_;
     platform::AudioConfig config_;
     bool ownsSystem_ = false;
+    float editTime_ = 0.0f;
 };

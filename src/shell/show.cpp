@@ -60,8 +60,8 @@ const SceneRow* ChooseScene(float t) {
 }
 
 Show::Show(const Options& options, platform::AudioSystem* audio)
-    : music(window, data, AudioConfigFor(options), audio),
-      overlay(window, font, data, music, dance),
+    : music(AudioConfigFor(options), audio),
+      overlay(window, window.input, font, music),
       capture(options),
       options_(options) {
     window.mode = WindowModeFor(options, capture.active());
@@ -86,9 +86,7 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
     font.Build(window.height);
     shelf.LoadBmpTexture(&font.fontTexture, content::kFont);
 
-    data.edit.editTime = 0.0f;
-    data.edit.timelineLength = cue::kTimelineLength;
-    data.edit.showClock = 0.0f;
+    showTime_ = 0.0f;
 
     for (const SceneRow& scene : kScenes) {
         LoadingScreen(scene.loadingBefore);
@@ -99,12 +97,12 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
     shelf.LoadBmpTexture(&overlay.cursorMaskTexture, content::kCursorMask);
     shelf.LoadJpegTexture(&overlay.sliderTexture, content::kSlider);
 
+    music.boxOwner = window.window;
     music.Start(content::kMusic);
     if (options_.hasStart) music.Seek(options_.startMs);
 
-    data.showState = Playing;
-    data.knobX = 0.0f;
-    data.overlayVisible = options_.overlay;
+    state_ = State::Playing;
+    overlay.SetVisible(options_.overlay);
     window.timer.Tick();
     return true;
 }
@@ -125,7 +123,7 @@ void Show::LoadingScreen(float progress) {
 }
 
 void Show::RenderScene() {
-    const float t = data.edit.showClock;
+    const float t = showTime_;
     lastScene_ = ChooseScene(t);
     if (lastScene_) lastScene_->render(*this, t);
 }
@@ -137,19 +135,20 @@ void Show::RunFrame() {
     if (window.input.KeyState(kEscapeKey) != 0) PostQuit();
 
     window.BeginFrame(true);
-    const bool reloadAsked = data.overlayVisible && window.input.KeyState(kReloadKey) == InputManager::KeyPressed;
+    const bool reloadAsked = overlay.visible() && window.input.KeyState(kReloadKey) == InputManager::KeyPressed;
     if (options_.watch || reloadAsked) ReloadChangedContent(reloadAsked);
     else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
-    music.Update();
-    playingFrame_ = data.showState == Playing;
+    playingFrame_ = state_ == State::Playing;
+    if (playingFrame_) showTime_ = music.Update(overlay.Commands());
+    else music.Idle();
 
     if (playingFrame_) PrimeAfterJump();
 
-    switch (data.showState) {
-        case Playing:
+    switch (state_) {
+        case State::Playing:
             window.ResetPerspective();
             break;
-        case Closing:
+        case State::Closing:
             window.SetViewportPerspective(0.0f, 0.0f, static_cast<float>(window.width),
                                           static_cast<float>(window.height));
             break;
@@ -158,27 +157,30 @@ void Show::RunFrame() {
     }
 
     lastScene_ = nullptr;
-    switch (data.showState) {
-        case Playing:
+    switch (state_) {
+        case State::Playing:
             RenderScene();
-            if (data.edit.showClock >= cue::kShowEnd) data.showState = Ending;
+            if (showTime_ >= cue::kShowEnd) state_ = State::Ending;
             break;
-        case Ending:
-            data.showState = Closing;
+        case State::Ending:
+            state_ = State::Closing;
             break;
-        case Closing:
+        case State::Closing:
             PostQuit();
-            break;
-        default:
             break;
     }
 
-    overlay.Draw();
+    AuthoringOverlay::FrameInfo info;
+    info.showTime = showTime_;
+    info.playing = state_ == State::Playing;
+    info.fps = window.timer.fps;
+    info.loopCount = dance.loopCount;
+    overlay.Draw(info);
 
     inShowFrame_ = true;
     window.EndFrame();
     inShowFrame_ = false;
-    music.MeasureDrift();
+    if (overlay.visible() && state_ == State::Playing) music.MeasureDrift(showTime_);
     AfterFrame();
 }
 
@@ -188,7 +190,7 @@ int Show::PlayFps() const {
 }
 
 void Show::PrimeAfterJump() {
-    const float t = data.edit.showClock;
+    const float t = showTime_;
     const bool fixedClock = !options_.recordPath.empty() || options_.fixedFps > 0;
     const int fps = PlayFps();
     // One frame of a play-through (a step of the paused show is one too);
@@ -230,7 +232,7 @@ void Show::BeforeSwap(void* self) {
     Show& show = *static_cast<Show*>(self);
     if (!show.inShowFrame_ || !show.capture.active()) return;
     CaptureSession::Frame frame;
-    frame.showClock = show.data.edit.showClock;
+    frame.showClock = show.showTime_;
     frame.drewScene = show.playingFrame_;
     frame.drawStart = show.frameStart_;
     frame.finishTicks = show.window.finishTicks - show.finishAtFrameStart_;
@@ -238,7 +240,7 @@ void Show::BeforeSwap(void* self) {
 }
 
 void Show::AfterFrame() {
-    if (options_.hasTo && data.edit.showClock >= options_.toMs) PostQuit();
+    if (options_.hasTo && showTime_ >= options_.toMs) PostQuit();
     if (!options_.hasTo && !options_.shots.empty() && capture.ShotsDone()) PostQuit();
 }
 

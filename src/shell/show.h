@@ -17,7 +17,6 @@
 #include "shell/capture_session.h"
 #include "shell/music_player.h"
 #include "shell/options.h"
-#include "shell/show_state.h"
 #include "window/gl_window.h"
 
 class Show;
@@ -64,9 +63,15 @@ public:
     // The scene the last frame drew, or null.
     const SceneRow* lastScene() const { return lastScene_; }
 
+    // Where the show stands: playing, then for one frame each ending and
+    // closing once the show time reaches its end.
+    enum class State { Playing, Ending, Closing };
+    State state() const { return state_; }
+    // The show time of the current frame, as the music player gave it.
+    float showTime() const { return showTime_; }
+
     // The globals, constructed in this order and destroyed in reverse.
     GlWindow window;
-    ShowData data;
     // Every picture, model and animation loaded, with its file.
     ContentShelf shelf;
     IntroScene intro;
@@ -93,6 +98,8 @@ private:
     int PlayFps() const;
 
     Options options_;
+    State state_ = State::Playing;
+    float showTime_ = 0.0f;
     int64_t frameStart_ = 0;
     int64_t finishAtFrameStart_ = 0;
     bool inShowFrame_ = false;

@@ -12,7 +12,6 @@
 
 #include "assets/bitmap_font.h"
 #include "input/fake_input_devices.h"
-#include "scene/dance_scene.h"
 #include "window/gl_window.h"
 #include "shell/fake_audio.h"
 #include "shell/music_player.h"
@@ -37,7 +36,6 @@ protected:
         overlay.sliderTexture = kSliderTexture;
         overlay.cursorTexture = kCursorTexture;
         overlay.cursorMaskTexture = kMaskTexture;
-        show.edit.timelineLength = 150000.0f;
         music.Start();
     }
 
@@ -45,7 +43,7 @@ protected:
     void Frame() {
         window.input.Update();
         glrec::ClearLog();
-        overlay.Draw();
+        overlay.Draw(info);
     }
 
     void SetKeys(bool d, bool right, bool left = false) {
@@ -55,7 +53,7 @@ protected:
     }
 
     void Show() {
-        show.overlayVisible = true;
+        overlay.SetVisible(true);
     }
 
     void MoveCursorTo(int32_t x, int32_t y) {
@@ -84,13 +82,12 @@ protected:
 
     FakeInputDevices devices;  // outlives the window's input manager
     GlWindow window;
-    ShowData show;
     BitmapFont font;
-    DanceScene dance;
     FakeAudio audio;
     FakeChannel& channel = audio.channel;
-    MusicPlayer music{window, show, platform::AudioConfig{}, &audio};
-    AuthoringOverlay overlay{window, font, show, music, dance};
+    MusicPlayer music{platform::AudioConfig{}, &audio};
+    AuthoringOverlay overlay{window, window.input, font, music};
+    AuthoringOverlay::FrameInfo info;  // the frame the overlay is drawn over
 };
 
 TEST_F(OverlayTest, ToggleNeedsTheRightButtonsPressFrameWithDDown) {
@@ -110,14 +107,14 @@ TEST_F(OverlayTest, ToggleNeedsTheRightButtonsPressFrameWithDDown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        show.overlayVisible = false;
+        overlay.SetVisible(false);
         SetKeys(false, false);
         Frame();
         Frame();
         for (const Step& s : c.steps) {
             SetKeys(s.d, s.right);
             Frame();
-            EXPECT_EQ(show.overlayVisible, s.visibleAfter);
+            EXPECT_EQ(overlay.visible(), s.visibleAfter);
         }
     }
 }
@@ -139,16 +136,16 @@ TEST_F(OverlayTest, SliderSeeksToTheStepAtOrLeftOfTheCursor) {
         SetKeys(false, false);
         MoveCursorTo(c.x, c.y);
         Frame();  // the left button reads released (still down for the slider)
-        show.edit.editTime = 12345.0f;
+        music.PauseAt(12345.0f);
         Frame();  // the cursor is read here; the timeline uses it next frame
         channel.calls.clear();
         SetKeys(false, false, true);
         Frame();
         if (c.target < 0.0f) {
-            EXPECT_EQ(show.edit.editTime, 12345.0f);
+            EXPECT_EQ(music.editTime(), 12345.0f);
             EXPECT_TRUE(channel.calls.empty());
         } else {
-            EXPECT_EQ(show.edit.editTime, c.target);
+            EXPECT_EQ(music.editTime(), c.target);
             EXPECT_EQ(channel.calls,
                       (std::vector<std::string>{"setPaused true", "setPosition " + std::to_string(static_cast<int>(c.target))}));
         }
@@ -165,9 +162,9 @@ TEST_F(OverlayTest, DragSeeksEveryFrameAndStaysPausedAfterRelease) {
         Frame();
     }
     // The third frame used the cursor of the second.
-    EXPECT_EQ(show.edit.editTime, static_cast<float>((300 - 50) / 9 * 1500));
+    EXPECT_EQ(music.editTime(), static_cast<float>((300 - 50) / 9 * 1500));
     Frame();
-    EXPECT_EQ(show.edit.editTime, static_cast<float>((400 - 50) / 9 * 1500));
+    EXPECT_EQ(music.editTime(), static_cast<float>((400 - 50) / 9 * 1500));
     SetKeys(false, false, false);
     Frame();  // released at the last poll: still counts as down
     channel.calls.clear();
@@ -183,71 +180,59 @@ TEST_F(OverlayTest, NoSeekWhileHiddenOrAfterTheEnd) {
     Frame();
     Frame();
     EXPECT_TRUE(channel.calls.empty());
-    EXPECT_EQ(show.edit.editTime, 0.0f);
+    EXPECT_EQ(music.editTime(), 0.0f);
 
     Show();
-    for (int32_t state : {Ending, Closing}) {
-        show.showState = state;
-        Frame();
-        EXPECT_TRUE(channel.calls.empty()) << state;
-        EXPECT_EQ(show.edit.editTime, 0.0f);
-    }
+    info.playing = false;  // the show is ending
+    Frame();
+    EXPECT_TRUE(channel.calls.empty());
+    EXPECT_EQ(music.editTime(), 0.0f);
 }
 
 TEST_F(OverlayTest, SeekWithoutAChannelStillMovesTheEditTime) {
-    MusicPlayer silent{window, show, platform::AudioConfig{}, nullptr};  // never started: no channel
-    AuthoringOverlay without{window, font, show, silent, dance};
+    MusicPlayer silent{platform::AudioConfig{}, nullptr};  // never started: no channel
+    AuthoringOverlay without{window, window.input, font, silent};
     without.sliderTexture = kSliderTexture;
-    Show();
+    without.SetVisible(true);
     MoveCursorTo(59, 740);
     window.input.Update();
-    without.Draw();
+    without.Draw(info);
     SetKeys(false, false, true);
     window.input.Update();
-    without.Draw();
-    EXPECT_EQ(show.edit.editTime, 1500.0f);
+    without.Draw(info);
+    EXPECT_EQ(silent.editTime(), 1500.0f);
 }
 
 TEST_F(OverlayTest, KnobFollowsTheShowTime) {
     Show();
     struct Case {
-        bool paused;
-        float editTime;
-        uint32_t positionMs;
+        float showTime;
         float knobX;
     };
-    const Case cases[] = {
-        {true, 0.0f, 99999, 50.0f},
-        {true, 150000.0f, 0, 950.0f},
-        {false, 99999.0f, 75000, 500.0f},
-        {false, 0.0f, 1500, 59.0f},
-    };
+    const Case cases[] = {{0.0f, 50.0f}, {150000.0f, 950.0f}, {75000.0f, 500.0f}, {1500.0f, 59.0f}};
     for (const Case& c : cases) {
-        music.paused = c.paused;
-        show.edit.editTime = c.editTime;
-        music.positionMs = c.positionMs;
+        info.showTime = c.showTime;
         Frame();
-        EXPECT_NEAR(show.knobX, c.knobX, 0.01f) << c.editTime << " " << c.positionMs;
+        EXPECT_NEAR(overlay.knobX(), c.knobX, 0.01f) << c.showTime;
         // The knob quad: 80 x 20 at (knobX, 730) from the top.
         const auto quads = QuadsWith(kSliderTexture);
         ASSERT_EQ(quads.size(), 2u);
         const glrec::Primitive& knob = *quads[1];
-        EXPECT_FLOAT_EQ(knob.vertices[0].position[0], show.knobX);
+        EXPECT_FLOAT_EQ(knob.vertices[0].position[0], overlay.knobX());
         EXPECT_FLOAT_EQ(knob.vertices[0].position[1], 768.0f - 730.0f);
-        EXPECT_FLOAT_EQ(knob.vertices[2].position[0], show.knobX + 80.0f);
+        EXPECT_FLOAT_EQ(knob.vertices[2].position[0], overlay.knobX() + 80.0f);
         EXPECT_FLOAT_EQ(knob.vertices[2].position[1], 768.0f - 750.0f);
         EXPECT_NEAR(knob.state.color[0], 0.7f, 1e-6);
     }
 }
 
-TEST_F(OverlayTest, EditTimeIsClampedEveryFrameEvenWhenHidden) {
+TEST_F(OverlayTest, TheEditTimeStaysOnTheTimeline) {
     const std::pair<float, float> cases[] = {
         {-1.0f, 0.0f}, {-0.0f, 0.0f}, {75000.0f, 75000.0f}, {150000.0f, 150000.0f}, {150001.0f, 150000.0f}, {1e9f, 150000.0f},
     };
     for (const auto& c : cases) {
-        show.edit.editTime = c.first;
-        Frame();
-        EXPECT_EQ(show.edit.editTime, c.second) << c.first;
+        music.PauseAt(c.first);
+        EXPECT_EQ(music.editTime(), c.second) << c.first;
     }
 }
 
@@ -257,11 +242,11 @@ TEST_F(OverlayTest, TextsWhileShown) {
     EXPECT_TRUE(glrec::PrimitivesOf(GL_QUADS).empty());
 
     Show();
-    window.timer.fps = 59.5f;
-    dance.loopCount = 2;
+    info.fps = 59.5f;
+    info.loopCount = 2;
+    music.PauseAt(1500.0f);
     music.paused = true;
-    show.edit.editTime = 1500.0f;
-    show.edit.showClock = 1500.0f;
+    info.showTime = 1500.0f;
     Frame();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"FPS: 59.500000 ,Toplam Sure ms: 150000 sn : 150 dk: 3 2",
                                                  "Edit Sure ms: 1500 sn : 2 dk: 0",
@@ -271,13 +256,13 @@ TEST_F(OverlayTest, TextsWhileShown) {
     const auto translates = glrec::Find("glTranslatef");
     ASSERT_FALSE(translates.empty());
     const auto& last = glrec::Calls()[translates.back()].args;
-    EXPECT_FLOAT_EQ(static_cast<float>(last[0]), show.knobX + 4.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(last[0]), overlay.knobX() + 4.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(last[1]), 768.0f - 750.0f);
 }
 
 TEST_F(OverlayTest, ReadoutNamesTheTimeTheSectionTheSyncAndTheLoop) {
     Show();
-    window.timer.fps = 31.25f;
+    info.fps = 31.25f;
     struct Case {
         float showClock;
         float drift;
@@ -291,14 +276,14 @@ TEST_F(OverlayTest, ReadoutNamesTheTimeTheSectionTheSyncAndTheLoop) {
         {143000.0f, 0.0f, "143000 ms  2:23.000  the end  31.2 fps  drift +0 ms"},
     };
     for (const Case& c : cases) {
-        show.edit.showClock = c.showClock;
+        info.showTime = c.showClock;
         music.driftMs = c.drift;
         Frame();
         ASSERT_GE(Texts().size(), 3u);
         EXPECT_EQ(Texts()[2], c.expected);
     }
 
-    show.edit.showClock = 75000.0f;
+    info.showTime = 75000.0f;
     music.driftMs = 0.0f;
     music.MarkLoopStart(74000.0f);
     Frame();
@@ -310,14 +295,14 @@ TEST_F(OverlayTest, ReadoutNamesTheTimeTheSectionTheSyncAndTheLoop) {
               "75000 ms  1:15.000  dance: the hall turns  31.2 fps  drift +0 ms  loop 74000-78000 ms  paused");
 
     // Hidden: no readout.
-    show.overlayVisible = false;
+    overlay.SetVisible(false);
     Frame();
     EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(OverlayTest, TheLoopIsDrawnOnTheSlider) {
     Show();
-    music.positionMs = 20000;
+    info.showTime = 20000.0f;
     Frame();
     ASSERT_EQ(QuadsWith(kSliderTexture).size(), 2u) << "bar and knob, no loop";
 

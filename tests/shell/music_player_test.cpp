@@ -10,6 +10,8 @@
 #include "shell/fake_audio.h"
 #include "window/gl_window.h"
 #include "shell/music_player.h"
+#include "shell/authoring_overlay.h"
+#include "assets/bitmap_font.h"
 
 namespace {
 
@@ -29,7 +31,6 @@ protected:
     void SetUp() override {
         platform::SetMessageSink(&Messages::Sink, &messages);
         window.input.Create(&devices);
-        show.edit.timelineLength = 150000.0f;
         player.Start("veri/muzikler/funk_me.mp3");
     }
     void TearDown() override { platform::SetMessageSink(nullptr, nullptr); }
@@ -39,15 +40,18 @@ protected:
         if (space) devices.KeyDown(kSpaceScan);
         else devices.KeyUp(kSpaceScan);
         window.input.Update();
-        player.Update();
+        shown = player.Update(overlay.Commands());
     }
 
     Messages messages;
     FakeInputDevices devices;
     GlWindow window;
-    ShowData show;
     FakeAudio audio;
-    MusicPlayer player{window, show, platform::AudioConfig{}, &audio};
+    MusicPlayer player{platform::AudioConfig{}, &audio};
+    // The overlay's keys reach the player as commands.
+    BitmapFont font;
+    AuthoringOverlay overlay{window, window.input, font, player};
+    float shown = 0.0f;  // the show time the last update gave
 };
 
 }  // namespace
@@ -64,7 +68,7 @@ TEST_F(MusicClock, StartStreamsLoopsAndPlaysTheTrack) {
 TEST_F(MusicClock, FailuresAreReportedAndTheShowKeepsTimeOnSilence) {
     FakeAudio broken;
     broken.streamResult = platform::kAudioErrFileNotFound;
-    MusicPlayer silent(window, show, platform::AudioConfig{}, &broken);
+    MusicPlayer silent(platform::AudioConfig{}, &broken);
     messages.texts.clear();
     messages.titles.clear();
     silent.Start("veri/muzikler/funk_me.mp3");
@@ -82,17 +86,16 @@ TEST_F(MusicClock, FailuresAreReportedAndTheShowKeepsTimeOnSilence) {
     EXPECT_TRUE(silent.silent);
     EXPECT_EQ(silent.lengthMs, 150000u);
     broken.channel.position = 42000;
-    silent.Update();
-    EXPECT_EQ(show.edit.showClock, 42000.0f);
+    EXPECT_EQ(silent.Update(), 42000.0f);
 }
 
 TEST_F(MusicClock, PlayingFollowsThePositionExactly) {
     audio.channel.position = 15000;
     Frame(false);
-    EXPECT_EQ(show.edit.showClock, 15000.0f);
+    EXPECT_EQ(shown, 15000.0f);
     audio.channel.position = 15001;
     Frame(false);
-    EXPECT_EQ(show.edit.showClock, 15001.0f);
+    EXPECT_EQ(shown, 15001.0f);
     EXPECT_EQ(audio.updates, 2);
 }
 
@@ -101,51 +104,49 @@ TEST_F(MusicClock, SpaceNeedsTheOverlayAndCountsOnlyThePressFrame) {
     Frame(true);
     EXPECT_TRUE(audio.channel.calls.empty());  // overlay hidden
 
-    show.overlayVisible = true;
+    overlay.SetVisible(true);
     Frame(false);
     Frame(true);  // pressed: pause where the show is
     EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setPosition 4321", "setPaused true"}));
-    EXPECT_EQ(show.edit.editTime, 4321.0f);
+    EXPECT_EQ(player.editTime(), 4321.0f);
     // paused is not re-read in that frame: the clock is still the position
-    EXPECT_EQ(show.edit.showClock, 4321.0f);
+    EXPECT_EQ(shown, 4321.0f);
     Frame(true);  // held: nothing more
     Frame(true);
     EXPECT_EQ(audio.channel.calls.size(), 2u);
     audio.channel.position = 9999;  // a paused channel's clock is the edit time
     Frame(false);
-    EXPECT_EQ(show.edit.showClock, 4321.0f);
+    EXPECT_EQ(shown, 4321.0f);
 }
 
 TEST_F(MusicClock, PauseThenResumeAtOnceLeavesTheShowWhereItWas) {
-    show.overlayVisible = true;
+    overlay.SetVisible(true);
     audio.channel.position = 27123;
     Frame(true);
     Frame(false);
     Frame(true);  // resume at the truncated edit time
     EXPECT_EQ(audio.channel.calls.back(), "setPaused false");
     EXPECT_EQ(audio.channel.calls[2], "setPosition 27123");
-    EXPECT_EQ(show.edit.showClock, 27123.0f);  // still the edit time this frame
+    EXPECT_EQ(shown, 27123.0f);  // still the edit time this frame
     Frame(false);
-    EXPECT_EQ(show.edit.showClock, 27123.0f);
+    EXPECT_EQ(shown, 27123.0f);
     EXPECT_FALSE(audio.channel.paused);
 }
 
 TEST_F(MusicClock, ResumeGoesToTheEditTimeTruncated) {
-    show.overlayVisible = true;
-    audio.channel.paused = true;
-    show.edit.editTime = 61500.75f;
+    overlay.SetVisible(true);
+    player.PauseAt(61500.75f);
+    audio.channel.calls.clear();
     Frame(true);
     EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setPosition 61500", "setPaused false"}));
 }
 
-TEST_F(MusicClock, OnlyPlayingMovesTheClock) {
+TEST_F(MusicClock, AnIdleFrameRunsTheAudioAndLeavesTheClock) {
     audio.channel.position = 143000;
     Frame(false);
-    show.showState = Ending;
     audio.channel.position = 143017;
-    show.overlayVisible = true;
-    Frame(true);
-    EXPECT_EQ(show.edit.showClock, 143000.0f);
+    player.Idle();
+    EXPECT_EQ(player.Now(), 143000.0f);
     EXPECT_TRUE(audio.channel.calls.empty());
     EXPECT_EQ(audio.updates, 2);  // the library is still updated
 }
@@ -173,10 +174,10 @@ protected:
     void Press(uint8_t scan) {
         devices.KeyDown(scan);
         window.input.Update();
-        player.Update();
+        shown = player.Update(overlay.Commands());
         devices.KeyUp(scan);
         window.input.Update();
-        player.Update();
+        shown = player.Update(overlay.Commands());
     }
     // Paused at ms, as a click on the slider leaves it.
     void PausedAt(float ms) {
@@ -196,12 +197,12 @@ TEST_F(AuthoringClock, NoNewKeyDoesAnythingWhileTheOverlayIsHidden) {
     for (uint8_t scan : {kScanA, kScanB, kScanC, kScanLeft, kScanRight, kScanUp, kScanDown}) Press(scan);
     EXPECT_TRUE(audio.channel.calls.empty());
     EXPECT_FALSE(player.hasLoopStart || player.hasLoopEnd);
-    EXPECT_EQ(show.edit.editTime, 76000.0f);
-    EXPECT_EQ(show.edit.showClock, 76000.0f);
+    EXPECT_EQ(player.editTime(), 76000.0f);
+    EXPECT_EQ(shown, 76000.0f);
 }
 
 TEST_F(AuthoringClock, FrameAndBeatStepsMoveThePausedShowAndTheMusicExactly) {
-    show.overlayVisible = true;
+    overlay.SetVisible(true);
     PausedAt(76000.0f);
     struct Step {
         uint8_t scan;
@@ -213,8 +214,8 @@ TEST_F(AuthoringClock, FrameAndBeatStepsMoveThePausedShowAndTheMusicExactly) {
     };
     for (const Step& step : steps) {
         Press(step.scan);
-        EXPECT_EQ(show.edit.editTime, step.expected);
-        EXPECT_EQ(show.edit.showClock, step.expected);  // the picture goes there
+        EXPECT_EQ(player.editTime(), step.expected);
+        EXPECT_EQ(shown, step.expected);  // the picture goes there
         EXPECT_EQ(audio.channel.calls.back(), "setPosition " + std::to_string(int(step.expected)));  // the music too
     }
     // Resuming plays from there.
@@ -225,23 +226,23 @@ TEST_F(AuthoringClock, FrameAndBeatStepsMoveThePausedShowAndTheMusicExactly) {
     // The timeline's ends hold.
     PausedAt(300.0f);
     Press(kScanDown);
-    EXPECT_EQ(show.edit.editTime, 0.0f);
+    EXPECT_EQ(player.editTime(), 0.0f);
     PausedAt(149990.0f);
     Press(kScanRight);
-    EXPECT_EQ(show.edit.editTime, 150000.0f);
+    EXPECT_EQ(player.editTime(), 150000.0f);
 }
 
 TEST_F(AuthoringClock, StepsDoNothingWhilePlaying) {
-    show.overlayVisible = true;
+    overlay.SetVisible(true);
     audio.channel.position = 30000;
     Press(kScanRight);
     Press(kScanUp);
     EXPECT_TRUE(audio.channel.calls.empty());
-    EXPECT_EQ(show.edit.showClock, 30000.0f);
+    EXPECT_EQ(shown, 30000.0f);
 }
 
 TEST_F(AuthoringClock, LoopMarksGoToTheChannelAndTheEndMarkedWhilePlayingGoesRound) {
-    show.overlayVisible = true;
+    overlay.SetVisible(true);
     audio.channel.position = 74000;
     Press(kScanA);
     EXPECT_TRUE(player.hasLoopStart);
@@ -252,12 +253,12 @@ TEST_F(AuthoringClock, LoopMarksGoToTheChannelAndTheEndMarkedWhilePlayingGoesRou
     audio.channel.position = 78000;
     devices.KeyDown(kScanB);
     window.input.Update();
-    player.Update();
+    shown = player.Update(overlay.Commands());
     EXPECT_TRUE(player.loopActive());
     EXPECT_EQ(player.loopStart, 74000.0f);
     EXPECT_EQ(player.loopEnd, 78000.0f);
     EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setLoop 74000 78000", "setPosition 74000"}));
-    EXPECT_EQ(show.edit.showClock, 74000.0f) << "this very frame shows the start";
+    EXPECT_EQ(shown, 74000.0f) << "this very frame shows the start";
     devices.KeyUp(kScanB);
 
     // C clears it.
@@ -268,7 +269,7 @@ TEST_F(AuthoringClock, LoopMarksGoToTheChannelAndTheEndMarkedWhilePlayingGoesRou
 }
 
 TEST_F(AuthoringClock, MarksSetWhilePausedAndOneThatCrossesTheOtherDropsIt) {
-    show.overlayVisible = true;
+    overlay.SetVisible(true);
     PausedAt(74000.0f);
     Press(kScanA);
     for (int i = 0; i < 8; ++i) Press(kScanUp);
@@ -276,7 +277,7 @@ TEST_F(AuthoringClock, MarksSetWhilePausedAndOneThatCrossesTheOtherDropsIt) {
     EXPECT_TRUE(player.loopActive());
     EXPECT_EQ(audio.channel.loopStart, 74000u);
     EXPECT_EQ(audio.channel.loopEnd, 78000u);
-    EXPECT_EQ(show.edit.editTime, 78000.0f);
+    EXPECT_EQ(player.editTime(), 78000.0f);
 
     // A start at or after the end drops the end, and the other way round.
     Press(kScanA);
@@ -292,14 +293,14 @@ TEST_F(AuthoringClock, MarksSetWhilePausedAndOneThatCrossesTheOtherDropsIt) {
 }
 
 TEST_F(AuthoringClock, DriftIsTheMusicHeardAgainstThePicture) {
-    show.overlayVisible = true;
+    overlay.SetVisible(true);
     audio.channel.position = 10000;
     Frame(false);
     audio.channel.position = 10031;  // heard when the frame was on screen
-    player.MeasureDrift();
+    player.MeasureDrift(shown);
     EXPECT_EQ(player.driftMs, 31.0f);
     audio.channel.position = 9990;
-    player.MeasureDrift();
+    player.MeasureDrift(shown);
     EXPECT_EQ(player.driftMs, -10.0f);
 
     // The loop coming round between the two reads is no drift.
@@ -308,12 +309,6 @@ TEST_F(AuthoringClock, DriftIsTheMusicHeardAgainstThePicture) {
     audio.channel.position = 1990;
     Frame(false);
     audio.channel.position = 1012;
-    player.MeasureDrift();
-    EXPECT_EQ(player.driftMs, 22.0f);
-
-    // Hidden, it is not measured.
-    show.overlayVisible = false;
-    audio.channel.position = 1500;
-    player.MeasureDrift();
+    player.MeasureDrift(shown);
     EXPECT_EQ(player.driftMs, 22.0f);
 }

@@ -20,7 +20,6 @@ protected:
     void SetUp() override {
         glrec::Reset();
         show.window.input.Create(&devices);
-        show.data.edit.timelineLength = 150000.0f;
         show.music.Start();
     }
 
@@ -57,18 +56,18 @@ TEST(SceneTable, InclusiveEndsAndNotANumber) {
 
 TEST_F(ShowSpine, TheEndFrameThenTwoClearedFramesThenQuit) {
     EXPECT_EQ(Frame(142999), "dance");
-    EXPECT_EQ(show.data.showState, Playing);
+    EXPECT_EQ(show.state(), Show::State::Playing);
 
     // The frame that reaches 143000 still shows the dance scene.
     EXPECT_EQ(Frame(143000), "dance");
-    EXPECT_EQ(show.data.showState, Ending);
+    EXPECT_EQ(show.state(), Show::State::Ending);
     EXPECT_FALSE(show.quitPosted());
 
     // Ending: cleared, no projection call, no scene.
     EXPECT_EQ(Frame(143020), "none");
-    EXPECT_EQ(show.data.showState, Closing);
+    EXPECT_EQ(show.state(), Show::State::Closing);
     EXPECT_EQ(glrec::Count("gluPerspective"), 0u) << glrec::Dump();
-    EXPECT_EQ(show.data.edit.showClock, 143000.0f);  // the clock stays
+    EXPECT_EQ(show.showTime(), 143000.0f);  // the clock stays
     EXPECT_FALSE(show.quitPosted());
 
     // Closing: the full-window projection with the near far plane, then quit.
