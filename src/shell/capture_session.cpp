@@ -7,27 +7,21 @@
 #include "platform/clock.h"
 #include "window/canvas.h"
 #include "timeline/content_files.h"
-#include "timeline/cues.h"
 
-CaptureSession::CaptureSession(const Options& options)
-    : options_(options), recordEnd_(options.hasTo ? options.toMs : cue::kShowEnd) {}
-
-bool CaptureSession::active() const {
-    return !options_.recordPath.empty() || !options_.shots.empty() || !options_.framesDir.empty();
-}
+CaptureSession::CaptureSession(const RunPlan& plan) : plan_(plan) {}
 
 bool CaptureSession::CheckRecording(std::string* error) const {
-    return options_.recordPath.empty() || VideoRecorder::Check(options_.recordPath, error);
+    return !plan_.records || VideoRecorder::Check(plan_.options.recordPath, error);
 }
 
 bool CaptureSession::StartRecording(int width, int height, bool withMusic, std::string* error) {
     RecordSettings settings;
-    settings.path = options_.recordPath;
+    settings.path = plan_.options.recordPath;
     settings.width = width;
     settings.height = height;
-    settings.fps = options_.recordFps;
-    settings.fromMs = options_.hasStart ? options_.startMs : 0.0f;
-    settings.toMs = recordEnd_;
+    settings.fps = plan_.clockFps;
+    settings.fromMs = plan_.startMs;
+    settings.toMs = plan_.recordEndMs;
     // The encoder is handed the track opened here, a regular file, never
     // a name it would open itself: a FIFO or a device in its place would
     // stall it.
@@ -42,25 +36,25 @@ bool CaptureSession::StartRecording(int width, int height, bool withMusic, std::
 void CaptureSession::Prepare(int width, int height) {
     width_ = width;
     height_ = height;
-    if (!options_.shots.empty() || !options_.framesDir.empty()) capture_.Resize(width, height);
+    if (plan_.savesPictures) capture_.Resize(width, height);
 }
 
 bool CaptureSession::TakeFrame(const Frame& frame) {
     RecordFrame(frame);
     const float t = frame.showClock;
     bool read = false;
-    for (Shot& shot : options_.shots) {
+    for (Shot& shot : plan_.options.shots) {
         if (shot.taken || !(t >= shot.ms)) continue;
         if (!read) capture_.Read();
         read = true;
         if (!capture_.WritePng(shot.file)) failed_ = true;
         shot.taken = true;
     }
-    if (!options_.framesDir.empty()) {
+    if (!plan_.options.framesDir.empty()) {
         if (!read) capture_.Read();
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", frameIndex_);
-        if (!capture_.WritePng(options_.framesDir + name)) failed_ = true;
+        if (!capture_.WritePng(plan_.options.framesDir + name)) failed_ = true;
     }
     ++frameIndex_;
     return !failed_ && !recordDone_;
@@ -85,14 +79,14 @@ void CaptureSession::RecordFrame(const Frame& frame) {
     canvas::ReadTarget(buffer);
     recorder_.timing.readbackTicks += platform::CounterNow() - readFrom;
     recorder_.SubmitFrame();
-    if (frame.showClock >= recordEnd_) {
+    if (frame.showClock >= plan_.recordEndMs) {
         recordDone_ = true;
         recordOk_ = recorder_.Finish(&recordError_);
     }
 }
 
 bool CaptureSession::ShotsDone() const {
-    for (const Shot& shot : options_.shots)
+    for (const Shot& shot : plan_.options.shots)
         if (!shot.taken) return false;
     return true;
 }

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "shell/options.h"
+#include "shell/run_plan.h"
 #include "shell/video_recorder.h"
 #include "window/frame_capture.h"
 
 class CaptureSession {
 public:
-    explicit CaptureSession(const Options& options);
+    explicit CaptureSession(const RunPlan& plan);
 
     // Whether this run saves anything at all.
-    bool active() const;
+    bool active() const { return plan_.savesOnly; }
     // Before the window opens: whether --record can start (ffmpeg is there,
     // the file can be written); false with the reason in *error.
     bool CheckRecording(std::string* error) const;
@@ -54,8 +54,7 @@ public:
 private:
     void RecordFrame(const Frame& frame);
 
-    Options options_;
-    float recordEnd_;
+    RunPlan plan_;
     FrameCapture capture_;
     VideoRecorder recorder_;
     bool recordDone_ = false;

@@ -14,48 +14,26 @@
 #include "platform/output_file.h"
 #include "platform/regular_file.h"
 #include "platform/platform_window.h"
-#include "shell/options.h"
+#include "shell/run_plan.h"
 #include "shell/show.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
 namespace {
 
-// Runs that only save pictures need no screen.
-bool SavesOnly(const Options& options) {
-    return !options.recordPath.empty() || !options.shots.empty() || !options.framesDir.empty();
-}
-
-// The show time a run has to reach to do what it was asked: its --to (or
-// the end of a recording), its last shot, or the end of the show.
-float RunEnd(const Options& options) {
-    if (options.hasTo) return options.toMs;
-    if (options.recordPath.empty() && !options.shots.empty() && options.framesDir.empty()) {
-        float last = 0.0f;
-        for (const Shot& shot : options.shots) last = std::max(last, shot.ms);
-        return last;
-    }
-    return cue::kShowEnd;
-}
-
-// Runs that end on a time of their own, rather than at the end of the show
-// or when the user quits.
-bool MustReachEnd(const Options& options) { return SavesOnly(options) || options.hasTo; }
-
 // The music loops, so the show clock only ever reaches times inside the
 // track, and a frame step may jump past the last moments before the wrap:
 // a run's end must lie at least one frame before the end of the track.
-bool TrackReaches(const MusicPlayer& music, const Options& options, float end) {
-    const int fps = !options.recordPath.empty() ? options.recordFps : options.fixedFps;
-    const float frame = fps > 0 ? 1000.0f / static_cast<float>(fps) : 100.0f;
-    const float start = options.hasStart ? options.startMs : 0.0f;
-    return std::max(start, end) + frame < static_cast<float>(music.lengthMs);
+bool TrackReaches(const MusicPlayer& music, const RunPlan& plan) {
+    const float frame = plan.clockFps > 0 ? 1000.0f / static_cast<float>(plan.clockFps) : 100.0f;
+    return std::max(plan.startMs, plan.endMs) + frame < static_cast<float>(music.lengthMs);
 }
 
 // Outputs are checked before the window opens: a folder that can't be
 // written to, or something other than a regular file at the path, fails
 // the run at once.
-bool OutputsWritable(const Options& options, const CaptureSession& capture) {
+bool OutputsWritable(const RunPlan& plan, const CaptureSession& capture) {
+    const Options& options = plan.options;
     std::string why;
     for (const Shot& shot : options.shots) {
         if (!platform::CheckOutputPath(shot.file, &why)) {
@@ -77,14 +55,14 @@ bool OutputsWritable(const Options& options, const CaptureSession& capture) {
 // A clock that can never reach the run's end would run for ever: false
 // (with the message out) when this run could not end. The plain show only
 // says so and plays on.
-bool ClockReachesTheEnd(const MusicPlayer& music, const Options& options) {
-    const float end = RunEnd(options);
+bool ClockReachesTheEnd(const MusicPlayer& music, const RunPlan& plan) {
+    const float end = plan.endMs;
     if (!music.hasChannel()) {
-        if (!MustReachEnd(options)) return true;
+        if (!plan.mustReachEnd) return true;
         platform::ReportLine("without a music channel the show clock cannot move; this run cannot end");
         return false;
     }
-    if (TrackReaches(music, options, end)) return true;
+    if (TrackReaches(music, plan)) return true;
     char text[256];
     if (music.silent) {
         std::snprintf(text, sizeof text, "without its music the show clock stops at %u ms", music.lengthMs);
@@ -92,7 +70,7 @@ bool ClockReachesTheEnd(const MusicPlayer& music, const Options& options) {
         std::snprintf(text, sizeof text, "the track is only %u ms long", music.lengthMs);
     }
     const size_t used = std::strlen(text);
-    if (MustReachEnd(options)) {
+    if (plan.mustReachEnd) {
         std::snprintf(text + used, sizeof text - used, "; this run needs it past %.0f ms", static_cast<double>(end));
         platform::ReportFile(content::kMusic, text);
         return false;
@@ -121,26 +99,28 @@ int ShowMain(int argc, char** argv) {
     std::string startFolder = platform::CurrentFolder();
     if (startFolder.empty()) startFolder = ".";
     else AnchorOutputPaths(&options, startFolder);
-    if (!options.dataDir.empty() && !platform::ChangeFolder(options.dataDir, &error)) {
-        platform::ReportFile(options.dataDir.c_str(), "cannot use this data folder", error.c_str());
+    // From here on the run reads its plan, never the options again.
+    const RunPlan plan = PlanRun(options);
+    if (!plan.options.dataDir.empty() && !platform::ChangeFolder(plan.options.dataDir, &error)) {
+        platform::ReportFile(plan.options.dataDir.c_str(), "cannot use this data folder", error.c_str());
         return 2;
     }
-    if (options.noDialogs) platform::SetDialogsEnabled(false);
+    if (plan.options.noDialogs) platform::SetDialogsEnabled(false);
     // Every file the show reads lies under veri/: a folder without it is
     // not the show's, and playing on would only list every missing file.
     std::string why;
     if (!platform::IsFolder("veri", &why)) {
-        const std::string folder = options.dataDir.empty() ? std::string(startFolder) : options.dataDir;
+        const std::string folder = plan.options.dataDir.empty() ? std::string(startFolder) : plan.options.dataDir;
         platform::ReportFile(folder.c_str(), "no veri/ folder here; --data names the folder that holds it", why.c_str());
         return 1;
     }
 
     // Without a display, recordings and shots render off screen.
-    if (SavesOnly(options) && !platform::DisplayAvailable()) platform::UseOffscreenVideo();
+    if (plan.savesOnly && !platform::DisplayAvailable()) platform::UseOffscreenVideo();
 
     // One of each global, on the heap: the input tables are large.
-    std::unique_ptr<Show> show(new Show(options));
-    if (!OutputsWritable(options, show->capture)) return 1;
+    std::unique_ptr<Show> show(new Show(plan));
+    if (!OutputsWritable(plan, show->capture)) return 1;
     if (!show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel")) {
         // A picture size the GL can't draw is a bad request, said in one line.
         if (show->window.sizeRefused) return 2;
@@ -150,15 +130,15 @@ int ShowMain(int argc, char** argv) {
         platform::ReportLine(line.c_str());
         return 1;
     }
-    if (!ClockReachesTheEnd(show->music, options)) {
+    if (!ClockReachesTheEnd(show->music, plan)) {
         show->window.Destroy();
         return 1;
     }
     // The encoder starts once the music is known: a track the player
     // refused makes a recording without sound.
-    const bool recording = !options.recordPath.empty();
-    const int recordWidth = options.width > 0 ? options.width : show->window.width;
-    const int recordHeight = options.height > 0 ? options.height : show->window.height;
+    const bool recording = plan.records;
+    const int recordWidth = plan.options.width > 0 ? plan.options.width : show->window.width;
+    const int recordHeight = plan.options.height > 0 ? plan.options.height : show->window.height;
     if (recording &&
         !show->capture.StartRecording(recordWidth, recordHeight, show->music.hasChannel() && !show->music.silent, &error)) {
         show->window.Destroy();

@@ -14,27 +14,6 @@ constexpr uint16_t kEscapeKey = 27;
 constexpr uint16_t kReloadKey = 114;  // R, with the overlay shown
 constexpr float kFullBar = 528.0f;
 
-platform::AudioConfig AudioConfigFor(const Options& options) {
-    platform::AudioConfig config;
-    if (!options.recordPath.empty()) {
-        config.output = platform::AudioOutputKind::FixedStep;
-        config.fixedFps = options.recordFps;
-    } else if (options.fixedFps > 0) {
-        config.output = platform::AudioOutputKind::FixedStep;
-        config.fixedFps = options.fixedFps;
-    }
-    return config;
-}
-
-platform::WindowMode WindowModeFor(const Options& options, bool savesOnly) {
-    if (!options.recordPath.empty()) return platform::WindowMode::Offscreen;
-    // Pictures of a size of their own are drawn off screen.
-    if (savesOnly && (!platform::DisplayAvailable() || options.width > 0)) return platform::WindowMode::Offscreen;
-    if (options.fit) return platform::WindowMode::Fit;
-    if (options.windowed) return platform::WindowMode::Windowed;
-    return platform::WindowMode::Fullscreen;
-}
-
 }  // namespace
 
 const SceneRow kScenes[3] = {
@@ -59,17 +38,14 @@ const SceneRow* ChooseScene(float t) {
     return nullptr;
 }
 
-Show::Show(const Options& options, platform::AudioSystem* audio)
-    : music(AudioConfigFor(options), audio),
-      overlay(window, window.input, font, music),
-      capture(options),
-      options_(options) {
-    window.mode = WindowModeFor(options, capture.active());
-    window.targetWidth = options.width;
-    window.targetHeight = options.height;
-    window.samples = options.msaa;
+Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
+    : music(plan.audio, audio), overlay(window, window.input, font, music), capture(plan), plan_(plan) {
+    window.mode = WindowModeFor(plan, platform::DisplayAvailable());
+    window.targetWidth = plan.options.width;
+    window.targetHeight = plan.options.height;
+    window.samples = plan.options.msaa;
     window.SetBeforeSwapHook(&Show::BeforeSwap, this);
-    dance.smooth = options.smooth;
+    dance.smooth = plan.options.smooth;
 }
 
 bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
@@ -99,10 +75,10 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
 
     music.boxOwner = window.window;
     music.Start(content::kMusic);
-    if (options_.hasStart) music.Seek(options_.startMs);
+    if (plan_.options.hasStart) music.Seek(plan_.startMs);
 
     state_ = State::Playing;
-    overlay.SetVisible(options_.overlay);
+    overlay.SetVisible(plan_.options.overlay);
     window.timer.Tick();
     return true;
 }
@@ -136,7 +112,7 @@ void Show::RunFrame() {
 
     window.BeginFrame(true);
     const bool reloadAsked = overlay.visible() && window.input.KeyState(kReloadKey) == InputManager::KeyPressed;
-    if (options_.watch || reloadAsked) ReloadChangedContent(reloadAsked);
+    if (plan_.options.watch || reloadAsked) ReloadChangedContent(reloadAsked);
     else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
     playingFrame_ = state_ == State::Playing;
     if (playingFrame_) showTime_ = music.Update(overlay.Commands());
@@ -184,15 +160,10 @@ void Show::RunFrame() {
     AfterFrame();
 }
 
-int Show::PlayFps() const {
-    if (!options_.recordPath.empty()) return options_.recordFps;
-    return options_.fixedFps > 0 ? options_.fixedFps : 50;
-}
-
 void Show::PrimeAfterJump() {
     const float t = showTime_;
-    const bool fixedClock = !options_.recordPath.empty() || options_.fixedFps > 0;
-    const int fps = PlayFps();
+    const bool fixedClock = plan_.clockFps > 0;
+    const int fps = plan_.playFps;
     // One frame of a play-through (a step of the paused show is one too);
     // on the music's own clock a slow frame may take longer, so only a
     // second's gap without a seek counts as a jump.
@@ -240,8 +211,8 @@ void Show::BeforeSwap(void* self) {
 }
 
 void Show::AfterFrame() {
-    if (options_.hasTo && showTime_ >= options_.toMs) PostQuit();
-    if (!options_.hasTo && !options_.shots.empty() && capture.ShotsDone()) PostQuit();
+    if (plan_.options.hasTo && showTime_ >= plan_.options.toMs) PostQuit();
+    if (plan_.quitsAfterShots && capture.ShotsDone()) PostQuit();
 }
 
 void Show::PostQuit() {

@@ -16,7 +16,7 @@
 #include "shell/authoring_overlay.h"
 #include "shell/capture_session.h"
 #include "shell/music_player.h"
-#include "shell/options.h"
+#include "shell/run_plan.h"
 #include "window/gl_window.h"
 
 class Show;
@@ -40,8 +40,8 @@ const SceneRow* ChooseScene(float t);
 class Show {
 public:
     // With audio given, the music plays through it (tests); otherwise the
-    // options choose the output.
-    explicit Show(const Options& options, platform::AudioSystem* audio = nullptr);
+    // plan chooses the output.
+    explicit Show(const RunPlan& plan, platform::AudioSystem* audio = nullptr);
 
     bool Startup(int width, int height, int bits, const char* caption, const char* className);
     void LoadingScreen(float progress);
@@ -93,11 +93,7 @@ private:
     // just before it, drawn unseen, so the pictures that show earlier frames
     // (the hall's screen, the end picture) show what a play-through shows.
     void PrimeAfterJump();
-    // The frame rate a play-through runs at: the fixed clock's, the
-    // recording's, or 50 on the music's own clock.
-    int PlayFps() const;
-
-    Options options_;
+    RunPlan plan_;
     State state_ = State::Playing;
     float showTime_ = 0.0f;
     int64_t frameStart_ = 0;

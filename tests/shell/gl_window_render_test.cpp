@@ -68,7 +68,7 @@ protected:
 
     FakeAudio audio;
     Options options;
-    Show show{options, &audio};
+    Show show{PlanRun(options), &audio};
     std::vector<uint8_t> pixels;
 };
 

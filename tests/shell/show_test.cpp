@@ -34,7 +34,7 @@ protected:
     FakeInputDevices devices;
     FakeAudio audio;
     Options options;
-    Show show{options, &audio};
+    Show show{PlanRun(options), &audio};
 };
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "shell/run_plan.h"
+
+#include <algorithm>
+
+#include "timeline/cues.h"
+
+RunPlan PlanRun(const Options& options) {
+    RunPlan plan;
+    plan.options = options;
+    plan.records = !options.recordPath.empty();
+    plan.savesPictures = !options.shots.empty() || !options.framesDir.empty();
+    plan.savesOnly = plan.records || plan.savesPictures;
+    plan.clockFps = plan.records ? options.recordFps : options.fixedFps;
+    plan.playFps = plan.clockFps > 0 ? plan.clockFps : 50;
+    plan.startMs = options.hasStart ? options.startMs : 0.0f;
+    plan.recordEndMs = options.hasTo ? options.toMs : cue::kShowEnd;
+
+    // A run of shots alone ends at its last shot; --to ends any run there;
+    // the rest (a recording, frames, the show itself) at the show's end.
+    plan.quitsAfterShots = !options.hasTo && !options.shots.empty();
+    if (options.hasTo) {
+        plan.endMs = options.toMs;
+    } else if (!plan.records && !options.shots.empty() && options.framesDir.empty()) {
+        for (const Shot& shot : options.shots) plan.endMs = std::max(plan.endMs, shot.ms);
+    } else {
+        plan.endMs = cue::kShowEnd;
+    }
+    plan.mustReachEnd = plan.savesOnly || options.hasTo;
+
+    if (plan.clockFps > 0) {
+        plan.audio.output = platform::AudioOutputKind::FixedStep;
+        plan.audio.fixedFps = plan.clockFps;
+    }
+    return plan;
+}
+
+platform::WindowMode WindowModeFor(const RunPlan& plan, bool displayAvailable) {
+    const Options& options = plan.options;
+    if (plan.records) return platform::WindowMode::Offscreen;
+    // Pictures of a size of their own are drawn off screen.
+    if (plan.savesOnly && (!displayAvailable || options.width > 0)) return platform::WindowMode::Offscreen;
+    if (options.fit) return platform::WindowMode::Fit;
+    if (options.windowed) return platform::WindowMode::Windowed;
+    return platform::WindowMode::Fullscreen;
+}
