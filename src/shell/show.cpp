@@ -5,6 +5,7 @@
 
 #include "platform/message_box.h"
 #include "platform/clock.h"
+#include "platform/input_device.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
@@ -39,7 +40,7 @@ const SceneRow* ChooseScene(float t) {
 }
 
 Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
-    : music(plan.audio, audio), overlay(window, window.input, font, music), capture(plan), plan_(plan) {
+    : music(plan.audio, audio), overlay(window, input, font, music), capture(plan), plan_(plan) {
     window.mode = WindowModeFor(plan, platform::DisplayAvailable());
     window.targetWidth = plan.options.width;
     window.targetHeight = plan.options.height;
@@ -53,6 +54,8 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
         if (!window.sizeRefused) window.ShowBoxOnly("Pencere Olusturulamadi!");
         return false;
     }
+    input.Create(platform::SdlInputDevices(window.window));
+    input.SetMouseBounds(0, 0, window.width - 10, window.height - 5);
     capture.Prepare(window.canvas.targetWidth(), window.canvas.targetHeight());
 
     shelf.LoadJpegTexture(&loadedTexture, content::kLoadingLit);
@@ -86,6 +89,7 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
 void Show::LoadingScreen(float progress) {
     const float w = static_cast<float>(window.width);
     const float h = static_cast<float>(window.height);
+    input.Update();
     window.BeginFrame(true);
     window.Set2DMode(1);
     glEnable(GL_TEXTURE_2D);
@@ -108,10 +112,11 @@ void Show::RunFrame() {
     frameStart_ = platform::CounterNow();
     finishAtFrameStart_ = window.finishTicks;
     // Escape as the previous poll saw it: this frame still runs and is shown.
-    if (window.input.KeyState(kEscapeKey) != 0) PostQuit();
+    if (input.KeyState(kEscapeKey) != 0) PostQuit();
 
+    input.Update();
     window.BeginFrame(true);
-    const bool reloadAsked = overlay.visible() && window.input.KeyState(kReloadKey) == InputManager::KeyPressed;
+    const bool reloadAsked = overlay.visible() && input.KeyState(kReloadKey) == InputManager::KeyPressed;
     if (plan_.options.watch || reloadAsked) ReloadChangedContent(reloadAsked);
     else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
     playingFrame_ = state_ == State::Playing;

@@ -8,6 +8,7 @@
 
 #include "assets/bitmap_font.h"
 #include "assets/content_shelf.h"
+#include "input/input_manager.h"
 #include "platform/audio_system.h"
 #include "platform/platform_window.h"
 #include "scene/dance_scene.h"
@@ -72,6 +73,8 @@ public:
 
     // The globals, constructed in this order and destroyed in reverse.
     GlWindow window;
+    // The keyboard and mouse, read once at the start of every frame drawn.
+    InputManager input;
     // Every picture, model and animation loaded, with its file.
     ContentShelf shelf;
     IntroScene intro;

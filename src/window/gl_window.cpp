@@ -11,7 +11,6 @@
 
 #include "platform/bmp_reader.h"
 #include "platform/clock.h"
-#include "platform/input_device.h"
 #include "platform/message_box.h"
 #include "platform/platform_window.h"
 #include "window/texture_upload.h"
@@ -115,9 +114,6 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
         }
         if (samples > 1) canvas.SetResolver(&GlWindow::ResolveForReading, this);
     }
-
-    input.Create(platform::SdlInputDevices(window));
-    input.SetMouseBounds(0, 0, width - 10, height - 5);
 
     platform::ShowAndFocus(window);
     return true;
@@ -313,7 +309,6 @@ void GlWindow::Set2DMode(int mode2d) {
 }
 
 void GlWindow::BeginFrame(bool clearColour) {
-    input.Update();
     glClear(clearColour ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 }
@@ -384,7 +379,6 @@ bool GlWindow::PointInRect(float x, float y, float w, float h, float px, float p
     return x < px && px < x + w && y < py && py < y + h;
 }
 
-bool GlWindow::LeftButtonDown() const { return input.KeyState(InputManager::kMouseLeft) != 0; }
 
 void GlWindow::ShowMessage(const char* text) { platform::ShowWarningBox(caption, text, window); }
 

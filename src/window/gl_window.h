@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "input/input_manager.h"
 #include "platform/platform_window.h"
 #include "window/canvas.h"
 #include "window/frame_timer.h"
@@ -35,7 +34,6 @@ public:
     void DrawQuad2D(GLuint texture, float x, float y, float w, float h);
     void DrawQuad2DPartial(float shown, float full, GLuint texture, float x, float y, float w, float h);
     static bool PointInRect(float x, float y, float w, float h, float px, float py);
-    bool LeftButtonDown() const;
     void ShowMessage(const char* text);
     // The show's box alone, for a step of a failure that is said in one
     // line elsewhere.
@@ -68,7 +66,6 @@ public:
     char caption[150] = {};
     int32_t width = 1024;
     int32_t height = 768;
-    InputManager input;
     float diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
     // How Create opens the window: the show's exact-mode fullscreen, a plain

@@ -14,6 +14,7 @@
 #include "input/fake_input_devices.h"
 #include "window/gl_window.h"
 #include "shell/fake_audio.h"
+#include "input/input_manager.h"
 #include "shell/music_player.h"
 #include "support/gl_recorder.h"
 
@@ -29,8 +30,8 @@ class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         glrec::Reset();
-        ASSERT_EQ(window.input.Create(&devices), 0);
-        window.input.SetMouseBounds(0, 0, window.width - 10, window.height - 5);
+        ASSERT_EQ(input.Create(&devices), 0);
+        input.SetMouseBounds(0, 0, window.width - 10, window.height - 5);
         font.Build(window.height);
         font.fontTexture = kFontTexture;
         overlay.sliderTexture = kSliderTexture;
@@ -41,7 +42,7 @@ protected:
 
     // One frame as the shell runs it: poll, then the overlay.
     void Frame() {
-        window.input.Update();
+        input.Update();
         glrec::ClearLog();
         overlay.Draw(info);
     }
@@ -57,8 +58,8 @@ protected:
     }
 
     void MoveCursorTo(int32_t x, int32_t y) {
-        window.input.cursorX = x;
-        window.input.cursorY = y;
+        input.cursorX = x;
+        input.cursorY = y;
     }
 
     // The texts printed in the last frame, in order.
@@ -82,11 +83,12 @@ protected:
 
     FakeInputDevices devices;  // outlives the window's input manager
     GlWindow window;
+    InputManager input;
     BitmapFont font;
     FakeAudio audio;
     FakeChannel& channel = audio.channel;
     MusicPlayer music{platform::AudioConfig{}, &audio};
-    AuthoringOverlay overlay{window, window.input, font, music};
+    AuthoringOverlay overlay{window, input, font, music};
     AuthoringOverlay::FrameInfo info;  // the frame the overlay is drawn over
 };
 
@@ -130,7 +132,7 @@ TEST_F(OverlayTest, SliderSeeksToTheStepAtOrLeftOfTheCursor) {
         {500, 770, -1.0f},    {20, 740, -1.0f},    {500, 100, -1.0f},
     };
     Show();
-    window.input.SetMouseBounds(0, 0, 2000, 2000);  // y 770 lies below the window's cursor range
+    input.SetMouseBounds(0, 0, 2000, 2000);  // y 770 lies below the window's cursor range
     for (const Case& c : cases) {
         SCOPED_TRACE("x " + std::to_string(c.x) + " y " + std::to_string(c.y));
         SetKeys(false, false);
@@ -191,14 +193,14 @@ TEST_F(OverlayTest, NoSeekWhileHiddenOrAfterTheEnd) {
 
 TEST_F(OverlayTest, SeekWithoutAChannelStillMovesTheEditTime) {
     MusicPlayer silent{platform::AudioConfig{}, nullptr};  // never started: no channel
-    AuthoringOverlay without{window, window.input, font, silent};
+    AuthoringOverlay without{window, input, font, silent};
     without.sliderTexture = kSliderTexture;
     without.SetVisible(true);
     MoveCursorTo(59, 740);
-    window.input.Update();
+    input.Update();
     without.Draw(info);
     SetKeys(false, false, true);
-    window.input.Update();
+    input.Update();
     without.Draw(info);
     EXPECT_EQ(silent.editTime(), 1500.0f);
 }

@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "shell/fake_audio.h"
 #include "window/gl_window.h"
+#include "input/input_manager.h"
 #include "shell/music_player.h"
 #include "shell/authoring_overlay.h"
 #include "assets/bitmap_font.h"
@@ -30,7 +31,7 @@ class MusicClock : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetMessageSink(&Messages::Sink, &messages);
-        window.input.Create(&devices);
+        input.Create(&devices);
         player.Start("veri/muzikler/funk_me.mp3");
     }
     void TearDown() override { platform::SetMessageSink(nullptr, nullptr); }
@@ -39,18 +40,19 @@ protected:
     void Frame(bool space) {
         if (space) devices.KeyDown(kSpaceScan);
         else devices.KeyUp(kSpaceScan);
-        window.input.Update();
+        input.Update();
         shown = player.Update(overlay.Commands());
     }
 
     Messages messages;
     FakeInputDevices devices;
     GlWindow window;
+    InputManager input;
     FakeAudio audio;
     MusicPlayer player{platform::AudioConfig{}, &audio};
     // The overlay's keys reach the player as commands.
     BitmapFont font;
-    AuthoringOverlay overlay{window, window.input, font, player};
+    AuthoringOverlay overlay{window, input, font, player};
     float shown = 0.0f;  // the show time the last update gave
 };
 
@@ -173,10 +175,10 @@ protected:
     // One frame with the key pressed, then one with it up.
     void Press(uint8_t scan) {
         devices.KeyDown(scan);
-        window.input.Update();
+        input.Update();
         shown = player.Update(overlay.Commands());
         devices.KeyUp(scan);
-        window.input.Update();
+        input.Update();
         shown = player.Update(overlay.Commands());
     }
     // Paused at ms, as a click on the slider leaves it.
@@ -252,7 +254,7 @@ TEST_F(AuthoringClock, LoopMarksGoToTheChannelAndTheEndMarkedWhilePlayingGoesRou
     audio.channel.calls.clear();
     audio.channel.position = 78000;
     devices.KeyDown(kScanB);
-    window.input.Update();
+    input.Update();
     shown = player.Update(overlay.Commands());
     EXPECT_TRUE(player.loopActive());
     EXPECT_EQ(player.loopStart, 74000.0f);

@@ -19,7 +19,7 @@ class ShowSpine : public ::testing::Test {
 protected:
     void SetUp() override {
         glrec::Reset();
-        show.window.input.Create(&devices);
+        show.input.Create(&devices);
         show.music.Start();
     }
 
