@@ -9,8 +9,9 @@
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 #include "window/canvas.h"
+#include "window/texture_upload.h"
 
-bool StageScene::Load(GlWindow& window, ContentShelf& shelf) {
+bool StageScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     shelf.LoadModel(&platformModel, content::kPlatformModel);
     shelf.LoadModel(&hoparlorModel, content::kSpeakerModel);
     shelf.LoadModel(&monitorModel, content::kMonitorModel);
@@ -30,7 +31,7 @@ bool StageScene::Load(GlWindow& window, ContentShelf& shelf) {
 
     firstWindow.Set(cue::kStageStart, 9000.0f);
     secondWindow.Set(firstWindow.start + firstWindow.length, 28000.0f);
-    screenCopyTexture = window.CreateRenderTexture();
+    screenCopyTexture = CreateRenderTexture();
     return true;
 }
 
@@ -44,7 +45,7 @@ void Square(float halfSize, float x, float y, float z) { DrawSquare(halfSize, x,
 
 }  // namespace
 
-void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, GLuint backgroundTexture,
+void StageScene::Render(GlWindow& /*window*/, float t, const MeshModel& noteModel, GLuint backgroundTexture,
                         GLuint reflectionTexture) {
     const float alpha = t * 0.0016666667f;
     const float beta = t * 0.002f;
@@ -63,18 +64,18 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
 
     // 3. Red-lit backdrop and the platform rising and tilting into place.
     if (firstWindow.Contains(t)) {
-        window.SetDiffuse(0.8f, 0.1f, 0.1f);
-        window.SetSphereMap(1);
+        SetDiffuse(0.8f, 0.1f, 0.1f);
+        SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, backgroundTexture);
         Square(2000.0f, -400.0f, 400.0f, -2000.0f);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_COLOR, GL_ONE);
         Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
         glDisable(GL_BLEND);
 
-        window.SetDiffuse(0.4f, 0.4f, 0.4f);
+        SetDiffuse(0.4f, 0.4f, 0.4f);
         glEnable(GL_LIGHTING);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
@@ -95,11 +96,11 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
 
     // 4. The white-lit stage.
     if (secondWindow.Contains(t)) {
-        window.SetDiffuse(0.8f, 0.8f, 0.8f);
-        window.SetSphereMap(1);
+        SetDiffuse(0.8f, 0.8f, 0.8f);
+        SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         Square(2000.0f, -400.0f, 400.0f, -2000.0f);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
@@ -109,7 +110,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
 
         // The light flickers with tan: it jumps every 628 ms.
         const float light = 0.4f * std::tan(t * 0.005f) + 0.55f;
-        window.SetDiffuse(light, light, light);
+        SetDiffuse(light, light, light);
         glEnable(GL_LIGHTING);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
@@ -141,7 +142,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
                                  m * 0.09090909f, 1.2f, h, 1.2f, 0.0f, 1.0f, 0.0f);
         }
 
-        DrawMonitorTrio(window, 0.0f, 20.0f * std::cos(t * 0.00016666666f) - 250.0f, -650.0f,
+        DrawMonitorTrio(0.0f, 20.0f * std::cos(t * 0.00016666666f) - 250.0f, -650.0f,
                         50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, uzayTexture);
 
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
@@ -167,7 +168,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     // colourful square, which covers the picture from the cover's cue to the
     // burst's and tints it otherwise.
     FreshLayer(target);
-    window.SetDiffuse(0.8f, 0.8f, 0.8f);
+    SetDiffuse(0.8f, 0.8f, 0.8f);
     glBindTexture(GL_TEXTURE_2D, uzay2Texture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -185,7 +186,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
 
     // 8. The spinning model and its additive glow.
     FreshLayer(target);
-    window.SetSphereMap(1);
+    SetSphereMap(1);
     glBindTexture(GL_TEXTURE_2D, uzayTexture);
     const float spinY = 25.0f * std::sin(beta) + 225.0f;
     sallaModel.Draw(0.0f, spinY, -700.0f, t * 0.125f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
@@ -194,17 +195,17 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     sallaModel.Draw(0.0f, spinY, -700.0f, t * 0.125f, 1.05f, 1.05f, 1.05f, 0.0f, 1.0f, 0.0f);
     glDisable(GL_BLEND);
-    window.SetSphereMap(0);
+    SetSphereMap(0);
 
     // 9. The second model rocks over the covered picture.
     if (cue::kCoverStart <= t && t <= cue::kSquareBurst) {
         glDisable(GL_LIGHTING);
         glColor3f(1.0f, 1.0f, 1.0f);
         glBindTexture(GL_TEXTURE_2D, uzay2Texture);
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         sorModel.Draw(0.0f, -60.0f, 10.0f * std::tan(gamma) - 800.0f, 50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f,
                       1.0f, 0.0f, 0.0f, 1.0f);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
         glEnable(GL_LIGHTING);
     }
 
@@ -225,7 +226,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    window.SetDiffuse(0.8f, 0.8f, 0.8f);
+    SetDiffuse(0.8f, 0.8f, 0.8f);
 
     FreshLayer(kLetterbox);
     float z0 = (t - cue::kStageStart) * 0.04f - 400.0f;
@@ -233,10 +234,10 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     const float spin = 50.0f * std::sin(t * 0.00125f);
     const float slots[3] = {0.0f, -150.0f, 150.0f};
     for (float x : slots) {
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         monitorModel.Draw(x, -165.0f, z0 - 150.0f, spin, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
         glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
         camModel.Draw(x, -165.0f, z0 - 150.0f, spin, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     }
@@ -254,27 +255,27 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     FreshLayer(kLetterbox);
     glDisable(GL_LIGHTING);
     glBindTexture(GL_TEXTURE_2D, uzay2Texture);
-    window.SetSphereMap(1);
+    SetSphereMap(1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
-    window.SetSphereMap(0);
+    SetSphereMap(0);
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 }
 
-void StageScene::DrawMonitorTrio(GlWindow& window, float x, float y, float z, float angle, float sx, float sy,
-                                 float sz, float ax, float ay, float az, GLuint environmentTexture) {
+void StageScene::DrawMonitorTrio(float x, float y, float z, float angle, float sx, float sy, float sz, float ax,
+                                 float ay, float az, GLuint environmentTexture) {
     const float offsets[3] = {0.0f, -150.0f, 150.0f};
     const GLuint portraits[3] = {portraitCentre, portraitLeft, portraitRight};
     for (int slot = 0; slot < 3; ++slot) {
         glBindTexture(GL_TEXTURE_2D, portraits[slot]);
         camModel.Draw(x + offsets[slot], y, z, angle, sx, sy, sz, ax, ay, az);
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, environmentTexture);
         monitorModel.Draw(x + offsets[slot], y, z, angle, sx, sy, sz, ax, ay, az);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, rengarenkTexture);

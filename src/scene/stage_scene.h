@@ -30,8 +30,8 @@ public:
                 GLuint reflectionTexture);
     // Three monitors side by side (centre, left -150, right +150) showing the
     // portraits, with the base model under the centre one.
-    void DrawMonitorTrio(GlWindow& window, float x, float y, float z, float angle, float sx, float sy, float sz,
-                         float ax, float ay, float az, GLuint environmentTexture);
+    void DrawMonitorTrio(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,
+                         float az, GLuint environmentTexture);
     // A burst of additive squares flying at the viewer, one more every 5 ms
     // after startTime.
     void DrawSquareStream(GLuint texture, float t, float startTime);

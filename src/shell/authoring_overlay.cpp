@@ -4,6 +4,7 @@
 
 #include "assets/bitmap_font.h"
 #include "scene/dance_scene.h"
+#include "scene/scene_toolkit.h"
 #include "window/gl_window.h"
 #include "shell/music_player.h"
 #include "timeline/cues.h"
@@ -34,7 +35,7 @@ AuthoringOverlay::AuthoringOverlay(GlWindow& window, BitmapFont& font, ShowData&
     : window_(window), font_(font), show_(show), music_(music), dance_(dance) {}
 
 void AuthoringOverlay::Draw() {
-    window_.Set2DMode(1);
+    Set2DMode(1);
     char line[192];
     if (show_.overlayVisible) {
         // The seconds and minutes are formed in double from the float time and
@@ -57,7 +58,7 @@ void AuthoringOverlay::Draw() {
         std::snprintf(line, sizeof line, "%0.f", static_cast<double>(show_.edit.showClock));
         font_.Print(kFontSet, kFontTexture, show_.knobX + 4.0f, 750.0f, kUnscaled, 0.0f, line);
     }
-    window_.Set2DMode(0);
+    Set2DMode(0);
 }
 
 void AuthoringOverlay::FormatReadout(char* line, size_t size) const {
@@ -95,13 +96,13 @@ void AuthoringOverlay::DrawLoop(bool marks) {
     const float end = SliderX(music_.loopEnd);
     if (!marks) {
         // The band over the bar (under the knob), at least a pixel wide.
-        if (music_.loopActive()) window_.DrawQuad2D(sliderTexture, start, 733.0f, end - start > 1.0f ? end - start : 1.0f, 14.0f);
+        if (music_.loopActive()) DrawQuad2D(sliderTexture, start, 733.0f, end - start > 1.0f ? end - start : 1.0f, 14.0f);
         return;
     }
     // Each mark a tick just above the knob's top edge, so it shows wherever
     // the knob stands.
-    if (music_.hasLoopStart) window_.DrawQuad2D(sliderTexture, start, 722.0f, 2.0f, 8.0f);
-    if (music_.hasLoopEnd) window_.DrawQuad2D(sliderTexture, end - 2.0f, 722.0f, 2.0f, 8.0f);
+    if (music_.hasLoopStart) DrawQuad2D(sliderTexture, start, 722.0f, 2.0f, 8.0f);
+    if (music_.hasLoopEnd) DrawQuad2D(sliderTexture, end - 2.0f, 722.0f, 2.0f, 8.0f);
 }
 
 void AuthoringOverlay::Update() {
@@ -123,18 +124,18 @@ void AuthoringOverlay::Update() {
 
 void AuthoringOverlay::DrawTimeline() {
     glColor3f(0.4f, 0.4f, 0.4f);
-    window_.DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
+    DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
 
     DrawLoop(false);
 
     glColor3f(0.7f, 0.7f, 0.7f);
     show_.knobX = SliderX(music_.Now());
-    window_.DrawQuad2D(sliderTexture, show_.knobX, 730.0f, 80.0f, 20.0f);
+    DrawQuad2D(sliderTexture, show_.knobX, 730.0f, 80.0f, 20.0f);
     DrawLoop(true);
 
     // Click or drag on the slider: pause there, at the 1500 ms step at or
     // left of the cursor.
-    if (GlWindow::PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
+    if (PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
         window_.LeftButtonDown() && show_.showState == Playing) {
         music_.PauseAt(static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs));
     }
@@ -151,8 +152,8 @@ void AuthoringOverlay::DrawCursor(int w, int h) {
     const float y = static_cast<float>(mouseY);
     glEnable(GL_BLEND);
     glBlendFunc(GL_DST_COLOR, GL_ZERO);  // the picture times the mask
-    window_.DrawQuad2D(cursorMaskTexture, x, y, static_cast<float>(w), static_cast<float>(h));
+    DrawQuad2D(cursorMaskTexture, x, y, static_cast<float>(w), static_cast<float>(h));
     glBlendFunc(GL_ONE, GL_ONE);  // plus the cursor's colours
-    window_.DrawQuad2D(cursorTexture, x, y, static_cast<float>(w), static_cast<float>(h));
+    DrawQuad2D(cursorTexture, x, y, static_cast<float>(w), static_cast<float>(h));
     glDisable(GL_BLEND);
 }

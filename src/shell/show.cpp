@@ -5,6 +5,7 @@
 
 #include "platform/message_box.h"
 #include "platform/clock.h"
+#include "scene/scene_toolkit.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
@@ -77,6 +78,9 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
         if (!window.sizeRefused) window.ShowBoxOnly("Pencere Olusturulamadi!");
         return false;
     }
+    // The light and the material every frame starts from.
+    SetupLight();
+    SetupMaterial();
     capture.Prepare(window.canvas.targetWidth(), window.canvas.targetHeight());
 
     shelf.LoadJpegTexture(&loadedTexture, content::kLoadingLit);
@@ -113,14 +117,14 @@ void Show::LoadingScreen(float progress) {
     const float w = static_cast<float>(window.width);
     const float h = static_cast<float>(window.height);
     window.BeginFrame(true);
-    window.Set2DMode(1);
+    Set2DMode(1);
     glEnable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
     // A 528-row band whose bottom edge lies 100 rows above the window's
     // bottom; the lit picture rises from the band's bottom edge.
-    window.DrawQuad2DPartial(kFullBar, kFullBar, noloadTexture, 0.0f, h - 628.0f, w, kFullBar);
-    window.DrawQuad2DPartial(progress, kFullBar, loadedTexture, 0.0f, h - 100.0f - progress, w, progress);
-    window.Set2DMode(0);
+    DrawQuad2DPartial(kFullBar, kFullBar, noloadTexture, 0.0f, h - 628.0f, w, kFullBar);
+    DrawQuad2DPartial(progress, kFullBar, loadedTexture, 0.0f, h - 100.0f - progress, w, progress);
+    Set2DMode(0);
     window.EndFrame();
 }
 
@@ -213,8 +217,8 @@ void Show::PrimeAfterJump() {
         const SceneRow* row = ChooseScene(time);
         if (row) row->render(*this, time);
         // The state the overlay leaves for the next frame, and a clean frame.
-        window.Set2DMode(1);
-        window.Set2DMode(0);
+        Set2DMode(1);
+        Set2DMode(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
     }
