@@ -58,4 +58,16 @@ public:
     // The platform's vertical bob; only updated once the platform has risen,
     // so during the first 500 ms of the rise it keeps its last value.
     float platformBob = 0.0f;
+
+private:
+    // The layers Render draws, in order. `target` is where the stage goes:
+    // the corner copied onto the monitors, or the letterboxed view.
+    void Sway(float t, const Viewport& target);
+    void DrawRedStage(float t, GLuint backgroundTexture);
+    void DrawWhiteStage(float t, const MeshModel& noteModel, GLuint reflectionTexture);
+    void DrawCredits(float t, bool throughScreens);
+    void DrawBackdropOverlay(float t, const Viewport& target);
+    void DrawSpinningModel(float t, const Viewport& target, GLuint reflectionTexture);
+    void DrawRockingModel(float t);
+    void DrawScreenComposite(float t);
 };
