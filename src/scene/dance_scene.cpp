@@ -11,8 +11,9 @@
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 #include "window/canvas.h"
+#include "window/texture_upload.h"
 
-bool DanceScene::Load(GlWindow& window, ContentShelf& shelf) {
+bool DanceScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     shelf.LoadBmpTexture(&robocopTexture, content::kRobocop);
     shelf.LoadBmpTexture(&robocopMaskTexture, content::kRobocopMask);
     shelf.LoadBmpTexture(&zoltTexture, content::kTitle);
@@ -33,7 +34,7 @@ bool DanceScene::Load(GlWindow& window, ContentShelf& shelf) {
     titleWindow.Set(cue::kTitles, 14000.0f);
     hallWindow.Set(cue::kHallSlidesIn, 200000.0f);
     figureHeight = 0.0f;
-    screenTexture = window.CreateRenderTexture();
+    screenTexture = CreateRenderTexture();
     loopCount = 0;
     hallCamera.Reset();
     return true;
@@ -62,14 +63,14 @@ void DrawMaskedRect(GLuint mask, GLuint picture, float halfWidth, float halfHeig
 
 // The big additive square of the second space picture behind (and, in the
 // hall, over) everything.
-void DrawSpaceSquare(GlWindow& window, GLuint uzay2Texture, float x, float y) {
+void DrawSpaceSquare(GLuint uzay2Texture, float x, float y) {
     FreshLayer(kLetterbox);
     glDisable(GL_LIGHTING);
     AdditiveBlending();
-    window.SetSphereMap(1);
+    SetSphereMap(1);
     glBindTexture(GL_TEXTURE_2D, uzay2Texture);
     DrawSquare(2000.0f, x, y, -1950.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    window.SetSphereMap(0);
+    SetSphereMap(0);
     glDisable(GL_BLEND);
 }
 
@@ -106,13 +107,13 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
-    window.SetDiffuse(0.8f, 0.8f, 0.8f);
+    SetDiffuse(0.8f, 0.8f, 0.8f);
 
     // 2. The logo wall: eleven columns of nine logos, neighbouring columns
     // spinning opposite ways about x.
     if (t <= cue::kFiguresDescend) {
         glBindTexture(GL_TEXTURE_2D, uzay2Texture);
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         const float spin = t * 0.04f;
         for (int i = 0; i <= 10; ++i) {
             const float x = -250.0f + 50.0f * static_cast<float>(i);
@@ -122,7 +123,7 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
                 logoModel.Draw(x, y, -500.0f, angle, 0.2f, 0.2f, 0.2f, 1.0f, 0.0f, 0.0f);
             }
         }
-        window.SetSphereMap(0);
+        SetSphereMap(0);
     }
 
     // 3. The masked picture in a small viewport circling 50 pixels round the
@@ -138,7 +139,7 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
 
     // 4. The backdrop square.
     if (t <= cue::kFiguresDescend)
-        DrawSpaceSquare(window, uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
+        DrawSpaceSquare(uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
 
     // 5. The hall.
     if (hallWindow.Contains(t)) DrawHallStretch(window, t, logoModel, uzayTexture, uzay2Texture);
@@ -189,48 +190,48 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
     const float y0 = 25.0f * std::sin(beta) - 150.0f;
     if (t <= cue::kHallTurns) {
         // Entry: the hall slides in from x = 2000 to 0 over 6000 ms.
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         const float x = 2000.0f - (t - cue::kHallSlidesIn) * 0.33333334f;
         mekanModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
         boruModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
     } else if (t <= cue::kHallApproach) {
         // Turn: from 90 to 0 degrees over 2700 ms.
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         const float turn = 90.0f - (t - cue::kHallTurns) * 0.033333335f;
         DrawHallModels(*this, beta, 0.0f, y0, -1500.0f, turn, true);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
     } else if (t <= cue::kFiguresDescend) {
         // Approach: from z = -1500 to -900 over 600 ms.
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         DrawHallModels(*this, beta, 0.0f, y0, (t - cue::kHallApproach) - 1500.0f, 0.0f, true);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
     } else if (t <= cue::kEndPicture) {
-        DrawDance(window, t, uzayTexture, uzay2Texture);
+        DrawDance(t, uzayTexture, uzay2Texture);
     }
 
     if (t >= cue::kEndPicture) DrawEndPicture(window, t, logoModel);
 
     // The closing square, over the whole hall.
-    DrawSpaceSquare(window, uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
+    DrawSpaceSquare(uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
 }
 
-void DanceScene::DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint uzay2Texture) {
+void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
     const float beta = t * 0.002f;
 
     // 1. The hall at rest.
     glBindTexture(GL_TEXTURE_2D, uzayTexture);
-    window.SetSphereMap(1);
+    SetSphereMap(1);
     DrawHallModels(*this, beta, 0.0f, kFloorY, -1000.0f, 0.0f, false);
 
     // 2. The figures, sphere-mapped with the second space picture.
     glBindTexture(GL_TEXTURE_2D, uzay2Texture);
     glColor3f(1.0f, 1.0f, 1.0f);
     DrawChoreography(t);
-    window.SetSphereMap(0);
+    SetSphereMap(0);
 
     // 3. The square columns in front of the screen; then they flicker,
     // shown only when the whole milliseconds are not a multiple of 3.
@@ -287,8 +288,8 @@ DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
     return priming;
 }
 
-void DanceScene::ClearScreen(GlWindow& window) {
-    window.ClearRenderTexture(screenTexture);
+void DanceScene::ClearScreen(GlWindow& /*window*/) {
+    ClearRenderTexture(screenTexture);
     screenCopiedAt = -1.0f;
 }
 
@@ -408,7 +409,7 @@ void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logo
     glColor3f(1.0f, 1.0f, 1.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_DEPTH_TEST);
-    window.DrawQuad(screenTexture, 0.0f, 100.0f, 1024.0f, 568.0f);
+    DrawQuad(screenTexture, 0.0f, 100.0f, 1024.0f, 568.0f);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

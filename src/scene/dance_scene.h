@@ -68,7 +68,7 @@ public:
 private:
     void DrawHallStretch(GlWindow& window, float t, const MeshModel& logoModel, GLuint uzayTexture,
                          GLuint uzay2Texture);
-    void DrawDance(GlWindow& window, float t, GLuint uzayTexture, GLuint uzay2Texture);
+    void DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawChoreography(float t);
     void PlayLooped(Figure figure, float t, float loopStart);
     // Plays `frame` (counted ten a second from `start`); smooth, it blends

@@ -43,9 +43,9 @@ void BeginBlock(bool depthTest, float grey) {
 
 }  // namespace
 
-void IntroScene::Render(GlWindow& window, float t, GLuint spaceTexture) {
+void IntroScene::Render(GlWindow& /*window*/, float t, GLuint spaceTexture) {
     // 1. Background: lit, depth-tested, in the current colour.
-    window.SetDiffuse(0.8f, 0.8f, 0.8f);
+    SetDiffuse(0.8f, 0.8f, 0.8f);
     glBindTexture(GL_TEXTURE_2D, backgroundTexture);
     DrawSquare(2000.0f, 0.0f, 0.0f, -2000.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 
@@ -129,12 +129,12 @@ void IntroScene::Render(GlWindow& window, float t, GLuint spaceTexture) {
     glLoadIdentity();
     glDisable(GL_LIGHTING);
     glBindTexture(GL_TEXTURE_2D, spaceTexture);
-    window.SetSphereMap(1);
+    SetSphereMap(1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     const float a = t * 0.0016666667f;
     DrawSquare(2000.0f, 100.0f * std::sin(a) - 400.0f, 400.0f * std::cos(a), -1950.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    window.SetSphereMap(0);
+    SetSphereMap(0);
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
 }

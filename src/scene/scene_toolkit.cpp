@@ -1,6 +1,6 @@
-// Scene toolkit: time windows, the free camera and the textured quads.
+// Scene toolkit: time windows, the free camera, the textured quads and the
+// shared GL state.
 #include "scene/scene_toolkit.h"
-#include "window/canvas.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -102,4 +102,147 @@ void FreshLayer(const Viewport& v) {
     canvas::Viewport(v.x, v.y, v.w, v.h);
     glClear(GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
+}
+
+namespace {
+
+// The diffuse colour of the light and the material, as last set.
+GLfloat gDiffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+}  // namespace
+
+void SetupLight() {
+    gDiffuse[0] = 0.8f;
+    gDiffuse[1] = 0.8f;
+    gDiffuse[2] = 0.8f;
+    gDiffuse[3] = 1.0f;
+    const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
+    const GLfloat position[] = {0.0f, 25.0f, 0.0f, 1.0f};
+    const GLfloat specular[] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat spotDirection[] = {0.0f, -1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, gDiffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0.0f);
+    glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180.0f);
+    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
+    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.0f);
+    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.0f);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+}
+
+void SetupMaterial() {
+    const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
+    const GLfloat specular[] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat emission[] = {0.1f, 0.1f, 0.1f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, gDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 32.0f);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glEnable(GL_COLOR_MATERIAL);
+    // From here on the current colour drives the ambient and diffuse
+    // reflectance. Some drivers (Mesa) hand the colour to the material only
+    // when it changes, so a white colour would leave the 0.8 grey above in
+    // place for every white surface; hand the current colour over now.
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glDisable(GL_COLOR_MATERIAL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void SetDiffuse(float red, float green, float blue) {
+    gDiffuse[0] = red;
+    gDiffuse[1] = green;
+    gDiffuse[2] = blue;
+    gDiffuse[3] = 1.0f;
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, gDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, gDiffuse);
+}
+
+void SetSphereMap(int on) {
+    if (on == 1) {
+        glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    } else {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+}
+
+void Set2DMode(int mode) {
+    if (mode == 1) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glEnable(GL_TEXTURE_2D);
+        glOrtho(0.0, Canvas::kWidth, 0.0, Canvas::kHeight, -10.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        canvas::Viewport(0, 0, Canvas::kWidth, Canvas::kHeight);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_LIGHTING);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    } else if (mode == 0) {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        canvas::Viewport(0, 0, Canvas::kWidth, Canvas::kHeight);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    }
+}
+
+void DrawQuad(GLuint texture, float x, float y, float w, float h) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPushMatrix();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(x, y, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(x + w, y, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(x + w, y + h, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(x, y + h, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+void DrawQuad2D(GLuint texture, float x, float y, float w, float h) {
+    DrawQuad2DPartial(1.0f, 1.0f, texture, x, y, w, h);
+}
+
+void DrawQuad2DPartial(float shown, float full, GLuint texture, float x, float y, float w, float h) {
+    const float a = 1.0f - (full - shown) / full;
+    const float top = static_cast<float>(Canvas::kHeight) - y;
+    const float bottom = static_cast<float>(Canvas::kHeight) - (y + h);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPushMatrix();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, a);
+    glVertex3f(x, top, 0.0f);
+    glTexCoord2f(1.0f, a);
+    glVertex3f(x + w, top, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(x + w, bottom, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(x, bottom, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+bool PointInRect(float x, float y, float w, float h, float px, float py) {
+    return x < px && px < x + w && y < py && py < y + h;
 }

@@ -1,7 +1,12 @@
-// Scene toolkit: time windows, the free camera and the textured quads the
-// scenes share. Times are show times in milliseconds; angles handed to
-// drawing calls are degrees.
+// Scene toolkit: time windows, the free camera, the textured quads and the
+// GL state (light, material, sphere map, 2D mode) the scenes and the shell
+// share. Times are show times in milliseconds; angles handed to drawing
+// calls are degrees. The picture is always drawn at the canvas's 1024 x 768.
 #pragma once
+
+#include <GL/gl.h>
+
+#include "window/canvas.h"
 
 // A stretch of show time. A scene fills its windows once when it loads.
 struct TimeWindow {
@@ -44,14 +49,33 @@ void DrawSquare(float halfSize, float x, float y, float z, float angle, float ax
 void DrawRect(float halfWidth, float halfHeight, float x, float y, float z, float angle, float ax, float ay,
               float az);
 
-// A rectangle of the window in GL's pixel coordinates (origin bottom left).
-struct Viewport {
-    int x, y, w, h;
-};
-
-// The letterboxed band the 3D picture fills: 100 rows above and below.
-constexpr Viewport kLetterbox{0, 100, 1024, 568};
-
 // A layer drawn over everything before it: the viewport, its own depth (the
 // depth buffer is cleared) and the identity model-view.
 void FreshLayer(const Viewport& v);
+
+// The show's one light: a point 25 units above the eye, pointing down, with
+// a 0.8 grey diffuse colour (kept: SetupMaterial gives it to the material).
+void SetupLight();
+// The material every surface starts from: the kept diffuse colour, a soft
+// shine, and from then on the current colour driving ambient and diffuse.
+void SetupMaterial();
+// The light's and the material's diffuse colour (kept as well).
+void SetDiffuse(float red, float green, float blue);
+// Sphere-mapped texture coordinates on (1) or off (any other value).
+void SetSphereMap(int on);
+// 1: a 2D layer in canvas pixels (origin bottom left) over the picture,
+// unlit, without depth test or blending, white; the projection is pushed.
+// 0: back to the 3D state (the projection popped, lit, depth-tested, the
+// whole canvas as viewport). Other values change nothing.
+void Set2DMode(int mode);
+
+// A textured quad with its corner at (x, y) in the current matrices, the
+// picture upright for a y-up projection.
+void DrawQuad(GLuint texture, float x, float y, float w, float h);
+// In 2D mode: a textured quad at (x, y) measured from the top left corner.
+void DrawQuad2D(GLuint texture, float x, float y, float w, float h);
+// The same showing only the bottom shown / full of the picture (the
+// texture's v from 0 up to shown / full).
+void DrawQuad2DPartial(float shown, float full, GLuint texture, float x, float y, float w, float h);
+// True when (px, py) lies strictly inside the rectangle: no edge counts.
+bool PointInRect(float x, float y, float w, float h, float px, float py);

@@ -9,8 +9,9 @@
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 #include "window/canvas.h"
+#include "window/texture_upload.h"
 
-bool StageScene::Load(GlWindow& window, ContentShelf& shelf) {
+bool StageScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     shelf.LoadModel(&platformModel, content::kPlatformModel);
     shelf.LoadModel(&hoparlorModel, content::kSpeakerModel);
     shelf.LoadModel(&monitorModel, content::kMonitorModel);
@@ -30,7 +31,7 @@ bool StageScene::Load(GlWindow& window, ContentShelf& shelf) {
 
     firstWindow.Set(cue::kStageStart, 9000.0f);
     secondWindow.Set(firstWindow.start + firstWindow.length, 28000.0f);
-    screenCopyTexture = window.CreateRenderTexture();
+    screenCopyTexture = CreateRenderTexture();
     return true;
 }
 
@@ -44,130 +45,149 @@ void Square(float halfSize, float x, float y, float z) { DrawSquare(halfSize, x,
 
 }  // namespace
 
-void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, GLuint backgroundTexture,
+void StageScene::Render(GlWindow& /*window*/, float t, const MeshModel& noteModel, GLuint backgroundTexture,
                         GLuint reflectionTexture) {
-    const float alpha = t * 0.0016666667f;
-    const float beta = t * 0.002f;
-    const float gamma = t * 0.01f;
     const bool throughScreens = t <= cue::kScreensEnd;
     const Viewport target = throughScreens ? kCorner : kLetterbox;
 
-    // 1-2. The sway moves the two window layers only; later layers reload the
-    // identity.
     glPushMatrix();
+    Sway(t, target);  // 1-2
+    if (firstWindow.Contains(t)) DrawRedStage(t, backgroundTexture);  // 3
+    if (secondWindow.Contains(t)) DrawWhiteStage(t, noteModel, reflectionTexture);  // 4
+    if (secondWindow.Contains(t)) DrawCredits(t, throughScreens);  // 5
+    DrawBackdropOverlay(t, target);  // 6
+    if (cue::kSquareBurst <= t && t <= cue::kCredits) DrawSquareStream(maviTexture, t, cue::kSquareBurst);  // 7
+    DrawSpinningModel(t, target, reflectionTexture);  // 8
+    if (cue::kCoverStart <= t && t <= cue::kSquareBurst) DrawRockingModel(t);  // 9
+    if (cue::kBurstIntoDance <= t && t <= 52000.0f) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);  // 10
+    glPopMatrix();  // 11
+    if (throughScreens) DrawScreenComposite(t);  // 12
+}
+
+// 1-2. The sway moves the two window layers only; later layers reload the
+// identity.
+void StageScene::Sway(float t, const Viewport& target) {
     SetViewport(target);
     if (cue::kScreensEnd <= t && t <= cue::kDanceStart) {
         glTranslatef(0.0f, 0.0f, 50.0f * std::sin(t * 0.0014285714f));
         glRotatef(7.0f * std::sin(t * 0.00066666666f), 0.0f, 1.0f, 0.0f);
     }
+}
 
-    // 3. Red-lit backdrop and the platform rising and tilting into place.
-    if (firstWindow.Contains(t)) {
-        window.SetDiffuse(0.8f, 0.1f, 0.1f);
-        window.SetSphereMap(1);
-        glBindTexture(GL_TEXTURE_2D, backgroundTexture);
-        Square(2000.0f, -400.0f, 400.0f, -2000.0f);
-        window.SetSphereMap(0);
+// 3. Red-lit backdrop and the platform rising and tilting into place.
+void StageScene::DrawRedStage(float t, GLuint backgroundTexture) {
+    const float alpha = t * 0.0016666667f;
+    const float beta = t * 0.002f;
+    SetDiffuse(0.8f, 0.1f, 0.1f);
+    SetSphereMap(1);
+    glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+    Square(2000.0f, -400.0f, 400.0f, -2000.0f);
+    SetSphereMap(0);
 
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_COLOR, GL_ONE);
-        Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
-        glDisable(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
+    glDisable(GL_BLEND);
 
-        window.SetDiffuse(0.4f, 0.4f, 0.4f);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glBindTexture(GL_TEXTURE_2D, uzayTexture);
+    SetDiffuse(0.4f, 0.4f, 0.4f);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, uzayTexture);
 
-        // Climbs 500 units in the first 500 ms, turns from 90 to 0 degrees
-        // about x in the first 4500 ms, and bobs once it has risen.
-        const float e = t - firstWindow.start;
-        float rise = e - 500.0f;
-        if (rise >= 0.0f) rise = 0.0f;
-        float tilt = e * 0.02f;
-        if (tilt > 90.0f) tilt = 90.0f;
-        if (rise == 0.0f) platformBob = 25.0f * std::sin(beta);
-        platformModel.Draw(0.0f, platformBob + rise - 200.0f, -1000.0f, 90.0f - tilt, 0.16f, 0.2f, 0.16f, 1.0f,
-                           0.0f, 0.0f);
+    // Climbs 500 units in the first 500 ms, turns from 90 to 0 degrees
+    // about x in the first 4500 ms, and bobs once it has risen.
+    const float e = t - firstWindow.start;
+    float rise = e - 500.0f;
+    if (rise >= 0.0f) rise = 0.0f;
+    float tilt = e * 0.02f;
+    if (tilt > 90.0f) tilt = 90.0f;
+    if (rise == 0.0f) platformBob = 25.0f * std::sin(beta);
+    platformModel.Draw(0.0f, platformBob + rise - 200.0f, -1000.0f, 90.0f - tilt, 0.16f, 0.2f, 0.16f, 1.0f,
+                       0.0f, 0.0f);
+}
+
+// 4. The white-lit stage.
+void StageScene::DrawWhiteStage(float t, const MeshModel& noteModel, GLuint reflectionTexture) {
+    const float alpha = t * 0.0016666667f;
+    const float beta = t * 0.002f;
+    const float gamma = t * 0.01f;
+    SetDiffuse(0.8f, 0.8f, 0.8f);
+    SetSphereMap(1);
+    glBindTexture(GL_TEXTURE_2D, uzayTexture);
+    Square(2000.0f, -400.0f, 400.0f, -2000.0f);
+    SetSphereMap(0);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
+    Square(2000.0f, 100.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha), -1900.0f);
+    glDisable(GL_BLEND);
+
+    // The light flickers with tan: it jumps every 628 ms.
+    const float light = 0.4f * std::tan(t * 0.005f) + 0.55f;
+    SetDiffuse(light, light, light);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+
+    // The speaker pumps with tan as well, held to 0.13 .. 0.17.
+    float s = 0.16f - 0.005f * std::tan(gamma);
+    if (s >= 0.17f) s = 0.17f;
+    if (s <= 0.13f) s = 0.13f;
+    glBindTexture(GL_TEXTURE_2D, reflectionTexture);
+    hoparlorModel.DrawTinted(gamma, 0.0f, 25.0f * std::sin(beta) - 250.0f, 25.0f * std::cos(beta) - 1000.0f,
+                             0.0f, s, s, s, 0.0f, 0.0f, 0.0f);
+
+    // Eighteen monitors on a widening spiral, all breathing in height.
+    const float h = 0.5f * std::sin(gamma) + 1.4f;
+    for (int k = 0; k < 18; ++k) {
+        const float r = 80.0f + 10.0f * static_cast<float>(k);
+        const float d = 500.0f * static_cast<float>(k);
+        const float q = (t * 0.1f + d) * 0.002f;
+        monitorModel.Draw(r * std::cos(q), 10.0f * std::cos(alpha) - 250.0f, r * std::sin(q) - 1000.0f,
+                          (t + d) * 0.09090909f, 1.2f, h, 1.2f, 0.0f, 1.0f, 0.0f);
     }
 
-    // 4. The white-lit stage.
-    if (secondWindow.Contains(t)) {
-        window.SetDiffuse(0.8f, 0.8f, 0.8f);
-        window.SetSphereMap(1);
-        glBindTexture(GL_TEXTURE_2D, uzayTexture);
-        Square(2000.0f, -400.0f, 400.0f, -2000.0f);
-        window.SetSphereMap(0);
-
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
-        Square(2000.0f, 100.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha), -1900.0f);
-        glDisable(GL_BLEND);
-
-        // The light flickers with tan: it jumps every 628 ms.
-        const float light = 0.4f * std::tan(t * 0.005f) + 0.55f;
-        window.SetDiffuse(light, light, light);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-
-        // The speaker pumps with tan as well, held to 0.13 .. 0.17.
-        float s = 0.16f - 0.005f * std::tan(gamma);
-        if (s >= 0.17f) s = 0.17f;
-        if (s <= 0.13f) s = 0.13f;
-        glBindTexture(GL_TEXTURE_2D, reflectionTexture);
-        hoparlorModel.DrawTinted(gamma, 0.0f, 25.0f * std::sin(beta) - 250.0f, 25.0f * std::cos(beta) - 1000.0f,
-                                 0.0f, s, s, s, 0.0f, 0.0f, 0.0f);
-
-        // Eighteen monitors on a widening spiral, all breathing in height.
-        const float h = 0.5f * std::sin(gamma) + 1.4f;
-        for (int k = 0; k < 18; ++k) {
-            const float r = 80.0f + 10.0f * static_cast<float>(k);
-            const float d = 500.0f * static_cast<float>(k);
-            const float q = (t * 0.1f + d) * 0.002f;
-            monitorModel.Draw(r * std::cos(q), 10.0f * std::cos(alpha) - 250.0f, r * std::sin(q) - 1000.0f,
-                              (t + d) * 0.09090909f, 1.2f, h, 1.2f, 0.0f, 1.0f, 0.0f);
-        }
-
-        // Six notes circling at radius 150.
-        for (int k = 0; k < 6; ++k) {
-            const float m = t + 1500.0f * static_cast<float>(k);
-            const float p = m * 0.00066666666f;
-            noteModel.DrawTinted(gamma, 150.0f * std::cos(p), 30.0f * std::cos(alpha), 150.0f * std::sin(p) - 700.0f,
-                                 m * 0.09090909f, 1.2f, h, 1.2f, 0.0f, 1.0f, 0.0f);
-        }
-
-        DrawMonitorTrio(window, 0.0f, 20.0f * std::cos(t * 0.00016666666f) - 250.0f, -650.0f,
-                        50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, uzayTexture);
-
-        glBindTexture(GL_TEXTURE_2D, uzayTexture);
-        platformModel.DrawTinted(gamma, 0.0f, -250.0f, 25.0f * std::cos(beta) - 1000.0f, 0.0f, 0.16f, 0.2f, 0.16f,
-                                 0.0f, 0.0f, 0.0f);
+    // Six notes circling at radius 150.
+    for (int k = 0; k < 6; ++k) {
+        const float m = t + 1500.0f * static_cast<float>(k);
+        const float p = m * 0.00066666666f;
+        noteModel.DrawTinted(gamma, 150.0f * std::cos(p), 30.0f * std::cos(alpha), 150.0f * std::sin(p) - 700.0f,
+                             m * 0.09090909f, 1.2f, h, 1.2f, 0.0f, 1.0f, 0.0f);
     }
 
-    // 5. The credits strip scrolls right to left along the bottom, 0.1 units per ms.
-    if (secondWindow.Contains(t)) {
-        glDisable(GL_LIGHTING);
-        if (throughScreens)
-            canvas::Viewport(0, 0, 512, 100);
-        else
-            canvas::Viewport(0, 100, 1024, 150);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glBindTexture(GL_TEXTURE_2D, creditTexture);
-        DrawRect(700.0f, 200.0f, 1400.0f - (t - cue::kCredits) * 0.1f, -100.0f, -700.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
+    DrawMonitorTrio(0.0f, 20.0f * std::cos(t * 0.00016666666f) - 250.0f, -650.0f,
+                    50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, uzayTexture);
 
-    // 6. Backdrop overlay: the second space picture added on, then the
-    // colourful square, which covers the picture from the cover's cue to the
-    // burst's and tints it otherwise.
+    glBindTexture(GL_TEXTURE_2D, uzayTexture);
+    platformModel.DrawTinted(gamma, 0.0f, -250.0f, 25.0f * std::cos(beta) - 1000.0f, 0.0f, 0.16f, 0.2f, 0.16f,
+                             0.0f, 0.0f, 0.0f);
+}
+
+// 5. The credits strip scrolls right to left along the bottom, 0.1 units per ms.
+void StageScene::DrawCredits(float t, bool throughScreens) {
+    glDisable(GL_LIGHTING);
+    if (throughScreens)
+        canvas::Viewport(0, 0, 512, 100);
+    else
+        canvas::Viewport(0, 100, 1024, 150);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, creditTexture);
+    DrawRect(700.0f, 200.0f, 1400.0f - (t - cue::kCredits) * 0.1f, -100.0f, -700.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// 6. Backdrop overlay: the second space picture added on, then the
+// colourful square, which covers the picture from the cover's cue to the
+// burst's and tints it otherwise.
+void StageScene::DrawBackdropOverlay(float t, const Viewport& target) {
+    const float alpha = t * 0.0016666667f;
     FreshLayer(target);
-    window.SetDiffuse(0.8f, 0.8f, 0.8f);
+    SetDiffuse(0.8f, 0.8f, 0.8f);
     glBindTexture(GL_TEXTURE_2D, uzay2Texture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -179,13 +199,13 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     glBindTexture(GL_TEXTURE_2D, rengarenkTexture);
     Square(2000.0f, 100.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha), -1900.0f);
     glDisable(GL_BLEND);
+}
 
-    // 7. First burst, over the last 2000 ms of the first window.
-    if (cue::kSquareBurst <= t && t <= cue::kCredits) DrawSquareStream(maviTexture, t, cue::kSquareBurst);
-
-    // 8. The spinning model and its additive glow.
+// 8. The spinning model and its additive glow.
+void StageScene::DrawSpinningModel(float t, const Viewport& target, GLuint reflectionTexture) {
+    const float beta = t * 0.002f;
     FreshLayer(target);
-    window.SetSphereMap(1);
+    SetSphereMap(1);
     glBindTexture(GL_TEXTURE_2D, uzayTexture);
     const float spinY = 25.0f * std::sin(beta) + 225.0f;
     sallaModel.Draw(0.0f, spinY, -700.0f, t * 0.125f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
@@ -194,30 +214,27 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     sallaModel.Draw(0.0f, spinY, -700.0f, t * 0.125f, 1.05f, 1.05f, 1.05f, 0.0f, 1.0f, 0.0f);
     glDisable(GL_BLEND);
-    window.SetSphereMap(0);
+    SetSphereMap(0);
+}
 
-    // 9. The second model rocks over the covered picture.
-    if (cue::kCoverStart <= t && t <= cue::kSquareBurst) {
-        glDisable(GL_LIGHTING);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glBindTexture(GL_TEXTURE_2D, uzay2Texture);
-        window.SetSphereMap(1);
-        sorModel.Draw(0.0f, -60.0f, 10.0f * std::tan(gamma) - 800.0f, 50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f,
-                      1.0f, 0.0f, 0.0f, 1.0f);
-        window.SetSphereMap(0);
-        glEnable(GL_LIGHTING);
-    }
+// 9. The second model rocks over the covered picture.
+void StageScene::DrawRockingModel(float t) {
+    const float gamma = t * 0.01f;
+    glDisable(GL_LIGHTING);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, uzay2Texture);
+    SetSphereMap(1);
+    sorModel.Draw(0.0f, -60.0f, 10.0f * std::tan(gamma) - 800.0f, 50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f,
+                  1.0f, 0.0f, 0.0f, 1.0f);
+    SetSphereMap(0);
+    glEnable(GL_LIGHTING);
+}
 
-    // 10. Second burst.
-    if (cue::kBurstIntoDance <= t && t <= 52000.0f) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);
-
-    // 11.
-    glPopMatrix();
-    if (!throughScreens) return;
-
-    // 12. Screen composite: the corner picture goes into a texture, the window
-    // is cleared (corner included) and the picture comes back on three
-    // monitors approaching at 0.04 units per ms and on two insets.
+// 12. Screen composite: the corner picture goes into a texture, the window
+// is cleared (corner included) and the picture comes back on three
+// monitors approaching at 0.04 units per ms and on two insets.
+void StageScene::DrawScreenComposite(float t) {
+    const float alpha = t * 0.0016666667f;
     glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
     canvas::CopyToTexture(GL_RGB, 0, 0, 512, 512);
 
@@ -225,7 +242,7 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    window.SetDiffuse(0.8f, 0.8f, 0.8f);
+    SetDiffuse(0.8f, 0.8f, 0.8f);
 
     FreshLayer(kLetterbox);
     float z0 = (t - cue::kStageStart) * 0.04f - 400.0f;
@@ -233,10 +250,10 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     const float spin = 50.0f * std::sin(t * 0.00125f);
     const float slots[3] = {0.0f, -150.0f, 150.0f};
     for (float x : slots) {
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         monitorModel.Draw(x, -165.0f, z0 - 150.0f, spin, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
         glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
         camModel.Draw(x, -165.0f, z0 - 150.0f, spin, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     }
@@ -254,27 +271,27 @@ void StageScene::Render(GlWindow& window, float t, const MeshModel& noteModel, G
     FreshLayer(kLetterbox);
     glDisable(GL_LIGHTING);
     glBindTexture(GL_TEXTURE_2D, uzay2Texture);
-    window.SetSphereMap(1);
+    SetSphereMap(1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
-    window.SetSphereMap(0);
+    SetSphereMap(0);
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 }
 
-void StageScene::DrawMonitorTrio(GlWindow& window, float x, float y, float z, float angle, float sx, float sy,
-                                 float sz, float ax, float ay, float az, GLuint environmentTexture) {
+void StageScene::DrawMonitorTrio(float x, float y, float z, float angle, float sx, float sy, float sz, float ax,
+                                 float ay, float az, GLuint environmentTexture) {
     const float offsets[3] = {0.0f, -150.0f, 150.0f};
     const GLuint portraits[3] = {portraitCentre, portraitLeft, portraitRight};
     for (int slot = 0; slot < 3; ++slot) {
         glBindTexture(GL_TEXTURE_2D, portraits[slot]);
         camModel.Draw(x + offsets[slot], y, z, angle, sx, sy, sz, ax, ay, az);
-        window.SetSphereMap(1);
+        SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, environmentTexture);
         monitorModel.Draw(x + offsets[slot], y, z, angle, sx, sy, sz, ax, ay, az);
-        window.SetSphereMap(0);
+        SetSphereMap(0);
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, rengarenkTexture);

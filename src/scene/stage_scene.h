@@ -30,8 +30,8 @@ public:
                 GLuint reflectionTexture);
     // Three monitors side by side (centre, left -150, right +150) showing the
     // portraits, with the base model under the centre one.
-    void DrawMonitorTrio(GlWindow& window, float x, float y, float z, float angle, float sx, float sy, float sz,
-                         float ax, float ay, float az, GLuint environmentTexture);
+    void DrawMonitorTrio(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,
+                         float az, GLuint environmentTexture);
     // A burst of additive squares flying at the viewer, one more every 5 ms
     // after startTime.
     void DrawSquareStream(GLuint texture, float t, float startTime);
@@ -58,4 +58,16 @@ public:
     // The platform's vertical bob; only updated once the platform has risen,
     // so during the first 500 ms of the rise it keeps its last value.
     float platformBob = 0.0f;
+
+private:
+    // The layers Render draws, in order. `target` is where the stage goes:
+    // the corner copied onto the monitors, or the letterboxed view.
+    void Sway(float t, const Viewport& target);
+    void DrawRedStage(float t, GLuint backgroundTexture);
+    void DrawWhiteStage(float t, const MeshModel& noteModel, GLuint reflectionTexture);
+    void DrawCredits(float t, bool throughScreens);
+    void DrawBackdropOverlay(float t, const Viewport& target);
+    void DrawSpinningModel(float t, const Viewport& target, GLuint reflectionTexture);
+    void DrawRockingModel(float t);
+    void DrawScreenComposite(float t);
 };

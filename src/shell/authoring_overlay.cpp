@@ -4,7 +4,7 @@
 
 #include "assets/bitmap_font.h"
 #include "input/input_manager.h"
-#include "window/gl_window.h"
+#include "scene/scene_toolkit.h"
 #include "shell/music_player.h"
 #include "timeline/cues.h"
 
@@ -42,8 +42,8 @@ constexpr int kStepMs = 1500;
 
 }  // namespace
 
-AuthoringOverlay::AuthoringOverlay(GlWindow& window, const InputManager& input, BitmapFont& font, MusicPlayer& music)
-    : window_(window), input_(input), font_(font), music_(music) {}
+AuthoringOverlay::AuthoringOverlay(const InputManager& input, BitmapFont& font, MusicPlayer& music)
+    : input_(input), font_(font), music_(music) {}
 
 PlayerCommands AuthoringOverlay::Commands() const {
     PlayerCommands commands;
@@ -61,7 +61,7 @@ PlayerCommands AuthoringOverlay::Commands() const {
 }
 
 void AuthoringOverlay::Draw(const FrameInfo& frame) {
-    window_.Set2DMode(1);
+    Set2DMode(1);
     char line[192];
     if (visible_) {
         // The seconds and minutes are formed in double from the float time and
@@ -84,7 +84,7 @@ void AuthoringOverlay::Draw(const FrameInfo& frame) {
         std::snprintf(line, sizeof line, "%0.f", static_cast<double>(frame.showTime));
         font_.Print(kFontSet, kFontTexture, knobX_ + 4.0f, 750.0f, kUnscaled, 0.0f, line);
     }
-    window_.Set2DMode(0);
+    Set2DMode(0);
 }
 
 void AuthoringOverlay::FormatReadout(const FrameInfo& frame, char* line, size_t size) const {
@@ -122,13 +122,13 @@ void AuthoringOverlay::DrawLoop(bool marks) {
     const float end = SliderX(music_.loopEnd);
     if (!marks) {
         // The band over the bar (under the knob), at least a pixel wide.
-        if (music_.loopActive()) window_.DrawQuad2D(sliderTexture, start, 733.0f, end - start > 1.0f ? end - start : 1.0f, 14.0f);
+        if (music_.loopActive()) DrawQuad2D(sliderTexture, start, 733.0f, end - start > 1.0f ? end - start : 1.0f, 14.0f);
         return;
     }
     // Each mark a tick just above the knob's top edge, so it shows wherever
     // the knob stands.
-    if (music_.hasLoopStart) window_.DrawQuad2D(sliderTexture, start, 722.0f, 2.0f, 8.0f);
-    if (music_.hasLoopEnd) window_.DrawQuad2D(sliderTexture, end - 2.0f, 722.0f, 2.0f, 8.0f);
+    if (music_.hasLoopStart) DrawQuad2D(sliderTexture, start, 722.0f, 2.0f, 8.0f);
+    if (music_.hasLoopEnd) DrawQuad2D(sliderTexture, end - 2.0f, 722.0f, 2.0f, 8.0f);
 }
 
 void AuthoringOverlay::Update(const FrameInfo& frame) {
@@ -145,18 +145,18 @@ void AuthoringOverlay::Update(const FrameInfo& frame) {
 
 void AuthoringOverlay::DrawTimeline(const FrameInfo& frame) {
     glColor3f(0.4f, 0.4f, 0.4f);
-    window_.DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
+    DrawQuad2D(sliderTexture, kBarX, 735.0f, 900.0f, 10.0f);
 
     DrawLoop(false);
 
     glColor3f(0.7f, 0.7f, 0.7f);
     knobX_ = SliderX(frame.showTime);
-    window_.DrawQuad2D(sliderTexture, knobX_, 730.0f, 80.0f, 20.0f);
+    DrawQuad2D(sliderTexture, knobX_, 730.0f, 80.0f, 20.0f);
     DrawLoop(true);
 
     // Click or drag on the slider: pause there, at the 1500 ms step at or
     // left of the cursor.
-    if (GlWindow::PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
+    if (PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
         input_.KeyState(InputManager::kMouseLeft) != 0 && frame.playing) {
         music_.PauseAt(static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs));
     }
@@ -173,8 +173,8 @@ void AuthoringOverlay::DrawCursor(int w, int h) {
     const float y = static_cast<float>(mouseY);
     glEnable(GL_BLEND);
     glBlendFunc(GL_DST_COLOR, GL_ZERO);  // the picture times the mask
-    window_.DrawQuad2D(cursorMaskTexture, x, y, static_cast<float>(w), static_cast<float>(h));
+    DrawQuad2D(cursorMaskTexture, x, y, static_cast<float>(w), static_cast<float>(h));
     glBlendFunc(GL_ONE, GL_ONE);  // plus the cursor's colours
-    window_.DrawQuad2D(cursorTexture, x, y, static_cast<float>(w), static_cast<float>(h));
+    DrawQuad2D(cursorTexture, x, y, static_cast<float>(w), static_cast<float>(h));
     glDisable(GL_BLEND);
 }

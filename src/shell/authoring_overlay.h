@@ -13,13 +13,12 @@
 
 #include "shell/music_player.h"
 
-class GlWindow;
 class BitmapFont;
 class InputManager;
 
 class AuthoringOverlay {
 public:
-    AuthoringOverlay(GlWindow& window, const InputManager& input, BitmapFont& font, MusicPlayer& music);
+    AuthoringOverlay(const InputManager& input, BitmapFont& font, MusicPlayer& music);
 
     // Before the music update: what this frame's keys ask of the player
     // (nothing while hidden).
@@ -63,7 +62,6 @@ public:
     GLuint cursorMaskTexture = 0;  // "veri/arabirim/mousem.bmp"
 
 private:
-    GlWindow& window_;
     const InputManager& input_;
     BitmapFont& font_;
     MusicPlayer& music_;

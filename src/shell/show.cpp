@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/clock.h"
 #include "platform/input_device.h"
+#include "scene/scene_toolkit.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
@@ -40,7 +41,7 @@ const SceneRow* ChooseScene(float t) {
 }
 
 Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
-    : music(plan.audio, audio), overlay(window, input, font, music), capture(plan), plan_(plan) {
+    : music(plan.audio, audio), overlay(input, font, music), capture(plan), plan_(plan) {
     window.mode = WindowModeFor(plan, platform::DisplayAvailable());
     window.targetWidth = plan.options.width;
     window.targetHeight = plan.options.height;
@@ -54,6 +55,9 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
         if (!window.sizeRefused) window.ShowBoxOnly("Pencere Olusturulamadi!");
         return false;
     }
+    // The light and the material every frame starts from.
+    SetupLight();
+    SetupMaterial();
     input.Create(platform::SdlInputDevices(window.window));
     input.SetMouseBounds(0, 0, window.width - 10, window.height - 5);
     capture.Prepare(window.canvas.targetWidth(), window.canvas.targetHeight());
@@ -91,14 +95,14 @@ void Show::LoadingScreen(float progress) {
     const float h = static_cast<float>(window.height);
     input.Update();
     window.BeginFrame(true);
-    window.Set2DMode(1);
+    Set2DMode(1);
     glEnable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
     // A 528-row band whose bottom edge lies 100 rows above the window's
     // bottom; the lit picture rises from the band's bottom edge.
-    window.DrawQuad2DPartial(kFullBar, kFullBar, noloadTexture, 0.0f, h - 628.0f, w, kFullBar);
-    window.DrawQuad2DPartial(progress, kFullBar, loadedTexture, 0.0f, h - 100.0f - progress, w, progress);
-    window.Set2DMode(0);
+    DrawQuad2DPartial(kFullBar, kFullBar, noloadTexture, 0.0f, h - 628.0f, w, kFullBar);
+    DrawQuad2DPartial(progress, kFullBar, loadedTexture, 0.0f, h - 100.0f - progress, w, progress);
+    Set2DMode(0);
     window.EndFrame();
 }
 
@@ -191,8 +195,8 @@ void Show::PrimeAfterJump() {
         const SceneRow* row = ChooseScene(time);
         if (row) row->render(*this, time);
         // The state the overlay leaves for the next frame, and a clean frame.
-        window.Set2DMode(1);
-        window.Set2DMode(0);
+        Set2DMode(1);
+        Set2DMode(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
     }

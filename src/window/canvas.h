@@ -52,6 +52,14 @@ private:
     void* resolverUser_ = nullptr;
 };
 
+// A rectangle of the canvas in GL's pixel coordinates (origin bottom left).
+struct Viewport {
+    int x, y, w, h;
+};
+
+// The letterboxed band the 3D picture fills: 100 rows above and below.
+constexpr Viewport kLetterbox{0, 100, Canvas::kWidth, 568};
+
 // The canvas the show draws on: the window's, once it exists; until then
 // (and in tests that draw without a window) the identity.
 Canvas& CurrentCanvas();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,12 +15,6 @@
 #include "window/texture_upload.h"
 
 namespace {
-
-// The letterboxed band the 3D picture fills: 100 rows above and below.
-constexpr GLint kBandX = 0;
-constexpr GLint kBandY = 100;
-constexpr GLsizei kBandWidth = 1024;
-constexpr GLsizei kBandHeight = 568;
 
 void CopyName(char (&dst)[150], const char* src) {
     std::strncpy(dst, src, sizeof dst - 1);
@@ -44,7 +37,7 @@ const platform::PixelFormatRequest& PixelFormat(int depthBits, int colourBits, b
 }  // namespace
 
 GlWindow::GlWindow() {
-    // The timer reset itself on construction; the input manager has no devices yet.
+    // The timer reset itself on construction.
 }
 
 GlWindow::~GlWindow() = default;
@@ -196,8 +189,6 @@ bool GlWindow::InitGlState() {
     glDepthMask(GL_TRUE);
     glEnable(GL_NORMALIZE);
     canvas::LineWidth(2.0f);
-    SetupLight();
-    SetupMaterial();
     glFrontFace(GL_CW);
     glPolygonMode(GL_FRONT, GL_FILL);
     glReadBuffer(GL_BACK);
@@ -206,61 +197,8 @@ bool GlWindow::InitGlState() {
     return true;
 }
 
-void GlWindow::SetupLight() {
-    diffuse[0] = 0.8f;
-    diffuse[1] = 0.8f;
-    diffuse[2] = 0.8f;
-    diffuse[3] = 1.0f;
-    const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
-    const GLfloat position[] = {0.0f, 25.0f, 0.0f, 1.0f};
-    const GLfloat specular[] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const GLfloat spotDirection[] = {0.0f, -1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
-    glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0.0f);
-    glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180.0f);
-    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
-    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.0f);
-    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.0f);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
-}
-
-void GlWindow::SetupMaterial() {
-    const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
-    const GLfloat specular[] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const GLfloat emission[] = {0.1f, 0.1f, 0.1f, 1.0f};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 32.0f);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
-    glEnable(GL_COLOR_MATERIAL);
-    // From here on the current colour drives the ambient and diffuse
-    // reflectance. Some drivers (Mesa) hand the colour to the material only
-    // when it changes, so a white colour would leave the 0.8 grey above in
-    // place for every white surface; hand the current colour over now.
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    glDisable(GL_COLOR_MATERIAL);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
-    glEnable(GL_COLOR_MATERIAL);
-}
-
-void GlWindow::SetDiffuse(float red, float green, float blue) {
-    diffuse[0] = red;
-    diffuse[1] = green;
-    diffuse[2] = blue;
-    diffuse[3] = 1.0f;
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-}
-
 void GlWindow::ResetPerspective() {
-    Perspective(kBandX, kBandY, kBandWidth, kBandHeight, 5000.0);
+    Perspective(kLetterbox.x, kLetterbox.y, kLetterbox.w, kLetterbox.h, 5000.0);
 }
 
 void GlWindow::SetViewportPerspective(float x, float y, float w, float h) {
@@ -278,34 +216,6 @@ void GlWindow::Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPla
     gluPerspective(45.0, static_cast<GLfloat>(width) / static_cast<GLfloat>(height), 10.0, farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-}
-
-void GlWindow::Set2DMode(int mode2d) {
-    if (mode2d == 1) {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glEnable(GL_TEXTURE_2D);
-        glOrtho(0.0, width, 0.0, height, -10.0, 10.0);
-        glMatrixMode(GL_MODELVIEW);
-        canvas::Viewport(0, 0, width, height);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_LIGHTING);
-        glColor3f(1.0f, 1.0f, 1.0f);
-    } else if (mode2d == 0) {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_COLOR_MATERIAL);
-        canvas::Viewport(0, 0, width, height);
-        glColor3f(1.0f, 1.0f, 1.0f);
-    }
 }
 
 void GlWindow::BeginFrame(bool clearColour) {
@@ -334,49 +244,6 @@ void GlWindow::EndFrame() {
 void GlWindow::SetBeforeSwapHook(FrameHook hook, void* user) {
     beforeSwap_ = hook;
     beforeSwapUser_ = user;
-}
-
-void GlWindow::DrawQuad(GLuint texture, float x, float y, float w, float h) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPushMatrix();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(x, y, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(x + w, y, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(x + w, y + h, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(x, y + h, 0.0f);
-    glEnd();
-    glPopMatrix();
-}
-
-void GlWindow::DrawQuad2D(GLuint texture, float x, float y, float w, float h) {
-    DrawQuad2DPartial(1.0f, 1.0f, texture, x, y, w, h);
-}
-
-void GlWindow::DrawQuad2DPartial(float shown, float full, GLuint texture, float x, float y, float w, float h) {
-    const float a = 1.0f - (full - shown) / full;
-    const float top = static_cast<float>(height) - y;
-    const float bottom = static_cast<float>(height) - (y + h);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPushMatrix();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, a);
-    glVertex3f(x, top, 0.0f);
-    glTexCoord2f(1.0f, a);
-    glVertex3f(x + w, top, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(x + w, bottom, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(x, bottom, 0.0f);
-    glEnd();
-    glPopMatrix();
-}
-
-bool GlWindow::PointInRect(float x, float y, float w, float h, float px, float py) {
-    return x < px && px < x + w && y < py && py < y + h;
 }
 
 
@@ -415,35 +282,4 @@ void GlWindow::LoadBmpTexture(GLuint* textureOut, const char* fileName) {
     if (!image) return;
     UploadTexture(textureOut, *image, TextureFiltering::Linear);
     FreeRgbImage(image);
-}
-
-GLuint GlWindow::CreateRenderTexture() {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    ClearRenderTexture(texture);
-    return texture;
-}
-
-void GlWindow::ClearRenderTexture(GLuint texture) {
-    // 512 x 512 canvas pixels: as many texels as the copies into it bring.
-    const int side = canvas::TextureSide(512);
-    const size_t size = static_cast<size_t>(side) * static_cast<size_t>(side) * 4;
-    void* zeros = std::calloc(size, 1);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    std::free(zeros);
-}
-
-void GlWindow::SetSphereMap(int on) {
-    if (on == 1) {
-        glTexGenf(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGenf(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-    } else {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-    }
 }

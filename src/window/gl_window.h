@@ -1,7 +1,8 @@
 // GlWindow: the one window of the show and everything that goes with it: the
 // fullscreen popup, the display-mode switch, the GL context and the fixed GL
-// state all drawing starts from, the two projections, the 2D mode, frame
-// begin and end, a few textured quads, the warning box and the tear-down.
+// state all drawing starts from (light and material aside: the scene
+// toolkit's), the two projections, frame begin and end, the warning box and
+// the tear-down.
 #pragma once
 
 #include <GL/gl.h>
@@ -22,18 +23,10 @@ public:
     bool InitContext(int depthBits, int colourBits);
     bool SetupPixelFormat(int depthBits, int colourBits);
     bool InitGlState();
-    void SetupLight();
-    void SetupMaterial();
-    void SetDiffuse(float red, float green, float blue);
     void ResetPerspective();
     void SetViewportPerspective(float x, float y, float w, float h);
-    void Set2DMode(int mode);
     void BeginFrame(bool clearColour);
     void EndFrame();
-    void DrawQuad(GLuint texture, float x, float y, float w, float h);
-    void DrawQuad2D(GLuint texture, float x, float y, float w, float h);
-    void DrawQuad2DPartial(float shown, float full, GLuint texture, float x, float y, float w, float h);
-    static bool PointInRect(float x, float y, float w, float h, float px, float py);
     void ShowMessage(const char* text);
     // The show's box alone, for a step of a failure that is said in one
     // line elsewhere.
@@ -43,12 +36,8 @@ public:
     const std::string& failure() const { return failure_; }
     void Destroy();
 
-    // Texture services; they use none of the window's state.
-    void SetSphereMap(int on);
+    // A texture service; it uses none of the window's state.
     void LoadBmpTexture(GLuint* textureOut, const char* fileName);
-    GLuint CreateRenderTexture();
-    // Makes a render texture blank again, as CreateRenderTexture made it.
-    void ClearRenderTexture(GLuint texture);
 
     // Where frames go: the swap, plus whatever the shell hooks in after each
     // drawn frame and before the swap (frame capture reads the back buffer).
@@ -66,7 +55,6 @@ public:
     char caption[150] = {};
     int32_t width = 1024;
     int32_t height = 768;
-    float diffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
     // How Create opens the window: the show's exact-mode fullscreen, a plain
     // window, fullscreen at the desktop's own resolution (the picture drawn

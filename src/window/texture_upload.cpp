@@ -2,6 +2,10 @@
 
 #include <GL/glu.h>
 
+#include <cstdlib>
+
+#include "window/canvas.h"
+
 namespace {
 
 // The picture into the bound texture.
@@ -56,4 +60,23 @@ void ReplaceTexture(GLuint texture, const RgbImage& image, TextureFiltering filt
     }
     for (GLint level = newLevels; level < oldLevels; ++level)
         glTexImage2D(GL_TEXTURE_2D, level, 3, 0, 0, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+}
+
+GLuint CreateRenderTexture() {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    ClearRenderTexture(texture);
+    return texture;
+}
+
+void ClearRenderTexture(GLuint texture) {
+    // 512 x 512 canvas pixels: as many texels as the copies into it bring.
+    const int side = canvas::TextureSide(512);
+    const size_t size = static_cast<size_t>(side) * static_cast<size_t>(side) * 4;
+    void* zeros = std::calloc(size, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    std::free(zeros);
 }

@@ -20,3 +20,9 @@ void UploadTexture(GLuint* textureOut, const RgbImage& image, TextureFiltering f
 // holder of the name draws the new one; the old picture's storage is freed,
 // including levels the new one does not have. Leaves the texture bound.
 void ReplaceTexture(GLuint texture, const RgbImage& image, TextureFiltering filtering);
+
+// A new blank RGBA render texture holding a 512 x 512 square of canvas
+// pixels (screen copies go into it), linear filtering.
+GLuint CreateRenderTexture();
+// Makes a render texture blank again, as CreateRenderTexture made it.
+void ClearRenderTexture(GLuint texture);

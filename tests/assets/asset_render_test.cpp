@@ -13,6 +13,7 @@
 #include "assets/texture_loader.h"
 #include "platform/message_box.h"
 #include "window/gl_window.h"
+#include "window/texture_upload.h"
 #include "support/gl_test_context.h"
 
 using namespace fixtures;
@@ -132,7 +133,7 @@ TEST_F(AssetRender, JpegWithOddSidesIsRescaledAndUpright) {
 
 TEST_F(AssetRender, BlankRenderTextureIsTransparentBlack) {
     REQUIRE_GL(context);
-    const GLuint texture = window.CreateRenderTexture();
+    const GLuint texture = CreateRenderTexture();
     Quad(texture, 0, 0, 200, 200);
     ExpectColour(context.Pixel(100, 667), 0, 0, 0, 0, "opaque draw shows black");
     glEnable(GL_BLEND);

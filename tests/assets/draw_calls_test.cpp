@@ -20,6 +20,7 @@
 #include "assets/vertex_animation.h"
 #include "platform/message_box.h"
 #include "window/gl_window.h"
+#include "window/texture_upload.h"
 #include "support/gl_recorder.h"
 
 using namespace fixtures;
@@ -502,7 +503,7 @@ TEST_F(TextureCalls, FailedJpegLoadsMakeNoTextureAndShowNothing) {
 }
 
 TEST_F(TextureCalls, RenderTextureIsABlank512Square) {
-    const GLuint texture = window.CreateRenderTexture();
+    const GLuint texture = CreateRenderTexture();
     EXPECT_EQ(texture, 1u);
     const CallList want = {
         {"glGenTextures", {1}},
@@ -512,26 +513,7 @@ TEST_F(TextureCalls, RenderTextureIsABlank512Square) {
         {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR}},
     };
     EXPECT_EQ(CallsFrom(), want);
-    EXPECT_EQ(window.CreateRenderTexture(), 2u) << "every call makes a new texture";
-}
-
-TEST_F(TextureCalls, SphereMapOnlyForOne) {
-    window.SetSphereMap(1);
-    const CallList on = {
-        {"glTexGenf", {GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP}},
-        {"glTexGenf", {GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP}},
-        {"glEnable", {GL_TEXTURE_GEN_S}},
-        {"glEnable", {GL_TEXTURE_GEN_T}},
-    };
-    EXPECT_EQ(CallsFrom(), on);
-    EXPECT_TRUE(glrec::Current().SphereMap());
-    for (int value : {2, 0, -1}) {
-        glrec::ClearLog();
-        window.SetSphereMap(value);
-        const CallList off = {{"glDisable", {GL_TEXTURE_GEN_S}}, {"glDisable", {GL_TEXTURE_GEN_T}}};
-        EXPECT_EQ(CallsFrom(), off) << value;
-        EXPECT_EQ(glrec::Current().texGenModeS, GLenum(GL_SPHERE_MAP)) << "the mode stays";
-    }
+    EXPECT_EQ(CreateRenderTexture(), 2u) << "every call makes a new texture";
 }
 
 }  // namespace

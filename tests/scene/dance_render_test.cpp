@@ -8,6 +8,7 @@
 #include "scene/dance_scene.h"
 #include "scene/scene_frame.h"
 #include "window/gl_window.h"
+#include "window/texture_upload.h"
 #include "support/gl_test_context.h"
 
 namespace {
@@ -17,9 +18,11 @@ protected:
     void SetUp() override {
         if (!ctx.ok()) GTEST_SKIP() << "no X display / GL context available";
         window.InitGlState();
+        SetupLight();
+        SetupMaterial();
         scene.titleWindow.Set(53000.0f, 14000.0f);
         scene.hallWindow.Set(67000.0f, 200000.0f);
-        scene.screenTexture = window.CreateRenderTexture();
+        scene.screenTexture = CreateRenderTexture();
         black = SolidTexture(0, 0, 0);
     }
 

@@ -88,7 +88,7 @@ inline std::vector<Quad> QuadsWithTexture(GLuint texture) {
     return out;
 }
 
-// Values of glLightfv(GL_LIGHT0, GL_DIFFUSE, ...) calls (GlWindow::SetDiffuse), in order.
+// Values of glLightfv(GL_LIGHT0, GL_DIFFUSE, ...) calls (SetDiffuse), in order.
 inline std::vector<std::array<double, 3>> DiffuseCalls() {
     std::vector<std::array<double, 3>> out;
     for (size_t i : glrec::Find("glLightfv")) {

@@ -5,6 +5,7 @@
 #include "scene/scene_frame.h"
 #include "scene/stage_scene.h"
 #include "window/gl_window.h"
+#include "window/texture_upload.h"
 #include "support/gl_test_context.h"
 
 namespace {
@@ -14,6 +15,8 @@ protected:
     void SetUp() override {
         if (!ctx.ok()) GTEST_SKIP() << "no X display / GL context available";
         window.InitGlState();
+        SetupLight();
+        SetupMaterial();
     }
 
     void BeginFrame() { scenetest::BeginSceneFrame(window); }
@@ -61,7 +64,7 @@ TEST_F(SceneRenderTest, StageCompositeClearsTheCornerAndShowsTheCopyOnTheInsets)
     stage.maviTexture = grey;
     stage.creditTexture = grey;
     stage.portraitCentre = stage.portraitLeft = stage.portraitRight = grey;
-    stage.screenCopyTexture = window.CreateRenderTexture();
+    stage.screenCopyTexture = CreateRenderTexture();
     MeshModel note;
 
     BeginFrame();
@@ -84,7 +87,7 @@ TEST_F(SceneRenderTest, StageDirectViewFillsTheBandOnly) {
     stage.secondWindow.Set(24000.0f, 28000.0f);
     GLuint white = SolidTexture(255, 255, 255);
     stage.rengarenkTexture = stage.uzay2Texture = stage.uzayTexture = stage.creditTexture = white;
-    stage.screenCopyTexture = window.CreateRenderTexture();
+    stage.screenCopyTexture = CreateRenderTexture();
     MeshModel note;
     BeginFrame();
     stage.Render(window, 30000.0f, note, white, white);

@@ -1,7 +1,12 @@
-// Time windows, the free camera and the textured quads, through the recording GL.
+// Time windows, the free camera, the textured quads and the sphere map,
+// through the recording GL.
 #include "scene/scene_toolkit.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/gl_recorder.h"
 
@@ -164,6 +169,32 @@ TEST(Quads, RectHalfExtentsAndRotation) {
     auto eye = q.EyePosition(1);
     EXPECT_NEAR(eye[0], -200.0, 1e-9);
     EXPECT_NEAR(eye[1], 700.0, 1e-9);
+}
+
+TEST(SphereMap, OnlyForOne) {
+    using Calls = std::vector<std::pair<std::string, std::vector<double>>>;
+    auto recorded = [] {
+        Calls out;
+        for (const auto& c : glrec::Calls()) out.push_back({c.name, c.args});
+        return out;
+    };
+    glrec::Reset();
+    SetSphereMap(1);
+    const Calls on = {
+        {"glTexGenf", {GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP}},
+        {"glTexGenf", {GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP}},
+        {"glEnable", {GL_TEXTURE_GEN_S}},
+        {"glEnable", {GL_TEXTURE_GEN_T}},
+    };
+    EXPECT_EQ(recorded(), on);
+    EXPECT_TRUE(glrec::Current().SphereMap());
+    for (int value : {2, 0, -1}) {
+        glrec::ClearLog();
+        SetSphereMap(value);
+        const Calls off = {{"glDisable", {GL_TEXTURE_GEN_S}}, {"glDisable", {GL_TEXTURE_GEN_T}}};
+        EXPECT_EQ(recorded(), off) << value;
+        EXPECT_EQ(glrec::Current().texGenModeS, GLenum(GL_SPHERE_MAP)) << "the mode stays";
+    }
 }
 
 }  // namespace

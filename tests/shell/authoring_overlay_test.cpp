@@ -12,7 +12,6 @@
 
 #include "assets/bitmap_font.h"
 #include "input/fake_input_devices.h"
-#include "window/gl_window.h"
 #include "shell/fake_audio.h"
 #include "input/input_manager.h"
 #include "shell/music_player.h"
@@ -31,8 +30,8 @@ protected:
     void SetUp() override {
         glrec::Reset();
         ASSERT_EQ(input.Create(&devices), 0);
-        input.SetMouseBounds(0, 0, window.width - 10, window.height - 5);
-        font.Build(window.height);
+        input.SetMouseBounds(0, 0, 1024 - 10, 768 - 5);
+        font.Build(768);
         font.fontTexture = kFontTexture;
         overlay.sliderTexture = kSliderTexture;
         overlay.cursorTexture = kCursorTexture;
@@ -81,14 +80,13 @@ protected:
         return quads;
     }
 
-    FakeInputDevices devices;  // outlives the window's input manager
-    GlWindow window;
+    FakeInputDevices devices;  // outlives the input manager
     InputManager input;
     BitmapFont font;
     FakeAudio audio;
     FakeChannel& channel = audio.channel;
     MusicPlayer music{platform::AudioConfig{}, &audio};
-    AuthoringOverlay overlay{window, input, font, music};
+    AuthoringOverlay overlay{input, font, music};
     AuthoringOverlay::FrameInfo info;  // the frame the overlay is drawn over
 };
 
@@ -193,7 +191,7 @@ TEST_F(OverlayTest, NoSeekWhileHiddenOrAfterTheEnd) {
 
 TEST_F(OverlayTest, SeekWithoutAChannelStillMovesTheEditTime) {
     MusicPlayer silent{platform::AudioConfig{}, nullptr};  // never started: no channel
-    AuthoringOverlay without{window, input, font, silent};
+    AuthoringOverlay without{input, font, silent};
     without.sliderTexture = kSliderTexture;
     without.SetVisible(true);
     MoveCursorTo(59, 740);

@@ -8,6 +8,7 @@
 #include "platform/platform_window.h"
 #include "shell/show.h"
 #include "shell/fake_audio.h"
+#include "scene/scene_toolkit.h"
 
 namespace {
 
@@ -114,8 +115,8 @@ TEST_F(WindowRender, TheThreeDPictureFillsTheLetterboxedBand) {
     glVertex3f(1000, 1000, -100);
     glVertex3f(-1000, 1000, -100);
     glEnd();
-    show.window.Set2DMode(1);
-    show.window.Set2DMode(0);
+    Set2DMode(1);
+    Set2DMode(0);
     show.window.EndFrame();
     EXPECT_TRUE(Near(At(512, 99), kBlack));
     EXPECT_TRUE(Near(At(512, 100), kWhite));
@@ -129,15 +130,15 @@ TEST_F(WindowRender, LeavingTwoDModeRestoresTheFrameState) {
     GLdouble before[16], after[16];
     glGetDoublev(GL_PROJECTION_MATRIX, before);
     glEnable(GL_BLEND);
-    show.window.Set2DMode(1);
+    Set2DMode(1);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    show.window.Set2DMode(2);  // not a mode: changes nothing
+    Set2DMode(2);  // not a mode: changes nothing
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     glDisable(GL_COLOR_MATERIAL);
     glColor3f(0.2f, 0.3f, 0.4f);
-    show.window.Set2DMode(0);
+    Set2DMode(0);
 
     glGetDoublev(GL_PROJECTION_MATRIX, after);
     for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(after[i], before[i]);

@@ -8,7 +8,6 @@
 #include "input/fake_input_devices.h"
 #include "platform/message_box.h"
 #include "shell/fake_audio.h"
-#include "window/gl_window.h"
 #include "input/input_manager.h"
 #include "shell/music_player.h"
 #include "shell/authoring_overlay.h"
@@ -46,13 +45,12 @@ protected:
 
     Messages messages;
     FakeInputDevices devices;
-    GlWindow window;
     InputManager input;
     FakeAudio audio;
     MusicPlayer player{platform::AudioConfig{}, &audio};
     // The overlay's keys reach the player as commands.
     BitmapFont font;
-    AuthoringOverlay overlay{window, input, font, player};
+    AuthoringOverlay overlay{input, font, player};
     float shown = 0.0f;  // the show time the last update gave
 };
 

@@ -10,6 +10,7 @@
 #include "shell/fake_audio.h"
 #include "shell/show.h"
 #include "support/gl_recorder.h"
+#include "scene/scene_toolkit.h"
 
 namespace {
 
@@ -133,5 +134,5 @@ TEST(PointInRect, StrictOnEveryEdge) {
         {500, 680, false}, {500, 770, false}, {50.001f, 680.001f, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GlWindow::PointInRect(50, 680, 900, 90, c.px, c.py), c.inside) << c.px << "," << c.py;
+        EXPECT_EQ(PointInRect(50, 680, 900, 90, c.px, c.py), c.inside) << c.px << "," << c.py;
 }

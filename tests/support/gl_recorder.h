@@ -143,7 +143,7 @@ struct State {
 
     const Matrix& Modelview() const { return modelview.back(); }
     const Matrix& Projection() const { return projection.back(); }
-    // True when sphere-map generation is on for S and T (GlWindow::SetSphereMap(1)).
+    // True when sphere-map generation is on for S and T (SetSphereMap(1)).
     bool SphereMap() const;
 };
 
