@@ -1,4 +1,4 @@
-// ReadBmpImage: checks the file and its headers against the file's real
+// DecodeBmpFile: checks the file and its headers against the file's real
 // length, then lets SDL2's BMP loader decode the pixels (every bit depth,
 // palettes, bit-field masks, RLE4/RLE8, top-down rows) and converts the result
 // to packed 24-bit R, G, B rows, bottom row first.
@@ -34,15 +34,12 @@ const uint32_t kBiRle8 = 1;
 const uint32_t kBiRle4 = 2;
 const uint32_t kBiBitfields = 3;
 
-// The box shows the reader's own text; the stderr line names the file too.
-void Report(const char* fileName, const char* text, const char* reason = nullptr) {
-    platform::Message message;
-    message.title = "Error";
-    message.text = text;
-    message.file = fileName;
-    message.reason = reason;
-    message.box = true;
-    platform::Report(message);
+// A refused file: the box shows the reader's own text; the stderr line
+// names the file too.
+platform::Result Refused(const char* fileName, const char* text, const std::string& reason = std::string()) {
+    platform::Result result = platform::Result::Fail(fileName ? fileName : "", text, reason);
+    result.box = "Error";
+    return result;
 }
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -127,23 +124,23 @@ Verdict CheckHeaders(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-RgbImage* ReadBmpImage(const char* fileName) {
+platform::Result DecodeBmpFile(const char* fileName, RgbImage** out) {
+    *out = nullptr;
     std::string bytes;
     std::string why;
     if (!ReadWholeFile(fileName, bytes, &why)) {
         std::string name = fileName ? fileName : "(null)";
         std::vector<char> text(sizeof kOpenFailed + name.size());
         std::snprintf(text.data(), text.size(), kOpenFailed, name.c_str());
-        Report(nullptr, text.data(), why.c_str());
-        return nullptr;
+        return Refused(nullptr, text.data(), why);
     }
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     Verdict verdict = bytes.size() > size_t(INT32_MAX) ? Verdict::ConversionError : CheckHeaders(data, bytes.size());
     switch (verdict) {
     case Verdict::Ok: break;
-    case Verdict::UnknownFormat: Report(fileName, kUnknownFormat); return nullptr;
-    case Verdict::OutOfMemory: Report(fileName, kOutOfMemory); return nullptr;
-    case Verdict::ConversionError: Report(fileName, kConversionError); return nullptr;
+    case Verdict::UnknownFormat: return Refused(fileName, kUnknownFormat);
+    case Verdict::OutOfMemory: return Refused(fileName, kOutOfMemory);
+    case Verdict::ConversionError: return Refused(fileName, kConversionError);
     }
 
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -151,8 +148,7 @@ RgbImage* ReadBmpImage(const char* fileName) {
     SDL_Surface* rgb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
     if (decoded) SDL_FreeSurface(decoded);
     if (!rgb) {
-        Report(fileName, std::strcmp(SDL_GetError(), "Out of memory") == 0 ? kOutOfMemory : kConversionError);
-        return nullptr;
+        return Refused(fileName, std::strcmp(SDL_GetError(), "Out of memory") == 0 ? kOutOfMemory : kConversionError);
     }
 
     const int width = rgb->w;
@@ -161,8 +157,7 @@ RgbImage* ReadBmpImage(const char* fileName) {
     RgbImage* image = AllocateRgbImage(width, height);
     if (!image) {
         SDL_FreeSurface(rgb);
-        Report(fileName, kOutOfMemory);
-        return nullptr;
+        return Refused(fileName, kOutOfMemory);
     }
     // The surface's rows run from the top; ours start at the bottom.
     bool locked = SDL_MUSTLOCK(rgb) ? SDL_LockSurface(rgb) == 0 : true;
@@ -177,8 +172,14 @@ RgbImage* ReadBmpImage(const char* fileName) {
     SDL_FreeSurface(rgb);
     if (!locked) {
         FreeRgbImage(image);
-        Report(fileName, kConversionError);
-        return nullptr;
+        return Refused(fileName, kConversionError);
     }
+    *out = image;
+    return platform::Result();
+}
+
+RgbImage* ReadBmpImage(const char* fileName) {
+    RgbImage* image = nullptr;
+    platform::Report(DecodeBmpFile(fileName, &image));
     return image;
 }

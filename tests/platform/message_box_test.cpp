@@ -1,6 +1,6 @@
-// Held messages: a caller that says in one line of its own what went wrong
-// (a reload that failed) gets the reader's text with the system's reason,
-// so each cause reads differently.
+// A failed read's result: a caller that says in one line of its own what
+// went wrong (a reload that failed) gets the reader's text with the system's
+// reason, so each cause reads differently; reported, it is the reader's box.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/rgb_image.h"
 
-TEST(MessageHold, KeepsEachFailedOpenWithItsReason) {
+TEST(FailedRead, KeepsEachFailedOpenWithItsReason) {
     char folder[] = "/tmp/zelvane-hold-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string dir = folder;
@@ -26,17 +26,21 @@ TEST(MessageHold, KeepsEachFailedOpenWithItsReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"/gone.bmp", "(No such file or directory)"},    {"/fifo.bmp", "(not a regular file)"},
-        {"/folder.bmp", "(a folder, not a file)"},       {"/loop.bmp", "(Too many levels of symbolic links)"},
-        {"/zero.bmp", "(not a regular file)"},
+        {"/gone.bmp", "No such file or directory"},    {"/fifo.bmp", "not a regular file"},
+        {"/folder.bmp", "a folder, not a file"},       {"/loop.bmp", "Too many levels of symbolic links"},
+        {"/zero.bmp", "not a regular file"},
     };
     for (const Case& c : cases) {
         const std::string path = dir + c.file;
-        platform::MessageHold hold;
-        RgbImage* image = ReadBmpImage(path.c_str());
+        RgbImage* image = nullptr;
+        const platform::Result result = DecodeBmpFile(path.c_str(), &image);
+        EXPECT_FALSE(result.ok);
         EXPECT_EQ(image, nullptr);
         FreeRgbImage(image);
-        EXPECT_EQ(hold.first(), "Failed to open DIB file " + path + ". " + c.reason);
+        EXPECT_EQ(result.what, "Failed to open DIB file " + path + ".\n");
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.file, "") << "the text names the file";
+        EXPECT_EQ(result.box, "Error");
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }
