@@ -48,35 +48,37 @@ uint32_t U32(const uint8_t* p) {
 }
 int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
 
-// Reads a whole regular file. False with the reason when it can't be opened
-// or read, or is empty.
-bool ReadWholeFile(const char* fileName, std::string& out, std::string* why) {
-    FILE* file = platform::OpenRegularFile(fileName, why);
-    if (!file) return false;
+// Reads a whole regular file. Refused with the system's reason when it
+// can't be opened or read, or is empty (the text names the file).
+platform::Result ReadWholeFile(const char* fileName, std::string& out) {
+    std::string why;
+    FILE* file = platform::OpenRegularFile(fileName, &why);
     struct stat info;
-    bool ok = fstat(fileno(file), &info) == 0 && info.st_size > 0;
-    if (!ok) *why = "empty file";
+    bool ok = file && fstat(fileno(file), &info) == 0 && info.st_size > 0;
+    if (file && !ok) why = "empty file";
     if (ok) {
         out.resize(size_t(info.st_size));
         ok = std::fread(&out[0], 1, out.size(), file) == out.size();
-        if (!ok) *why = "read error";
+        if (!ok) why = "read error";
     }
-    std::fclose(file);
-    return ok;
+    if (file) std::fclose(file);
+    if (ok) return platform::Result();
+    const std::string name = fileName ? fileName : "(null)";
+    std::vector<char> text(sizeof kOpenFailed + name.size());
+    std::snprintf(text.data(), text.size(), kOpenFailed, name.c_str());
+    return Refused(nullptr, text.data(), why);
 }
-
-enum class Verdict { Ok, UnknownFormat, OutOfMemory, ConversionError };
 
 // The checks that come before decoding: the header size first, then that the
 // file really holds the header, the colour table and (uncompressed) every
 // pixel row it promises.
-Verdict CheckHeaders(const uint8_t* data, size_t size) {
+platform::Result CheckHeaders(const char* fileName, const uint8_t* data, size_t size) {
     const size_t kFileHeader = 14;
-    if (size < kFileHeader + 4) return Verdict::ConversionError;
+    if (size < kFileHeader + 4) return Refused(fileName, kConversionError);
     const uint32_t headerSize = U32(data + kFileHeader);
-    if (headerSize != 40 && headerSize != 12) return Verdict::UnknownFormat;
-    if (data[0] != 'B' || data[1] != 'M') return Verdict::ConversionError;
-    if (size < kFileHeader + headerSize) return Verdict::ConversionError;
+    if (headerSize != 40 && headerSize != 12) return Refused(fileName, kUnknownFormat);
+    if (data[0] != 'B' || data[1] != 'M') return Refused(fileName, kConversionError);
+    if (size < kFileHeader + headerSize) return Refused(fileName, kConversionError);
 
     const uint8_t* info = data + kFileHeader;
     const bool core = headerSize == 12;
@@ -86,19 +88,19 @@ Verdict CheckHeaders(const uint8_t* data, size_t size) {
     const uint32_t compression = core ? kBiRgb : U32(info + 16);
     const uint32_t coloursUsed = core ? 0 : U32(info + 32);
     if (height < 0) height = -height;
-    if (width <= 0 || height <= 0) return Verdict::ConversionError;
-    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return Verdict::OutOfMemory;
+    if (width <= 0 || height <= 0) return Refused(fileName, kConversionError);
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return Refused(fileName, kOutOfMemory);
 
     switch (bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return Verdict::ConversionError;
+    default: return Refused(fileName, kConversionError);
     }
     const bool rle = compression == kBiRle8 || compression == kBiRle4;
-    if (compression == kBiRle8 && bits != 8) return Verdict::ConversionError;
-    if (compression == kBiRle4 && bits != 4) return Verdict::ConversionError;
-    if (compression == kBiBitfields && bits != 16 && bits != 32) return Verdict::ConversionError;
-    if (compression > kBiBitfields) return Verdict::ConversionError;
-    if (rle && S32(info + 8) < 0) return Verdict::ConversionError;  // coded files are bottom-up
+    if (compression == kBiRle8 && bits != 8) return Refused(fileName, kConversionError);
+    if (compression == kBiRle4 && bits != 4) return Refused(fileName, kConversionError);
+    if (compression == kBiBitfields && bits != 16 && bits != 32) return Refused(fileName, kConversionError);
+    if (compression > kBiBitfields) return Refused(fileName, kConversionError);
+    if (rle && S32(info + 8) < 0) return Refused(fileName, kConversionError);  // coded files are bottom-up
 
     uint64_t tableEnd = kFileHeader + headerSize;
     if (compression == kBiBitfields) tableEnd += 12;  // the three masks
@@ -106,20 +108,20 @@ Verdict CheckHeaders(const uint8_t* data, size_t size) {
         // A palette has room for 2^bits colours; a count beyond that is a
         // damaged header (the decoder would read pixels as colours).
         uint64_t entries = uint64_t(1) << bits;
-        if (coloursUsed > entries) return Verdict::ConversionError;
+        if (coloursUsed > entries) return Refused(fileName, kConversionError);
         if (coloursUsed != 0) entries = coloursUsed;
         tableEnd += entries * (core ? 3 : 4);
     }
-    if (tableEnd > size) return Verdict::ConversionError;
+    if (tableEnd > size) return Refused(fileName, kConversionError);
 
     const uint32_t offset = U32(data + 10);
     const uint64_t pixelStart = offset != 0 ? offset : tableEnd;
-    if (pixelStart >= size) return Verdict::ConversionError;
+    if (pixelStart >= size) return Refused(fileName, kConversionError);
     if (!rle) {
         const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
-        if (pixelStart + stride * uint64_t(height) > size) return Verdict::ConversionError;
+        if (pixelStart + stride * uint64_t(height) > size) return Refused(fileName, kConversionError);
     }
-    return Verdict::Ok;
+    return platform::Result();
 }
 
 }  // namespace
@@ -127,21 +129,11 @@ Verdict CheckHeaders(const uint8_t* data, size_t size) {
 platform::Result DecodeBmpFile(const char* fileName, RgbImage** out) {
     *out = nullptr;
     std::string bytes;
-    std::string why;
-    if (!ReadWholeFile(fileName, bytes, &why)) {
-        std::string name = fileName ? fileName : "(null)";
-        std::vector<char> text(sizeof kOpenFailed + name.size());
-        std::snprintf(text.data(), text.size(), kOpenFailed, name.c_str());
-        return Refused(nullptr, text.data(), why);
-    }
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    Verdict verdict = bytes.size() > size_t(INT32_MAX) ? Verdict::ConversionError : CheckHeaders(data, bytes.size());
-    switch (verdict) {
-    case Verdict::Ok: break;
-    case Verdict::UnknownFormat: return Refused(fileName, kUnknownFormat);
-    case Verdict::OutOfMemory: return Refused(fileName, kOutOfMemory);
-    case Verdict::ConversionError: return Refused(fileName, kConversionError);
-    }
+    platform::Result read = ReadWholeFile(fileName, bytes);
+    if (!read) return read;
+    if (bytes.size() > size_t(INT32_MAX)) return Refused(fileName, kConversionError);
+    platform::Result checked = CheckHeaders(fileName, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!checked) return checked;
 
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
