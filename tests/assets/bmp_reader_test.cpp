@@ -42,7 +42,7 @@ private:
     }
 };
 
-// The bytes ReadBmpImage must give for a picture: R, G, B, bottom row first.
+// The bytes DecodeBmpFile must give for a picture: R, G, B, bottom row first.
 std::vector<uint8_t> ExpectedRgb(const Rgb* palette, const int (*indices)[kWidth] = kIndices) {
     std::vector<uint8_t> out;
     for (int row = kHeight - 1; row >= 0; --row) {

@@ -1,5 +1,5 @@
 // zelvane-bake's pictures: baked twice into scratch folders, every file read
-// back through the show's own loaders (ReadBmpImage, DecodeJpegFile) and
+// back through the show's own loaders (DecodeBmpFile, DecodeJpegFile) and
 // checked for what the show relies on: sizes, formats, black where a picture
 // is added, masks that match their pictures, the font sheet's cells, the
 // darkness of the space picture that is added over whole scenes.
