@@ -20,7 +20,7 @@
 #include "assets/asset_fixtures.h"
 #include "assets/content_shelf.h"
 #include "assets/mesh_model.h"
-#include "assets/texture_loader.h"
+#include "assets/jpeg_reader.h"
 #include "assets/vertex_animation.h"
 #include "platform/bmp_reader.h"
 #include "platform/message_box.h"
@@ -91,7 +91,7 @@ void BM_MeshLoad(benchmark::State& state) {
     const std::string path = MeshFile(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         MeshModel model;
-        benchmark::DoNotOptimize(model.Load(path.c_str()));
+        benchmark::DoNotOptimize(model.Load(path.c_str()).ok);
     }
     state.SetBytesProcessed(state.iterations() * FileSize(path));
 }
@@ -101,7 +101,7 @@ void BM_AnimationLoad(benchmark::State& state) {
     const std::string path = AnimationFile(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     for (auto _ : state) {
         VertexAnimation animation;
-        benchmark::DoNotOptimize(animation.Load(path.c_str()));
+        benchmark::DoNotOptimize(animation.Load(path.c_str()).ok);
     }
     state.SetBytesProcessed(state.iterations() * FileSize(path));
 }
@@ -109,7 +109,11 @@ BENCHMARK(BM_AnimationLoad)->Args({60, 12, 300})->Args({400, 12, 300})->Args({40
 
 void BM_ReadBmp(benchmark::State& state) {
     const std::string path = BmpFile(int(state.range(0)));
-    for (auto _ : state) FreeRgbImage(ReadBmpImage(path.c_str()));
+    for (auto _ : state) {
+        RgbImage* image = nullptr;
+        DecodeBmpFile(path.c_str(), &image);
+        FreeRgbImage(image);
+    }
     state.SetBytesProcessed(state.iterations() * FileSize(path));
 }
 BENCHMARK(BM_ReadBmp)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
@@ -121,7 +125,9 @@ void BM_DecodeJpeg(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        FreeRgbImage(DecodeJpegFile(base.c_str()));
+        RgbImage* image = nullptr;
+        DecodeJpegFile(base.c_str(), &image);
+        FreeRgbImage(image);
     }
     state.SetBytesProcessed(state.iterations() * int64_t(state.range(0)) * state.range(0) * 3);
 }
@@ -184,17 +190,17 @@ void BM_ShowAssets(benchmark::State& state) {
             bool ok = false;
             if (kind == 0) {
                 MeshModel model;
-                ok = model.Load(path.c_str());
+                ok = model.Load(path.c_str()).ok;
             } else if (kind == 1) {
                 VertexAnimation animation;
-                ok = animation.Load(path.c_str());
+                ok = animation.Load(path.c_str()).ok;
             } else if (kind == 2) {
-                RgbImage* image = DecodeJpegFile(path.c_str());
-                ok = image != nullptr;
+                RgbImage* image = nullptr;
+                ok = DecodeJpegFile(path.c_str(), &image).ok;
                 FreeRgbImage(image);
             } else {
-                RgbImage* image = ReadBmpImage(path.c_str());
-                ok = image != nullptr;
+                RgbImage* image = nullptr;
+                ok = DecodeBmpFile(path.c_str(), &image).ok;
                 FreeRgbImage(image);
             }
             failed += ok ? 0 : 1;

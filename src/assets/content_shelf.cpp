@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "assets/jpeg_reader.h"
 #include "assets/mesh_model.h"
-#include "assets/texture_loader.h"
 #include "assets/vertex_animation.h"
 #include "platform/bmp_reader.h"
 #include "platform/file_system.h"
@@ -12,21 +12,6 @@
 #include "window/texture_upload.h"
 
 namespace {
-
-// The picture into the texture: a new name when it has none yet (its first
-// load failed), else the same name with new contents.
-void PutPicture(GLuint* texture, RgbImage* image, TextureFiltering filtering) {
-    if (*texture == 0) UploadTexture(texture, *image, filtering);
-    else ReplaceTexture(*texture, *image, filtering);
-    FreeRgbImage(image);
-}
-
-// What a held message says without the file name it starts with.
-std::string WithoutFile(std::string line, const std::string& file) {
-    const std::string prefix = file + ": ";
-    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
-    return line;
-}
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -58,32 +43,54 @@ void ContentShelf::Keep(Kind kind, const std::string& file, const char* loadName
     entries_.push_back(entry);
 }
 
+platform::Result ContentShelf::PutPicture(Kind kind, const char* name, GLuint* texture, const Accept& accept) {
+    RgbImage* image = nullptr;
+    const platform::Result result =
+        kind == Kind::BmpPicture ? DecodeBmpFile(name, &image) : DecodeJpegFile(name, &image);
+    if (image && accept(result)) {
+        // BMP pictures go up as one level, linear; JPEG pictures as a full
+        // mipmap chain, trilinear.
+        const TextureFiltering filtering =
+            kind == Kind::BmpPicture ? TextureFiltering::Linear : TextureFiltering::Mipmapped;
+        if (*texture == 0) UploadTexture(texture, *image, filtering);
+        else ReplaceTexture(*texture, *image, filtering);
+    }
+    FreeRgbImage(image);
+    return result;
+}
+
+bool ContentShelf::LoadPicture(Kind kind, GLuint* texture, const char* loadName, const std::string& file) {
+    Keep(kind, file, loadName, texture);
+    // A damaged picture that still decodes is shown as far as it goes.
+    const platform::Result result = PutPicture(kind, loadName, texture, [](const platform::Result&) { return true; });
+    platform::Report(result);
+    return result.ok;
+}
+
 bool ContentShelf::LoadBmpTexture(GLuint* texture, const char* fileName) {
     if (!texture || !fileName) return false;
-    Keep(Kind::BmpPicture, fileName, fileName, texture);
-    RgbImage* image = ReadBmpImage(fileName);
-    if (!image) return false;
-    UploadTexture(texture, *image, TextureFiltering::Linear);
-    FreeRgbImage(image);
-    return true;
+    return LoadPicture(Kind::BmpPicture, texture, fileName, fileName);
 }
 
 bool ContentShelf::LoadJpegTexture(GLuint* texture, const char* baseName) {
     if (!texture || !baseName) return false;
-    Keep(Kind::JpegPicture, std::string(baseName) + ".jpg", baseName, texture);
-    return ::LoadJpegTexture(texture, baseName);
+    return LoadPicture(Kind::JpegPicture, texture, baseName, std::string(baseName) + ".jpg");
 }
 
 bool ContentShelf::LoadModel(MeshModel* model, const char* path) {
     if (!model || !path) return false;
     Keep(Kind::Model, path, path, model);
-    return model->Load(path);
+    const platform::Result result = model->Load(path);
+    platform::Report(result);
+    return result.ok;
 }
 
 bool ContentShelf::LoadAnimation(VertexAnimation* animation, const char* path) {
     if (!animation || !path) return false;
     Keep(Kind::Animation, path, path, animation);
-    return animation->Load(path);
+    const platform::Result result = animation->Load(path);
+    platform::Report(result);
+    return result.ok;
 }
 
 std::vector<std::string> ContentShelf::Files() const {
@@ -92,50 +99,49 @@ std::vector<std::string> ContentShelf::Files() const {
     return files;
 }
 
-bool ContentShelf::ReadAgain(const Entry& entry, const FileStamp& expected, std::string* why, bool* moved) {
-    // The loaders' own messages are held back: a file that fails gets one
-    // line, below. Any complaint counts as a failure, also from a decoder
-    // that would go on (a JPEG cut short decodes with a grey rest).
-    platform::MessageHold hold;
+platform::Result ContentShelf::ReadAgain(const Entry& entry, const FileStamp& expected, bool* moved) {
     const char* name = entry.loadName.c_str();
-    // Whatever was read is used only if the file still stands as it did
-    // before: a writer that went on meanwhile may have left a mix.
-    const auto unmoved = [&] {
+    // Whatever was read is used only if it read clean (a JPEG cut short
+    // decodes with a grey rest, and says so) and the file still stands as
+    // it did before: a writer that went on meanwhile may have left a mix.
+    *moved = false;
+    const auto usable = [&](const platform::Result& read) {
+        if (!read.clean()) return false;
         *moved = !(StampOf(entry.file) == expected);
         return !*moved;
     };
-    *moved = false;
-    bool ok = false;
+    platform::Result read;
+    bool used = false;
     switch (entry.kind) {
         case Kind::BmpPicture:
-        case Kind::JpegPicture: {
-            RgbImage* image = entry.kind == Kind::BmpPicture ? ReadBmpImage(name) : DecodeJpegFile(name);
-            ok = image && hold.empty() && unmoved();
-            if (ok) {
-                PutPicture(static_cast<GLuint*>(entry.target), image,
-                           entry.kind == Kind::BmpPicture ? TextureFiltering::Linear : TextureFiltering::Mipmapped);
-            } else if (image) {
-                FreeRgbImage(image);
-            }
+        case Kind::JpegPicture:
+            read = PutPicture(entry.kind, name, static_cast<GLuint*>(entry.target), [&](const platform::Result& r) {
+                return used = usable(r);
+            });
             break;
-        }
         case Kind::Model: {
             MeshModel fresh;
-            ok = fresh.Load(name) && hold.empty() && unmoved();
-            if (ok) static_cast<MeshModel*>(entry.target)->Swap(fresh);
+            read = fresh.Load(name);
+            used = usable(read);
+            if (used) static_cast<MeshModel*>(entry.target)->Swap(fresh);
             break;
         }
         case Kind::Animation: {
             VertexAnimation fresh;
-            ok = fresh.Load(name) && hold.empty() && unmoved();
-            if (ok) static_cast<VertexAnimation*>(entry.target)->Swap(fresh);
+            read = fresh.Load(name);
+            used = usable(read);
+            if (used) static_cast<VertexAnimation*>(entry.target)->Swap(fresh);
             break;
         }
     }
+    if (used) return platform::Result();
     // A read that failed on a file that moved meanwhile is no verdict either.
-    if (!ok && !*moved && unmoved())
-        *why = hold.empty() ? std::string("it could not be read") : WithoutFile(hold.first(), entry.file);
-    return ok;
+    if (!*moved && !(StampOf(entry.file) == expected)) *moved = true;
+    // Refused: the read's own words (a warning of a read that worked counts
+    // as a failure here).
+    read.ok = false;
+    if (read.what.empty()) read.what = "it could not be read";
+    return read;
 }
 
 ContentShelf::Reload ContentShelf::ReloadChanged() { return Look(true); }
@@ -175,9 +181,8 @@ ContentShelf::Reload ContentShelf::Look(bool all) {
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
             touchedGl = true;
         }
-        std::string why;
         bool moved = false;
-        const bool loaded = ReadAgain(entry, now, &why, &moved);
+        const platform::Result read = ReadAgain(entry, now, &moved);
         if (moved) {
             // Still being written: it starts to settle again.
             entry.seen = StampOf(entry.file);
@@ -187,7 +192,7 @@ ContentShelf::Reload ContentShelf::Look(bool all) {
         }
         entry.stamp = now;  // tried once per change, whatever comes of it
         entry.waiting = false;
-        if (loaded) {
+        if (read.ok) {
             ++result.loaded;
             platform::ReportFile(entry.file.c_str(), "reloaded");
         } else {
@@ -196,7 +201,13 @@ ContentShelf::Reload ContentShelf::Look(bool all) {
             const char* kept = picture                         ? "not reloaded, the old picture stays"
                                : entry.kind == Kind::Model     ? "not reloaded, the old model stays"
                                                                : "not reloaded, the old animation stays";
-            platform::ReportFile(entry.file.c_str(), (std::string(kept) + ": " + why).c_str());
+            // "FILE: not reloaded, the old picture stays: picture not loaded
+            // (REASON)", or with a box's text as the show words it.
+            platform::Result said;
+            said.file = entry.file;
+            said.what = std::string(kept) + ": " + read.what;
+            said.reason = read.reason;
+            platform::Report(said);
         }
     }
     if (touchedGl) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/result.h"
 
 class MeshModel;
 class VertexAnimation;
@@ -44,8 +45,10 @@ public:
     ContentShelf();
     explicit ContentShelf(Clock clock);
 
-    // Each loads exactly as the plain loader does (the same GL calls, the
-    // same messages, the same result) and keeps the file on the shelf.
+    // Each loads the file, keeps it on the shelf and says a failure (or a
+    // warning: a damaged picture shown as far as it decodes, a model that
+    // draws nothing) in one line; true when it loaded. A picture goes into
+    // *texture: a new name when it is 0, else the same name with new contents.
     bool LoadBmpTexture(GLuint* texture, const char* fileName);
     bool LoadJpegTexture(GLuint* texture, const char* baseName);  // baseName + ".jpg"
     bool LoadModel(MeshModel* model, const char* path);
@@ -93,10 +96,21 @@ private:
     // Looks at the entries (all, or the waiting ones) and reads again those
     // that changed and settled.
     Reload Look(bool all);
-    // True when the new version, which stood as `expected`, is in use.
-    // False with *moved set when the file changed while it was read (its
-    // content is not used and nothing is said).
-    bool ReadAgain(const Entry& entry, const FileStamp& expected, std::string* why, bool* moved);
+    // Ok when the new version, which stood as `expected`, is in use; else
+    // why not, as the loader words it. With *moved set the file changed
+    // while it was read (its content is not used and nothing is said).
+    platform::Result ReadAgain(const Entry& entry, const FileStamp& expected, bool* moved);
+
+    // The one way a picture reaches GL, for first loads and reloads alike:
+    // decoded from its file (a BMP file, or a JPEG's base name), put into
+    // *texture when `accept` takes the decoder's result (a new name when it
+    // has none yet, else the same name with new contents, so every scene
+    // that borrowed the name draws the new one), and freed. Says nothing:
+    // the decoder's result is returned.
+    using Accept = std::function<bool(const platform::Result&)>;
+    static platform::Result PutPicture(Kind kind, const char* name, GLuint* texture, const Accept& accept);
+    // A first load through PutPicture, kept on the shelf and reported.
+    bool LoadPicture(Kind kind, GLuint* texture, const char* loadName, const std::string& file);
 
     Clock clock_;
     std::vector<Entry> entries_;

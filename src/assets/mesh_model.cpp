@@ -12,7 +12,7 @@
 
 #include "assets/asset_file.h"
 #include "assets/draw_path.h"
-#include "platform/message_box.h"
+#include "platform/result.h"
 
 namespace {
 
@@ -60,16 +60,15 @@ void MeshModel::Swap(MeshModel& other) {
     std::swap(list_, other.list_);
 }
 
-bool MeshModel::Load(const char* path) {
+platform::Result MeshModel::Load(const char* path) {
     Clear();
     // A file that can't be used leaves the model empty (it draws nothing)
-    // and says why in one line.
-    auto fail = [path](const char* why) {
-        platform::ReportFile(path, "model not loaded", why);
-        return false;
+    // and its result says why.
+    auto fail = [path](const std::string& why) {
+        return platform::Result::Fail(path ? path : "", "model not loaded", why);
     };
     AssetFile file(path);
-    if (!file.IsOpen()) return fail(file.why().c_str());
+    if (!file.IsOpen()) return fail(file.why());
     const uint64_t fileSize = file.Size();
 
     uint8_t header[kHeaderBytes];
@@ -122,7 +121,6 @@ bool MeshModel::Load(const char* path) {
         second[i].objectWord = ReadInt32(tables.get() + (n + i) * kRecordBytes + 4);
     }
 
-    if (n == 0) platform::ReportFile(path, "model holds no objects; it draws nothing");
     headerA = ReadInt32(header);
     headerB = ReadInt32(header + 8);
     objectCount = count;
@@ -139,7 +137,13 @@ bool MeshModel::Load(const char* path) {
         EmitTriangles(nullptr);
         glEndList();
     }
-    return true;
+    // Loaded, but says so when it draws nothing.
+    platform::Result result;
+    if (objectCount == 0) {
+        result.file = path;
+        result.what = "model holds no objects; it draws nothing";
+    }
+    return result;
 }
 
 void MeshModel::EmitTriangles(const float (*tint)[3]) const {

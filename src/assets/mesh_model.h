@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/result.h"
+
 struct MeshObject {
     int32_t vertexCount = 0;
     int32_t objectWord = 0;
@@ -30,12 +32,14 @@ public:
     MeshModel(const MeshModel&) = delete;
     MeshModel& operator=(const MeshModel&) = delete;
 
-    // True when the file was read. A file that is missing, of the wrong length
-    // for its counts, or holds a negative count or a vertex count that is not a
-    // multiple of 3 leaves the model empty (safe to draw) and gives false.
+    // Ok when the file was read (saying so when it holds no objects). A file
+    // that is missing, of the wrong length for its counts, or holds a negative
+    // count or a vertex count that is not a multiple of 3 leaves the model
+    // empty (safe to draw) and fails with "model not loaded" and why. Nothing
+    // is reported here.
     // With a GL context current, the triangles are compiled into a display
     // list here (without one, the model draws in immediate mode).
-    bool Load(const char* path);
+    platform::Result Load(const char* path);
     // Exchanges everything the two models hold, so a model loaded on the
     // side can take a live one's place (the old content leaves with the
     // other object). A member added to the class belongs in here too.

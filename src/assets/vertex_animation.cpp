@@ -8,7 +8,7 @@
 
 #include "assets/asset_file.h"
 #include "assets/draw_path.h"
-#include "platform/message_box.h"
+#include "platform/result.h"
 
 namespace {
 
@@ -42,16 +42,15 @@ void VertexAnimation::Swap(VertexAnimation& other) {
     std::swap(vertexData_, other.vertexData_);
 }
 
-bool VertexAnimation::Load(const char* path) {
+platform::Result VertexAnimation::Load(const char* path) {
     Clear();
     // A file that can't be used leaves the animation empty (it draws
-    // nothing) and says why in one line.
-    auto fail = [path](const char* why) {
-        platform::ReportFile(path, "animation not loaded", why);
-        return false;
+    // nothing) and its result says why.
+    auto fail = [path](const std::string& why) {
+        return platform::Result::Fail(path ? path : "", "animation not loaded", why);
     };
     AssetFile file(path);
-    if (!file.IsOpen()) return fail(file.why().c_str());
+    if (!file.IsOpen()) return fail(file.why());
     const uint64_t fileSize = file.Size();
 
     uint8_t header[kHeaderBytes];
@@ -113,13 +112,18 @@ bool VertexAnimation::Load(const char* path) {
     }
 
     // Playing shows frames 0 .. F - 2 only.
-    if (count < 2) platform::ReportFile(path, "animation holds fewer than two frames; it draws nothing");
     frameCount = count;
     frames = frameTable.release();
     objects_ = objectTable.release();
     vertexData_ = data.release();
     currentFrame = 0;
-    return true;
+    // Loaded, but says so when it draws nothing.
+    platform::Result result;
+    if (frameCount < 2) {
+        result.file = path;
+        result.what = "animation holds fewer than two frames; it draws nothing";
+    }
+    return result;
 }
 
 void VertexAnimation::DrawFrame(int frame, float x, float y, float z, float angle, float sx, float sy, float sz,

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/result.h"
+
 struct AnimationObject {
     int32_t vertexCount = 0;
     float* positions = nullptr;  // 3 per vertex
@@ -30,9 +32,11 @@ public:
     VertexAnimation(const VertexAnimation&) = delete;
     VertexAnimation& operator=(const VertexAnimation&) = delete;
 
-    // True when the file was read; a missing or damaged file leaves the
-    // animation empty (every draw draws nothing) and gives false.
-    bool Load(const char* path);
+    // Ok when the file was read (saying so when it has fewer than two
+    // frames); a missing or damaged file leaves the animation empty (every
+    // draw draws nothing) and fails with "animation not loaded" and why.
+    // Nothing is reported here.
+    platform::Result Load(const char* path);
     // Exchanges everything the two animations hold, so an animation loaded
     // on the side can take a live one's place (the old content leaves with
     // the other object). A member added to the class belongs in here too.

@@ -1,4 +1,4 @@
-// ReadBmpImage: checks the file and its headers against the file's real
+// DecodeBmpFile: checks the file and its headers against the file's real
 // length, then lets SDL2's BMP loader decode the pixels (every bit depth,
 // palettes, bit-field masks, RLE4/RLE8, top-down rows) and converts the result
 // to packed 24-bit R, G, B rows, bottom row first.
@@ -34,15 +34,12 @@ const uint32_t kBiRle8 = 1;
 const uint32_t kBiRle4 = 2;
 const uint32_t kBiBitfields = 3;
 
-// The box shows the reader's own text; the stderr line names the file too.
-void Report(const char* fileName, const char* text, const char* reason = nullptr) {
-    platform::Message message;
-    message.title = "Error";
-    message.text = text;
-    message.file = fileName;
-    message.reason = reason;
-    message.box = true;
-    platform::Report(message);
+// A refused file: the box shows the reader's own text; the stderr line
+// names the file too.
+platform::Result Refused(const char* fileName, const char* text, const std::string& reason = std::string()) {
+    platform::Result result = platform::Result::Fail(fileName ? fileName : "", text, reason);
+    result.box = "Error";
+    return result;
 }
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -51,35 +48,37 @@ uint32_t U32(const uint8_t* p) {
 }
 int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
 
-// Reads a whole regular file. False with the reason when it can't be opened
-// or read, or is empty.
-bool ReadWholeFile(const char* fileName, std::string& out, std::string* why) {
-    FILE* file = platform::OpenRegularFile(fileName, why);
-    if (!file) return false;
+// Reads a whole regular file. Refused with the system's reason when it
+// can't be opened or read, or is empty (the text names the file).
+platform::Result ReadWholeFile(const char* fileName, std::string& out) {
+    std::string why;
+    FILE* file = platform::OpenRegularFile(fileName, &why);
     struct stat info;
-    bool ok = fstat(fileno(file), &info) == 0 && info.st_size > 0;
-    if (!ok) *why = "empty file";
+    bool ok = file && fstat(fileno(file), &info) == 0 && info.st_size > 0;
+    if (file && !ok) why = "empty file";
     if (ok) {
         out.resize(size_t(info.st_size));
         ok = std::fread(&out[0], 1, out.size(), file) == out.size();
-        if (!ok) *why = "read error";
+        if (!ok) why = "read error";
     }
-    std::fclose(file);
-    return ok;
+    if (file) std::fclose(file);
+    if (ok) return platform::Result();
+    const std::string name = fileName ? fileName : "(null)";
+    std::vector<char> text(sizeof kOpenFailed + name.size());
+    std::snprintf(text.data(), text.size(), kOpenFailed, name.c_str());
+    return Refused(nullptr, text.data(), why);
 }
-
-enum class Verdict { Ok, UnknownFormat, OutOfMemory, ConversionError };
 
 // The checks that come before decoding: the header size first, then that the
 // file really holds the header, the colour table and (uncompressed) every
 // pixel row it promises.
-Verdict CheckHeaders(const uint8_t* data, size_t size) {
+platform::Result CheckHeaders(const char* fileName, const uint8_t* data, size_t size) {
     const size_t kFileHeader = 14;
-    if (size < kFileHeader + 4) return Verdict::ConversionError;
+    if (size < kFileHeader + 4) return Refused(fileName, kConversionError);
     const uint32_t headerSize = U32(data + kFileHeader);
-    if (headerSize != 40 && headerSize != 12) return Verdict::UnknownFormat;
-    if (data[0] != 'B' || data[1] != 'M') return Verdict::ConversionError;
-    if (size < kFileHeader + headerSize) return Verdict::ConversionError;
+    if (headerSize != 40 && headerSize != 12) return Refused(fileName, kUnknownFormat);
+    if (data[0] != 'B' || data[1] != 'M') return Refused(fileName, kConversionError);
+    if (size < kFileHeader + headerSize) return Refused(fileName, kConversionError);
 
     const uint8_t* info = data + kFileHeader;
     const bool core = headerSize == 12;
@@ -89,19 +88,19 @@ Verdict CheckHeaders(const uint8_t* data, size_t size) {
     const uint32_t compression = core ? kBiRgb : U32(info + 16);
     const uint32_t coloursUsed = core ? 0 : U32(info + 32);
     if (height < 0) height = -height;
-    if (width <= 0 || height <= 0) return Verdict::ConversionError;
-    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return Verdict::OutOfMemory;
+    if (width <= 0 || height <= 0) return Refused(fileName, kConversionError);
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return Refused(fileName, kOutOfMemory);
 
     switch (bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return Verdict::ConversionError;
+    default: return Refused(fileName, kConversionError);
     }
     const bool rle = compression == kBiRle8 || compression == kBiRle4;
-    if (compression == kBiRle8 && bits != 8) return Verdict::ConversionError;
-    if (compression == kBiRle4 && bits != 4) return Verdict::ConversionError;
-    if (compression == kBiBitfields && bits != 16 && bits != 32) return Verdict::ConversionError;
-    if (compression > kBiBitfields) return Verdict::ConversionError;
-    if (rle && S32(info + 8) < 0) return Verdict::ConversionError;  // coded files are bottom-up
+    if (compression == kBiRle8 && bits != 8) return Refused(fileName, kConversionError);
+    if (compression == kBiRle4 && bits != 4) return Refused(fileName, kConversionError);
+    if (compression == kBiBitfields && bits != 16 && bits != 32) return Refused(fileName, kConversionError);
+    if (compression > kBiBitfields) return Refused(fileName, kConversionError);
+    if (rle && S32(info + 8) < 0) return Refused(fileName, kConversionError);  // coded files are bottom-up
 
     uint64_t tableEnd = kFileHeader + headerSize;
     if (compression == kBiBitfields) tableEnd += 12;  // the three masks
@@ -109,50 +108,39 @@ Verdict CheckHeaders(const uint8_t* data, size_t size) {
         // A palette has room for 2^bits colours; a count beyond that is a
         // damaged header (the decoder would read pixels as colours).
         uint64_t entries = uint64_t(1) << bits;
-        if (coloursUsed > entries) return Verdict::ConversionError;
+        if (coloursUsed > entries) return Refused(fileName, kConversionError);
         if (coloursUsed != 0) entries = coloursUsed;
         tableEnd += entries * (core ? 3 : 4);
     }
-    if (tableEnd > size) return Verdict::ConversionError;
+    if (tableEnd > size) return Refused(fileName, kConversionError);
 
     const uint32_t offset = U32(data + 10);
     const uint64_t pixelStart = offset != 0 ? offset : tableEnd;
-    if (pixelStart >= size) return Verdict::ConversionError;
+    if (pixelStart >= size) return Refused(fileName, kConversionError);
     if (!rle) {
         const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
-        if (pixelStart + stride * uint64_t(height) > size) return Verdict::ConversionError;
+        if (pixelStart + stride * uint64_t(height) > size) return Refused(fileName, kConversionError);
     }
-    return Verdict::Ok;
+    return platform::Result();
 }
 
 }  // namespace
 
-RgbImage* ReadBmpImage(const char* fileName) {
+platform::Result DecodeBmpFile(const char* fileName, RgbImage** out) {
+    *out = nullptr;
     std::string bytes;
-    std::string why;
-    if (!ReadWholeFile(fileName, bytes, &why)) {
-        std::string name = fileName ? fileName : "(null)";
-        std::vector<char> text(sizeof kOpenFailed + name.size());
-        std::snprintf(text.data(), text.size(), kOpenFailed, name.c_str());
-        Report(nullptr, text.data(), why.c_str());
-        return nullptr;
-    }
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    Verdict verdict = bytes.size() > size_t(INT32_MAX) ? Verdict::ConversionError : CheckHeaders(data, bytes.size());
-    switch (verdict) {
-    case Verdict::Ok: break;
-    case Verdict::UnknownFormat: Report(fileName, kUnknownFormat); return nullptr;
-    case Verdict::OutOfMemory: Report(fileName, kOutOfMemory); return nullptr;
-    case Verdict::ConversionError: Report(fileName, kConversionError); return nullptr;
-    }
+    platform::Result read = ReadWholeFile(fileName, bytes);
+    if (!read) return read;
+    if (bytes.size() > size_t(INT32_MAX)) return Refused(fileName, kConversionError);
+    platform::Result checked = CheckHeaders(fileName, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!checked) return checked;
 
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
     SDL_Surface* rgb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
     if (decoded) SDL_FreeSurface(decoded);
     if (!rgb) {
-        Report(fileName, std::strcmp(SDL_GetError(), "Out of memory") == 0 ? kOutOfMemory : kConversionError);
-        return nullptr;
+        return Refused(fileName, std::strcmp(SDL_GetError(), "Out of memory") == 0 ? kOutOfMemory : kConversionError);
     }
 
     const int width = rgb->w;
@@ -161,8 +149,7 @@ RgbImage* ReadBmpImage(const char* fileName) {
     RgbImage* image = AllocateRgbImage(width, height);
     if (!image) {
         SDL_FreeSurface(rgb);
-        Report(fileName, kOutOfMemory);
-        return nullptr;
+        return Refused(fileName, kOutOfMemory);
     }
     // The surface's rows run from the top; ours start at the bottom.
     bool locked = SDL_MUSTLOCK(rgb) ? SDL_LockSurface(rgb) == 0 : true;
@@ -177,8 +164,14 @@ RgbImage* ReadBmpImage(const char* fileName) {
     SDL_FreeSurface(rgb);
     if (!locked) {
         FreeRgbImage(image);
-        Report(fileName, kConversionError);
-        return nullptr;
+        return Refused(fileName, kConversionError);
     }
+    *out = image;
+    return platform::Result();
+}
+
+RgbImage* ReadBmpImage(const char* fileName) {
+    RgbImage* image = nullptr;
+    platform::Report(DecodeBmpFile(fileName, &image));
     return image;
 }

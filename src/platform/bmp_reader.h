@@ -1,8 +1,16 @@
-// ReadBmpImage: a Windows BMP file as 24-bit R, G, B rows, bottom row first,
-// no row padding. On failure shows a box titled "Error" and returns null.
+// DecodeBmpFile: a Windows BMP file as 24-bit R, G, B rows, bottom row first,
+// no row padding.
 #pragma once
 
+#include "platform/result.h"
 #include "platform/rgb_image.h"
 
-// Release the picture with FreeRgbImage.
+// Reads the file into *image (release it with FreeRgbImage). On failure
+// *image is null and the result says why as the show's "Error" box words it
+// ("Unknown DIB file format.", "Failed to open DIB file NAME." with the
+// system's reason); it is not reported here.
+platform::Result DecodeBmpFile(const char* fileName, RgbImage** image);
+
+// DecodeBmpFile that reports its own failure: for GlWindow::LoadBmpTexture
+// alone, and goes with it. The show's pictures load through ContentShelf.
 RgbImage* ReadBmpImage(const char* fileName);

@@ -70,36 +70,9 @@ void SetMessageSink(MessageSink sink, void* user) {
     gSinkUser = user;
 }
 
-namespace {
-MessageHold* gHold = nullptr;
-}  // namespace
-
-MessageHold::MessageHold() : previous_(gHold) { gHold = this; }
-
-MessageHold::~MessageHold() { gHold = previous_; }
-
-void MessageHold::Keep(const std::string& line) { lines_.push_back(line); }
-
 void Report(const Message& message) {
-    std::string line;
-    if (message.title && *message.title) line += Cp1254ToUtf8(message.title) + ": ";
-    if (message.file && *message.file) line += std::string(message.file) + ": ";
-    std::string text = Cp1254ToUtf8(message.text);
-    // One line, whatever line breaks the text carries.
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') c = ' ';
-    }
-    line += text;
-    if (message.reason && *message.reason) line += std::string(" (") + message.reason + ")";
-
-    if (gHold) {
-        // A box is kept as the show words it, with the system's reason.
-        std::string kept = message.box ? text : line;
-        if (message.box && message.reason && *message.reason) kept += std::string(" (") + message.reason + ")";
-        gHold->Keep(kept);
-        return;
-    }
+    const std::string line = LineOf(Cp1254ToUtf8(message.title), message.file ? message.file : "",
+                                    Cp1254ToUtf8(message.text), message.reason ? message.reason : "");
     if (gSink) {
         if (message.box) gSink(gSinkUser, message.title ? message.title : "", message.text ? message.text : "");
         else gSink(gSinkUser, "", line.c_str());
@@ -113,6 +86,18 @@ void Report(const Message& message) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, Cp1254ToUtf8(message.title).c_str(),
                                  Cp1254ToUtf8(message.text).c_str(), SdlWindowOf(message.owner));
     }
+}
+
+void Report(const Result& result, PlatformWindow* owner) {
+    if (result.what.empty()) return;
+    Message message;
+    message.title = result.box.empty() ? nullptr : result.box.c_str();
+    message.text = result.what.c_str();
+    message.file = result.file.c_str();
+    message.reason = result.reason.c_str();
+    message.box = !result.box.empty();
+    message.owner = owner;
+    Report(message);
 }
 
 namespace {

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "platform/result.h"
 
 namespace platform {
 
@@ -30,6 +31,9 @@ struct Message {
 };
 // The one way messages reach the user.
 void Report(const Message& message);
+// A result that has something to say, said once: its line (and its box,
+// when it has a box title). Nothing for a clean result.
+void Report(const Result& result, PlatformWindow* owner = nullptr);
 // A line on stderr: "zelvane: text".
 void ReportLine(const char* text);
 // A line on stderr about one file: "zelvane: file: text[ (reason)]".
@@ -45,27 +49,5 @@ using MessageSink = void (*)(void* user, const char* title, const char* text);
 void SetMessageSink(MessageSink sink, void* user);
 
 std::string Cp1254ToUtf8(const char* text);
-
-// Holds back every message reported while it lives (no line, no box) and
-// keeps them, so that the caller can say in one line of its own what went
-// wrong. Holds nest; the one made last gets the messages.
-class MessageHold {
-public:
-    MessageHold();
-    ~MessageHold();
-    MessageHold(const MessageHold&) = delete;
-    MessageHold& operator=(const MessageHold&) = delete;
-
-    bool empty() const { return lines_.empty(); }
-    // The first message held: a box's text with the system's reason, or a
-    // line as it would read after "zelvane: "; empty when none came.
-    std::string first() const { return lines_.empty() ? std::string() : lines_.front(); }
-
-private:
-    friend void Report(const Message& message);
-    void Keep(const std::string& line);
-    MessageHold* previous_;
-    std::vector<std::string> lines_;
-};
 
 }  // namespace platform

@@ -11,7 +11,31 @@
 #include <string>
 #include <vector>
 
+#include "assets/jpeg_reader.h"
+#include "platform/bmp_reader.h"
+#include "platform/message_box.h"
+
 namespace fixtures {
+
+// A picture decoded with its result said, as the content shelf says it: the
+// box and the line the user sees. Null when it was refused.
+inline RgbImage* ReadBmpReported(const char* file) {
+    RgbImage* image = nullptr;
+    platform::Report(DecodeBmpFile(file, &image));
+    return image;
+}
+inline RgbImage* DecodeJpegReported(const char* baseName) {
+    RgbImage* image = nullptr;
+    platform::Report(DecodeJpegFile(baseName, &image));
+    return image;
+}
+// A model or an animation loaded with its result said; true when it loaded.
+template <class Loader>
+bool LoadReported(Loader& loader, const char* file) {
+    const platform::Result result = loader.Load(file);
+    platform::Report(result);
+    return result.ok;
+}
 
 class Bytes {
 public:

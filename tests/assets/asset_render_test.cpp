@@ -9,8 +9,8 @@
 
 #include "asset_fixtures.h"
 #include "assets/bitmap_font.h"
+#include "assets/content_shelf.h"
 #include "assets/mesh_model.h"
-#include "assets/texture_loader.h"
 #include "platform/message_box.h"
 #include "window/gl_window.h"
 #include "window/texture_upload.h"
@@ -73,6 +73,7 @@ protected:
 
     TestGlContext context;
     GlWindow window;
+    ContentShelf shelf;  // the one way pictures reach GL
     ScratchDir dir;
 };
 
@@ -95,7 +96,7 @@ TEST_F(AssetRender, BmpWithOddWidthShowsEveryPixelInPlace) {
         b.U8(0);
     }
     GLuint texture = 0;
-    window.LoadBmpTexture(&texture, dir.Write("odd.bmp", b.data).c_str());
+    ASSERT_TRUE(shelf.LoadBmpTexture(&texture, dir.Write("odd.bmp", b.data).c_str()));
     ASSERT_NE(texture, 0u);
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -118,7 +119,7 @@ TEST_F(AssetRender, JpegWithOddSidesIsRescaledAndUpright) {
                            "-append -quality 95 '" + dir.File("odd.jpg") + "'").c_str()),
               0);
     GLuint texture = 0;
-    ASSERT_TRUE(LoadJpegTexture(&texture, dir.File("odd").c_str()));
+    ASSERT_TRUE(shelf.LoadJpegTexture(&texture, dir.File("odd").c_str()));
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
@@ -189,7 +190,7 @@ protected:
             }
         }
         GLuint texture = 0;
-        window.LoadBmpTexture(&texture, dir.Write("font.bmp", b.data).c_str());
+        shelf.LoadBmpTexture(&texture, dir.Write("font.bmp", b.data).c_str());
         return texture;
     }
 };

@@ -1,4 +1,4 @@
-// ReadBmpImage over every bit depth and header kind, from files written by an
+// DecodeBmpFile over every bit depth and header kind, from files written by an
 // independent writer (this test, byte by byte, and ImageMagick when present),
 // and the messages for files it must refuse.
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ private:
     }
 };
 
-// The bytes ReadBmpImage must give for a picture: R, G, B, bottom row first.
+// The bytes DecodeBmpFile must give for a picture: R, G, B, bottom row first.
 std::vector<uint8_t> ExpectedRgb(const Rgb* palette, const int (*indices)[kWidth] = kIndices) {
     std::vector<uint8_t> out;
     for (int row = kHeight - 1; row >= 0; --row) {
@@ -181,7 +181,7 @@ TEST_P(BmpDepths, ComeOutAsRgbRowsBottomFirst) {
     const Layout& layout = GetParam().layout;
     // At 16 bits a channel keeps 5 or 6 bits: pick colours those hold exactly.
     const Rgb coarse[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-    RgbImage* image = ReadBmpImage(dir.Write("p.bmp", WriteBmp(layout, coarse)).c_str());
+    RgbImage* image = ReadBmpReported(dir.Write("p.bmp", WriteBmp(layout, coarse)).c_str());
     ASSERT_NE(image, nullptr) << (messages.texts.empty() ? "" : messages.texts[0]);
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(image->width, kWidth);
@@ -245,7 +245,7 @@ TEST(BmpReader, OneBitPictures) {
         else b.I32(40).I32(kWidth).I32(kHeight).U16(1).U16(1).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
         b.Raw(table.data).Raw(bits);
         ScratchDir dir;
-        RgbImage* image = ReadBmpImage(dir.Write("one.bmp", b.data).c_str());
+        RgbImage* image = ReadBmpReported(dir.Write("one.bmp", b.data).c_str());
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(std::vector<uint8_t>(image->pixels, image->pixels + kWidth * kHeight * 3),
                   ExpectedRgb(palette, twoTone));
@@ -303,7 +303,7 @@ TEST(BmpReader, RefusedFilesShowOneErrorBoxEach) {
     for (const RefusedCase& c : RefusedFiles()) {
         SCOPED_TRACE(c.name);
         Messages messages;
-        EXPECT_EQ(ReadBmpImage(dir.Write("bad.bmp", c.bytes).c_str()), nullptr);
+        EXPECT_EQ(ReadBmpReported(dir.Write("bad.bmp", c.bytes).c_str()), nullptr);
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_EQ(messages.titles[0], "Error");
         EXPECT_EQ(messages.texts[0], c.text);
@@ -318,7 +318,7 @@ TEST(BmpReader, TheLineOnStderrNamesTheFile) {
     const std::string name = dir.Write("named.bmp", bad);
     platform::SetDialogsEnabled(false);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ReadBmpImage(name.c_str()), nullptr);
+    EXPECT_EQ(ReadBmpReported(name.c_str()), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelvane: Error: " + name + ": Image file conversion error.\n");
 }
 
@@ -329,7 +329,7 @@ TEST(BmpReader, MissingEmptyOrSpecialFileNamesTheFile) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     for (const std::string& name : {dir.File("nowhere.bmp"), dir.Write("empty.bmp", {}), dir.Path(), fifo}) {
         Messages messages;
-        EXPECT_EQ(ReadBmpImage(name.c_str()), nullptr);
+        EXPECT_EQ(ReadBmpReported(name.c_str()), nullptr);
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_EQ(messages.titles[0], "Error");
         EXPECT_EQ(messages.texts[0], "Failed to open DIB file " + name + ".\n");
@@ -374,7 +374,7 @@ TEST(BmpReader, ReadsWhatImageMagickWrites) {
             "convert '" + source + "' " + kind.options + "'" + target + "' > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
         Messages messages;
-        RgbImage* image = ReadBmpImage(target.c_str());
+        RgbImage* image = ReadBmpReported(target.c_str());
         ASSERT_NE(image, nullptr) << (messages.texts.empty() ? "" : messages.texts[0]);
         EXPECT_EQ(image->width, w);
         EXPECT_EQ(image->height, h);

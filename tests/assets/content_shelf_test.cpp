@@ -185,6 +185,25 @@ TEST_F(ContentShelfTest, AJpegCutShortIsRefusedAndAMissingPictureThatAppearsGets
     EXPECT_TRUE(Near(FirstTexel(late), 255, 255, 255));
 }
 
+// First loads and reloads go one way: a picture loaded into a texture that
+// already has a name goes in under that name, whatever kind it was before.
+TEST_F(ContentShelfTest, APictureLoadedIntoANamedTextureKeepsTheName) {
+    REQUIRE_GL(gl);
+    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
+    Picture(dir.File("a.bmp"), "red", 8);
+    Picture(dir.File("b.jpg"), "blue", 16);
+    GLuint texture = 0;
+    ASSERT_TRUE(shelf.LoadBmpTexture(&texture, dir.File("a.bmp").c_str()));
+    const GLuint lent = texture;
+    ASSERT_TRUE(shelf.LoadJpegTexture(&texture, dir.File("b").c_str()));
+    EXPECT_EQ(texture, lent);
+    GLint width = 0;
+    EXPECT_TRUE(Near(FirstTexel(lent, &width), 0, 0, 255));
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(shelf.Files(), (std::vector<std::string>{dir.File("b.jpg")}));
+    EXPECT_TRUE(messages.lines.empty());
+}
+
 TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileReplacesThem) {
     REQUIRE_GL(gl);
     const std::string modelFile = dir.Write("m.bin", MeshFile({NumberedObject(0, 3)}));

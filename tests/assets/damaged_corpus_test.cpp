@@ -13,7 +13,7 @@
 
 #include "asset_fixtures.h"
 #include "assets/mesh_model.h"
-#include "assets/texture_loader.h"
+#include "assets/jpeg_reader.h"
 #include "assets/vertex_animation.h"
 #include "platform/bmp_reader.h"
 #include "platform/message_box.h"
@@ -72,7 +72,7 @@ TEST(DamagedCorpus, ModelsLoadEmptyOrConsistent) {
         MeshModel model;
         Lines lines;
         const std::string file = dir.Write("m.bin", bytes);
-        if (model.Load(file.c_str())) {
+        if (LoadReported(model, file.c_str())) {
             ++accepted;
             if (model.objectCount == 0) ExpectOneLineNaming(lines, file);  // says it draws nothing
             else EXPECT_TRUE(lines.texts.empty());
@@ -98,7 +98,7 @@ TEST(DamagedCorpus, AnimationsLoadEmptyOrConsistent) {
         VertexAnimation animation;
         Lines lines;
         const std::string file = dir.Write("a.abin", bytes);
-        if (animation.Load(file.c_str())) {
+        if (LoadReported(animation, file.c_str())) {
             if (animation.frameCount < 2) ExpectOneLineNaming(lines, file);  // says it draws nothing
             else EXPECT_TRUE(lines.texts.empty());
             uint64_t objects = 0, vertices = 0;
@@ -157,7 +157,7 @@ TEST(DamagedCorpus, BmpFilesFailWithOneMessageOrGiveWholePictures) {
     for (const std::vector<uint8_t>& good : seeds) {
         for (const std::vector<uint8_t>& bytes : Variants(good, 14, seed++)) {
             messages = 0;
-            RgbImage* image = ReadBmpImage(dir.Write("p.bmp", bytes).c_str());
+            RgbImage* image = ReadBmpReported(dir.Write("p.bmp", bytes).c_str());
             if (image) {
                 EXPECT_EQ(messages, 0);
                 EXPECT_GT(image->width, 0);
@@ -183,22 +183,22 @@ TEST(DamagedCorpus, SpecialFilesAreRefusedAtOnce) {
     {
         Lines lines;
         MeshModel model;
-        EXPECT_FALSE(model.Load(dir.File("m.bin").c_str()));
+        EXPECT_FALSE(LoadReported(model, dir.File("m.bin").c_str()));
         ExpectOneLineNaming(lines, dir.File("m.bin"));
         EXPECT_NE(lines.texts[0].find("not a regular file"), std::string::npos);
     }
     {
         Lines lines;
         VertexAnimation animation;
-        EXPECT_FALSE(animation.Load(dir.Path().c_str()));
+        EXPECT_FALSE(LoadReported(animation, dir.Path().c_str()));
         ExpectOneLineNaming(lines, dir.Path());
         lines.texts.clear();
-        EXPECT_FALSE(animation.Load(dir.File("a.abin").c_str()));
+        EXPECT_FALSE(LoadReported(animation, dir.File("a.abin").c_str()));
         ExpectOneLineNaming(lines, dir.File("a.abin"));
     }
     {
         Lines lines;
-        EXPECT_EQ(DecodeJpegFile(dir.File("p").c_str()), nullptr);
+        EXPECT_EQ(DecodeJpegReported(dir.File("p").c_str()), nullptr);
         ExpectOneLineNaming(lines, dir.File("p.jpg"));
     }
 }
@@ -226,7 +226,7 @@ TEST(DamagedCorpus, JpegFilesNeverEndTheProgram) {
     for (const std::vector<uint8_t>& good : seeds) {
         for (const std::vector<uint8_t>& bytes : Variants(good, 0, seed++)) {
             dir.Write("d.jpg", bytes);
-            RgbImage* image = DecodeJpegFile(dir.File("d").c_str());
+            RgbImage* image = DecodeJpegReported(dir.File("d").c_str());
             if (!image) {
                 ++refused;
                 continue;

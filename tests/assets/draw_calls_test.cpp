@@ -14,9 +14,9 @@
 
 #include "asset_fixtures.h"
 #include "assets/bitmap_font.h"
+#include "assets/content_shelf.h"
 #include "assets/draw_path.h"
 #include "assets/mesh_model.h"
-#include "assets/texture_loader.h"
 #include "assets/vertex_animation.h"
 #include "platform/message_box.h"
 #include "window/gl_window.h"
@@ -440,13 +440,14 @@ protected:
     }
     ScratchDir dir;
     GlWindow window;
+    ContentShelf shelf;  // the one way pictures reach GL
     std::vector<std::string> messages;  // boxes
     std::vector<std::string> lines;
 };
 
 TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
-    GLuint texture = 77;
-    window.LoadBmpTexture(&texture, WriteBmp().c_str());
+    GLuint texture = 0;
+    EXPECT_TRUE(shelf.LoadBmpTexture(&texture, WriteBmp().c_str()));
     EXPECT_EQ(texture, 1u);
     const CallList want = {
         {"glGenTextures", {1}},
@@ -462,7 +463,7 @@ TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
 
 TEST_F(TextureCalls, MissingBmpShowsOneMessageAndLeavesTheVariable) {
     GLuint texture = 77;
-    window.LoadBmpTexture(&texture, dir.File("gone.bmp").c_str());
+    EXPECT_FALSE(shelf.LoadBmpTexture(&texture, dir.File("gone.bmp").c_str()));
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(glrec::Calls().empty());
     ASSERT_EQ(messages.size(), 1u);
@@ -472,8 +473,8 @@ TEST_F(TextureCalls, MissingBmpShowsOneMessageAndLeavesTheVariable) {
 TEST_F(TextureCalls, JpegBuildsMipmapsWithTrilinearFilteringAndModulate) {
     if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
     ASSERT_EQ(std::system(("convert -size 12x5 xc:orange '" + dir.File("j.jpg") + "'").c_str()), 0);
-    GLuint texture = 77;
-    EXPECT_TRUE(LoadJpegTexture(&texture, dir.File("j").c_str()));
+    GLuint texture = 0;
+    EXPECT_TRUE(shelf.LoadJpegTexture(&texture, dir.File("j").c_str()));
     EXPECT_EQ(texture, 1u);
     const CallList want = {
         {"glGenTextures", {1}},
@@ -490,9 +491,9 @@ TEST_F(TextureCalls, JpegBuildsMipmapsWithTrilinearFilteringAndModulate) {
 TEST_F(TextureCalls, FailedJpegLoadsMakeNoTextureAndShowNothing) {
     dir.Write("broken.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0});
     GLuint texture = 77;
-    EXPECT_FALSE(LoadJpegTexture(&texture, nullptr));
-    EXPECT_FALSE(LoadJpegTexture(&texture, dir.File("missing").c_str()));
-    EXPECT_FALSE(LoadJpegTexture(&texture, dir.File("broken").c_str()));
+    EXPECT_FALSE(shelf.LoadJpegTexture(&texture, nullptr));
+    EXPECT_FALSE(shelf.LoadJpegTexture(&texture, dir.File("missing").c_str()));
+    EXPECT_FALSE(shelf.LoadJpegTexture(&texture, dir.File("broken").c_str()));
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(glrec::Calls().empty()) << glrec::Dump();
     EXPECT_TRUE(messages.empty()) << "no box";

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "asset_fixtures.h"
-#include "assets/texture_loader.h"
+#include "assets/jpeg_reader.h"
 
 using namespace fixtures;
 
@@ -59,7 +59,7 @@ TEST(JpegDecode, EveryKindComesOutAsRgbBottomRowFirst) {
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        RgbImage* image = DecodeJpegFile(WriteQuadrants(dir, "q", kind.options).c_str());
+        RgbImage* image = DecodeJpegReported(WriteQuadrants(dir, "q", kind.options).c_str());
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, 16);
         EXPECT_EQ(image->height, 16);
@@ -83,11 +83,11 @@ TEST(JpegDecode, NamesGetJpgAppendedOnce) {
     if (!HaveConvert()) GTEST_SKIP() << "ImageMagick is not installed";
     ScratchDir dir;
     WriteQuadrants(dir, "picture.jpg", "");  // the file on disk is picture.jpg.jpg
-    RgbImage* image = DecodeJpegFile(dir.File("picture.jpg").c_str());
+    RgbImage* image = DecodeJpegReported(dir.File("picture.jpg").c_str());
     EXPECT_NE(image, nullptr);
     FreeRgbImage(image);
-    EXPECT_EQ(DecodeJpegFile(dir.File("picture").c_str()), nullptr);
-    EXPECT_EQ(DecodeJpegFile(nullptr), nullptr);
+    EXPECT_EQ(DecodeJpegReported(dir.File("picture").c_str()), nullptr);
+    EXPECT_EQ(DecodeJpegReported(nullptr), nullptr);
 }
 
 TEST(JpegDecode, BaseNamesLongerThan245CharactersAreRefused) {
@@ -99,10 +99,10 @@ TEST(JpegDecode, BaseNamesLongerThan245CharactersAreRefused) {
     ASSERT_EQ(fits.size(), 245u);
     WriteQuadrants(dir, fits.substr(prefix.size()), "");
     WriteQuadrants(dir, tooLong.substr(prefix.size()), "");
-    RgbImage* image = DecodeJpegFile(fits.c_str());
+    RgbImage* image = DecodeJpegReported(fits.c_str());
     EXPECT_NE(image, nullptr);
     FreeRgbImage(image);
-    EXPECT_EQ(DecodeJpegFile(tooLong.c_str()), nullptr);
+    EXPECT_EQ(DecodeJpegReported(tooLong.c_str()), nullptr);
 }
 
 TEST(JpegDecode, RejectedDataIsOneFailedPictureWithTheFileNamed) {
@@ -110,7 +110,7 @@ TEST(JpegDecode, RejectedDataIsOneFailedPictureWithTheFileNamed) {
     const std::string base = dir.File("bad");
     dir.Write("bad.jpg", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     testing::internal::CaptureStderr();
-    RgbImage* image = DecodeJpegFile(base.c_str());
+    RgbImage* image = DecodeJpegReported(base.c_str());
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(image, nullptr);
     EXPECT_NE(errors.find(base + ".jpg: "), std::string::npos) << errors;
@@ -133,7 +133,7 @@ TEST(JpegDecode, AFileThatEndsEarlyWarnsOnceAndStillDecodes) {
     bytes.resize(scan + 2 + (size_t(bytes[scan + 2]) << 8 | bytes[scan + 3]) + 6);
     dir.Write("cut.jpg", bytes);
     testing::internal::CaptureStderr();
-    RgbImage* image = DecodeJpegFile(base.c_str());
+    RgbImage* image = DecodeJpegReported(base.c_str());
     const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 16);
@@ -159,7 +159,7 @@ TEST(JpegDecode, DamageThroughTheScanIsOneLine) {
     for (size_t i = scan + 20; i + 2 < bytes.size(); i += 97) bytes[i] = (i % 2) ? 0xff : 0xd9;
     dir.Write("spotted.jpg", bytes);
     testing::internal::CaptureStderr();
-    RgbImage* image = DecodeJpegFile(base.c_str());
+    RgbImage* image = DecodeJpegReported(base.c_str());
     const std::string errors = testing::internal::GetCapturedStderr();
     FreeRgbImage(image);
     ASSERT_FALSE(errors.empty());

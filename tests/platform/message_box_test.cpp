@@ -1,6 +1,6 @@
-// Held messages: a caller that says in one line of its own what went wrong
-// (a reload that failed) gets the reader's text with the system's reason,
-// so each cause reads differently.
+// A failed read's result: a caller that says in one line of its own what
+// went wrong (a reload that failed) gets the reader's text with the system's
+// reason, so each cause reads differently; reported, it is the reader's box.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,12 +8,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/bmp_reader.h"
 #include "platform/message_box.h"
 #include "platform/rgb_image.h"
 
-TEST(MessageHold, KeepsEachFailedOpenWithItsReason) {
+TEST(FailedRead, KeepsEachFailedOpenWithItsReason) {
     char folder[] = "/tmp/zelvane-hold-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string dir = folder;
@@ -26,17 +27,73 @@ TEST(MessageHold, KeepsEachFailedOpenWithItsReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"/gone.bmp", "(No such file or directory)"},    {"/fifo.bmp", "(not a regular file)"},
-        {"/folder.bmp", "(a folder, not a file)"},       {"/loop.bmp", "(Too many levels of symbolic links)"},
-        {"/zero.bmp", "(not a regular file)"},
+        {"/gone.bmp", "No such file or directory"},    {"/fifo.bmp", "not a regular file"},
+        {"/folder.bmp", "a folder, not a file"},       {"/loop.bmp", "Too many levels of symbolic links"},
+        {"/zero.bmp", "not a regular file"},
     };
     for (const Case& c : cases) {
         const std::string path = dir + c.file;
-        platform::MessageHold hold;
-        RgbImage* image = ReadBmpImage(path.c_str());
+        RgbImage* image = nullptr;
+        const platform::Result result = DecodeBmpFile(path.c_str(), &image);
+        EXPECT_FALSE(result.ok);
         EXPECT_EQ(image, nullptr);
         FreeRgbImage(image);
-        EXPECT_EQ(hold.first(), "Failed to open DIB file " + path + ". " + c.reason);
+        EXPECT_EQ(result.what, "Failed to open DIB file " + path + ".\n");
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.file, "") << "the text names the file";
+        EXPECT_EQ(result.box, "Error");
     }
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A result is said once, in one line "[box: ][file: ]what[ (reason)]", with
+// the box (its title and the text alone) when it has a box title; a clean
+// result says nothing, a warning of one that worked says its line.
+TEST(ReportResult, OneLineAndTheBoxWhenItHasOne) {
+    struct Said {
+        std::vector<std::string> titles, texts;
+        static void Take(void* user, const char* title, const char* text) {
+            static_cast<Said*>(user)->titles.push_back(title);
+            static_cast<Said*>(user)->texts.push_back(text);
+        }
+    };
+    platform::Result warning;
+    warning.file = "p.jpg";
+    warning.what = "picture damaged, shown as decoded";
+    warning.reason = "Premature end of JPEG file";
+    platform::Result box = platform::Result::Fail("p.bmp", "Unknown DIB file format.");
+    box.box = "Error";
+    const struct {
+        platform::Result result;
+        const char* line;   // on stderr, or null for none
+        const char* title;  // of the box, or null for none
+    } cases[] = {
+        {platform::Result(), nullptr, nullptr},
+        {platform::Result::Fail("m.bin", "model not loaded", "not a regular file"),
+         "zelvane: m.bin: model not loaded (not a regular file)", nullptr},
+        {platform::Result::Fail("", "recording failed\n"), "zelvane: recording failed", nullptr},
+        {warning, "zelvane: p.jpg: picture damaged, shown as decoded (Premature end of JPEG file)", nullptr},
+        {box, "zelvane: Error: p.bmp: Unknown DIB file format.", "Error"},
+    };
+    platform::SetDialogsEnabled(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result.what);
+        testing::internal::CaptureStderr();
+        platform::Report(c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line ? std::string(c.line) + "\n" : std::string());
+        Said said;
+        platform::SetMessageSink(&Said::Take, &said);
+        platform::Report(c.result);
+        platform::SetMessageSink(nullptr, nullptr);
+        if (!c.line) {
+            EXPECT_TRUE(said.texts.empty());
+        } else if (c.title) {
+            ASSERT_EQ(said.titles.size(), 1u);
+            EXPECT_EQ(said.titles[0], c.title);
+            EXPECT_EQ(said.texts[0], c.result.what) << "the box shows the text alone";
+        } else {
+            ASSERT_EQ(said.texts.size(), 1u);
+            EXPECT_EQ("zelvane: " + said.texts[0], c.line);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "bake.h"
 #include "common/files.h"
+#include "common/report.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
             if (!std::strcmp(argv[i], kGroups[g].name)) wanted[g] = known = any = true;
         }
         if (!known) {
-            std::fprintf(stderr, "zelvane-bake: unknown group '%s' (pictures, models, music)\n", argv[i]);
+            bake::ReportLine(std::string("unknown group '") + argv[i] + "' (pictures, models, music)");
             return 2;
         }
     }
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         std::printf("zelvane-bake: %s...\n", kGroups[g].name);
         std::fflush(stdout);
         if (!kGroups[g].bake(outDir)) {
-            std::fprintf(stderr, "zelvane-bake: %s failed\n", kGroups[g].name);
+            bake::ReportLine(std::string(kGroups[g].name) + " failed");
             return 1;
         }
     }

@@ -93,7 +93,10 @@ TEST_F(BakeFiles, AFileThatCannotBePutInPlaceLeavesNoTemporaryFile) {
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     ASSERT_TRUE(bake::WriteFile(path + "/inside", std::vector<uint8_t>{1}));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(bake::WriteFile(path, std::vector<uint8_t>{4, 5, 6}));
+    // One line in the show's format: the file, what failed, the reason.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelvane-bake: " + path + ": cannot write (Is a directory)\n");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"logo.bin"}));
     EXPECT_EQ(Names(path), (std::vector<std::string>{"inside"}));
 }

@@ -1,5 +1,5 @@
 // zelvane-bake's pictures: baked twice into scratch folders, every file read
-// back through the show's own loaders (ReadBmpImage, DecodeJpegFile) and
+// back through the show's own loaders (DecodeBmpFile, DecodeJpegFile) and
 // checked for what the show relies on: sizes, formats, black where a picture
 // is added, masks that match their pictures, the font sheet's cells, the
 // darkness of the space picture that is added over whole scenes.
@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "assets/texture_loader.h"
+#include "assets/jpeg_reader.h"
 #include "bake.h"
 #include "pictures/pictures.h"
 #include "pictures/writers.h"
@@ -71,8 +71,9 @@ protected:
         Picture pic;
         std::string path = first + "/" + relative;
         // Both readers give the bottom row first.
-        RgbImage* img = EndsWith(path, ".bmp") ? ReadBmpImage(path.c_str())
-                                               : DecodeJpegFile(path.substr(0, path.size() - 4).c_str());
+        RgbImage* img = nullptr;
+        if (EndsWith(path, ".bmp")) DecodeBmpFile(path.c_str(), &img);
+        else DecodeJpegFile(path.substr(0, path.size() - 4).c_str(), &img);
         if (!img) return pic;
         pic.width = img->width;
         pic.height = img->height;
@@ -167,7 +168,8 @@ TEST(BmpWriter, PaddedRowsReadBackThroughTheShowsReader) {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     }
-    RgbImage* img = ReadBmpImage(path.c_str());
+    RgbImage* img = nullptr;
+    DecodeBmpFile(path.c_str(), &img);
     ASSERT_NE(img, nullptr);
     ASSERT_EQ(img->width, w);
     ASSERT_EQ(img->height, h);

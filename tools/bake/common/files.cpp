@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/report.h"
+
 namespace bake {
 
 bool MakeDirs(const std::string& path) {
@@ -22,7 +24,7 @@ bool MakeDirs(const std::string& path) {
         partial = path.substr(0, pos);
         if (partial.empty()) continue;
         if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
-            std::fprintf(stderr, "zelvane-bake: cannot create %s: %s\n", partial.c_str(), std::strerror(errno));
+            ReportFile(partial, "cannot create", std::strerror(errno));
             return false;
         }
     }
@@ -86,7 +88,7 @@ void RemoveStaleTemps(const std::string& folder, const std::string& name) {
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
             flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(temp.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
             named.st_ino == opened.st_ino && unlink(temp.c_str()) != 0) {
-            std::fprintf(stderr, "zelvane-bake: cannot remove %s: %s\n", temp.c_str(), std::strerror(errno));
+            ReportFile(temp, "cannot remove", std::strerror(errno));
         }
         close(fd);
     }
@@ -133,7 +135,7 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
     std::string temp;
     const int fd = MakeTemp(folder, name, &temp);
     if (fd < 0) {
-        std::fprintf(stderr, "zelvane-bake: cannot write %s: %s\n", temp.c_str(), std::strerror(errno));
+        ReportFile(temp, "cannot write", std::strerror(errno));
         return false;
     }
     // The lock stays on this second descriptor until the file has its name.
@@ -147,7 +149,7 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
     ok = ok && std::fwrite(data, 1, size, f) == size;
     ok = (f ? std::fclose(f) == 0 : close(fd) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "zelvane-bake: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        ReportFile(path, "cannot write", std::strerror(errno));
         std::remove(temp.c_str());
         if (lock >= 0) close(lock);
         return false;

@@ -5,6 +5,7 @@
 
 #include "bake.h"
 #include "common/files.h"
+#include "common/report.h"
 #include "music/music.h"
 #include "timeline/content_files.h"
 
@@ -13,7 +14,7 @@ bool BakeMusic(const std::string& veriDir) {
     std::vector<uint8_t> mp3;
     std::string error;
     if (!bake::music::EncodeMp3(track, &mp3, &error)) {
-        std::fprintf(stderr, "zelvane-bake: %s: %s\n", bake::UnderVeri(content::kMusic).c_str(), error.c_str());
+        bake::ReportFile(bake::UnderVeri(content::kMusic), error);
         return false;
     }
     return bake::WriteFile(veriDir + "/" + bake::UnderVeri(content::kMusic), mp3);

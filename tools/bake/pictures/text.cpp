@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "common/report.h"
+
 #ifndef ZELVANE_FONT_DIR
 #define ZELVANE_FONT_DIR "/usr/share/fonts/truetype/dejavu"
 #endif
@@ -20,7 +22,7 @@ FT_Library Library() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
         if (FT_Init_FreeType(&l)) {
-            std::fprintf(stderr, "zelvane-bake: FreeType cannot start\n");
+            bake::ReportLine("FreeType cannot start");
             return FT_Library(nullptr);
         }
         return l;
@@ -35,7 +37,7 @@ FT_Face Face(const char* font) {
     FT_Face face = nullptr;
     std::string path = std::string(ZELVANE_FONT_DIR) + "/" + font;
     if (!Library() || FT_New_Face(Library(), path.c_str(), 0, &face)) {
-        std::fprintf(stderr, "zelvane-bake: cannot read font %s\n", path.c_str());
+        bake::ReportFile(path, "cannot read font");
         face = nullptr;
     }
     faces[font] = face;

@@ -1,7 +1,4 @@
-// Texture loaders and the two small texture services of the window.
-#include "assets/texture_loader.h"
-
-#include <GL/glu.h>
+#include "assets/jpeg_reader.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -14,9 +11,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "platform/message_box.h"
 #include "platform/regular_file.h"
-#include "window/texture_upload.h"
 
 namespace {
 
@@ -30,12 +25,22 @@ const uint64_t kMaxJpegPixels = uint64_t(1) << 26;
 // libjpeg's error manager with a way back: a rejected file ends its own
 // decode, not the program. libjpeg's messages are kept, not printed: a
 // file gets one line that names it, with the first complaint as its reason.
+// Why a decode ended is kept in plain arrays: no C++ object is touched
+// between the jump's start and its end.
 struct JpegErrorManager {
     jpeg_error_mgr base;
     jmp_buf returnPoint;
-    const char* fileName;
     char firstMessage[JMSG_LENGTH_MAX];
+    const char* failure;              // what ended the decode
+    char failureReason[JMSG_LENGTH_MAX];  // and why
 };
+
+// Ends the decode with what went wrong and why.
+[[noreturn]] void EndDecode(JpegErrorManager* manager, const char* what, const char* reason) {
+    manager->failure = what;
+    std::snprintf(manager->failureReason, sizeof manager->failureReason, "%s", reason);
+    std::longjmp(manager->returnPoint, 1);
+}
 
 void KeepJpegMessage(j_common_ptr info) {
     JpegErrorManager* manager = reinterpret_cast<JpegErrorManager*>(info->err);
@@ -47,8 +52,7 @@ void KeepJpegMessage(j_common_ptr info) {
     // The error that ends the decode is the reason, not an earlier warning.
     char text[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, text);
-    platform::ReportFile(manager->fileName, "picture not loaded", text);
-    std::longjmp(manager->returnPoint, 1);
+    EndDecode(manager, "picture not loaded", text);
 }
 
 // Turns the decoded samples into R, G, B bytes: grey is repeated, and CMYK
@@ -78,29 +82,29 @@ void ExpandToRgb(const uint8_t* source, int components, bool invertedCmyk, uint8
 
 }  // namespace
 
-RgbImage* DecodeJpegFile(const char* baseName) {
-    if (!baseName) return nullptr;
+platform::Result DecodeJpegFile(const char* baseName, RgbImage** out) {
+    *out = nullptr;
+    if (!baseName) return platform::Result::Fail("", "picture not loaded", "no file name");
     const size_t length = std::strlen(baseName);
-    if (length + 5 > kNameBufferSize) return nullptr;  // does not fit the name buffer: nothing opened
+    // Does not fit the name buffer: nothing is opened.
+    if (length + 5 > kNameBufferSize)
+        return platform::Result::Fail(std::string(baseName) + ".jpg", "picture not loaded", "name too long");
     char fileName[kNameBufferSize] = {};
     std::memcpy(fileName, baseName, length);
     std::memcpy(fileName + length, ".jpg", 4);
 
     std::string why;
     FILE* file = platform::OpenRegularFile(fileName, &why);
-    if (!file) {
-        // The show goes on without the picture.
-        platform::ReportFile(fileName, "picture not loaded", why.c_str());
-        return nullptr;
-    }
+    if (!file) return platform::Result::Fail(fileName, "picture not loaded", why);
 
     jpeg_decompress_struct info;
     JpegErrorManager error;
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = LeaveJpegDecode;
     error.base.output_message = KeepJpegMessage;
-    error.fileName = fileName;
     error.firstMessage[0] = '\0';
+    error.failure = nullptr;
+    error.failureReason[0] = '\0';
 
     // What the error path releases lives outside the jump.
     uint8_t* volatile samples = nullptr;
@@ -110,7 +114,7 @@ RgbImage* DecodeJpegFile(const char* baseName) {
         std::free(samples);
         jpeg_destroy_decompress(&info);
         std::fclose(file);
-        return nullptr;
+        return platform::Result::Fail(fileName, error.failure, error.failureReason);
     }
 
     jpeg_create_decompress(&info);
@@ -121,8 +125,7 @@ RgbImage* DecodeJpegFile(const char* baseName) {
         // No C++ objects live across the jump back: the text is a plain array.
         char size[48];
         std::snprintf(size, sizeof size, "%u x %u", unsigned(info.image_width), unsigned(info.image_height));
-        platform::ReportFile(fileName, "picture too large", size);
-        std::longjmp(error.returnPoint, 1);
+        EndDecode(&error, "picture too large", size);
     }
     jpeg_start_decompress(&info);
 
@@ -130,15 +133,13 @@ RgbImage* DecodeJpegFile(const char* baseName) {
     if (components != 1 && components != 3 && components != 4) {
         char layout[32];
         std::snprintf(layout, sizeof layout, "%d components", components);
-        platform::ReportFile(fileName, "unsupported colour layout", layout);
-        std::longjmp(error.returnPoint, 1);
+        EndDecode(&error, "unsupported colour layout", layout);
     }
     const size_t rowBytes = size_t(components) * info.output_width;
     samples = static_cast<uint8_t*>(std::malloc(rowBytes * info.output_height));
     rows = static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * info.output_height));
     if (!samples || !rows) {
-        platform::ReportFile(fileName, "out of memory");
-        std::longjmp(error.returnPoint, 1);
+        EndDecode(&error, "out of memory", "");
     }
     // The file's rows run from the top; the picture's start at the bottom.
     for (JDIMENSION i = 0; i < info.output_height; ++i)
@@ -156,8 +157,6 @@ RgbImage* DecodeJpegFile(const char* baseName) {
     const bool damaged = error.base.num_warnings > 0;
     jpeg_destroy_decompress(&info);
     std::fclose(file);
-    // A damaged file that still decodes is shown as far as it goes.
-    if (damaged) platform::ReportFile(fileName, "picture damaged, shown as decoded", error.firstMessage);
 
     // From here on nothing jumps.
     uint8_t* pixels = samples;
@@ -169,22 +168,20 @@ RgbImage* DecodeJpegFile(const char* baseName) {
     // Grey and CMYK pictures arrive as RGB.
     RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
     if (!pixels || !image) {
-        platform::ReportFile(fileName, "out of memory");
         std::free(pixels);
         std::free(image);
-        return nullptr;
+        return platform::Result::Fail(fileName, "out of memory");
     }
     image->pixels = pixels;
     image->width = width;
     image->height = height;
-    return image;
-}
-
-bool LoadJpegTexture(GLuint* textureOut, const char* baseName) {
-    if (!baseName || !textureOut) return false;
-    RgbImage* image = DecodeJpegFile(baseName);
-    if (!image) return false;
-    UploadTexture(textureOut, *image, TextureFiltering::Mipmapped);
-    FreeRgbImage(image);
-    return true;
+    *out = image;
+    // A damaged file that still decodes is shown as far as it goes.
+    platform::Result result;
+    if (damaged) {
+        result.file = fileName;
+        result.what = "picture damaged, shown as decoded";
+        result.reason = error.firstMessage;
+    }
+    return result;
 }
