@@ -169,9 +169,3 @@ platform::Result DecodeBmpFile(const char* fileName, RgbImage** out) {
     *out = image;
     return platform::Result();
 }
-
-RgbImage* ReadBmpImage(const char* fileName) {
-    RgbImage* image = nullptr;
-    platform::Report(DecodeBmpFile(fileName, &image));
-    return image;
-}

@@ -10,7 +10,3 @@
 // ("Unknown DIB file format.", "Failed to open DIB file NAME." with the
 // system's reason); it is not reported here.
 platform::Result DecodeBmpFile(const char* fileName, RgbImage** image);
-
-// DecodeBmpFile that reports its own failure: for GlWindow::LoadBmpTexture
-// alone, and goes with it. The show's pictures load through ContentShelf.
-RgbImage* ReadBmpImage(const char* fileName);

@@ -8,11 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/bmp_reader.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/platform_window.h"
-#include "window/texture_upload.h"
 
 namespace {
 
@@ -276,10 +274,3 @@ void GlWindow::Destroy() {
     }
 }
 
-void GlWindow::LoadBmpTexture(GLuint* textureOut, const char* fileName) {
-    if (!textureOut) return;
-    RgbImage* image = ReadBmpImage(fileName);
-    if (!image) return;
-    UploadTexture(textureOut, *image, TextureFiltering::Linear);
-    FreeRgbImage(image);
-}

@@ -36,9 +36,6 @@ public:
     const std::string& failure() const { return failure_; }
     void Destroy();
 
-    // A texture service; it uses none of the window's state.
-    void LoadBmpTexture(GLuint* textureOut, const char* fileName);
-
     // Where frames go: the swap, plus whatever the shell hooks in after each
     // drawn frame and before the swap (frame capture reads the back buffer).
     using FrameHook = void (*)(void* user);
