@@ -37,6 +37,12 @@ bool LoadReported(Loader& loader, const char* file) {
     return result.ok;
 }
 
+// A damaged file a loader must refuse, and what is wrong with it.
+struct BadFile {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
 class Bytes {
 public:
     Bytes& I32(int32_t v) {

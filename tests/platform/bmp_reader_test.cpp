@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "asset_fixtures.h"
+#include "assets/asset_fixtures.h"
 #include "platform/bmp_reader.h"
 #include "platform/message_box.h"
 

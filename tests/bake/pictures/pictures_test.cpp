@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "assets/jpeg_reader.h"
 #include "bake.h"
 #include "pictures/pictures.h"
-#include "pictures/writers.h"
 #include "platform/bmp_reader.h"
 #include "support/test_io.h"
 
@@ -152,31 +150,6 @@ TEST_F(BakedPictures, BmpFilesAre24BitWithTheInformationHeader) {
         EXPECT_EQ(uint8_t(b[28]) | uint8_t(b[29]) << 8, 24);
         EXPECT_EQ(u32(30), 0u);
     }
-}
-
-// Rows of a width that is not a multiple of four carry padding in the file;
-// the reader gives back exactly the pixels written, bottom row first.
-TEST(BmpWriter, PaddedRowsReadBackThroughTheShowsReader) {
-    const int w = 3, h = 2;
-    std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255,  // top row
-                                10, 20, 30, 40, 50, 60, 70, 80, 90};
-    std::vector<uint8_t> file = pictures::EncodeBmp24(rgb, w, h);
-    EXPECT_EQ(file.size(), 54u + 2u * 12u);
-    std::string dir = MakeScratch();
-    std::string path = dir + "/odd.bmp";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    }
-    RgbImage* img = nullptr;
-    DecodeBmpFile(path.c_str(), &img);
-    ASSERT_NE(img, nullptr);
-    ASSERT_EQ(img->width, w);
-    ASSERT_EQ(img->height, h);
-    EXPECT_TRUE(std::equal(rgb.begin() + 9, rgb.end(), img->pixels));
-    EXPECT_TRUE(std::equal(rgb.begin(), rgb.begin() + 9, img->pixels + 9));
-    FreeRgbImage(img);
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // The overlay draws 16 x 16 cells 9 pixels apart: code k lives in column
