@@ -61,19 +61,6 @@ void DrawMaskedRect(GLuint mask, GLuint picture, float halfWidth, float halfHeig
     glDisable(GL_BLEND);
 }
 
-// The big additive square of the second space picture behind (and, in the
-// hall, over) everything.
-void DrawSpaceSquare(GLuint uzay2Texture, float x, float y) {
-    FreshLayer(kLetterbox);
-    glDisable(GL_LIGHTING);
-    AdditiveBlending();
-    SetSphereMap(1);
-    glBindTexture(GL_TEXTURE_2D, uzay2Texture);
-    DrawSquare(2000.0f, x, y, -1950.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    SetSphereMap(0);
-    glDisable(GL_BLEND);
-}
-
 // The full set of hall models at one placement, lit by the sphere-mapped
 // space picture; the camera's glass glows additively.
 void DrawHallModels(const DanceScene& scene, float beta, float x, float y, float z, float angle, bool withScreen) {
@@ -137,9 +124,9 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
         DrawMaskedRect(robocopMaskTexture, robocopTexture, 250.0f, 200.0f, -50.0f, 70.0f, -600.0f);
     }
 
-    // 4. The backdrop square.
+    // 4. The space square behind everything.
     if (t <= cue::kFiguresDescend)
-        DrawSpaceSquare(uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
+        DrawSpaceOverlay(uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
 
     // 5. The hall.
     if (hallWindow.Contains(t)) DrawHallStretch(window, t, logoModel, uzayTexture, uzay2Texture);
@@ -216,7 +203,7 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
     if (t >= cue::kEndPicture) DrawEndPicture(window, t, logoModel);
 
     // The closing square, over the whole hall.
-    DrawSpaceSquare(uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
+    DrawSpaceOverlay(uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
 }
 
 void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
@@ -238,8 +225,7 @@ void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
     const bool flickerOn = static_cast<int>(t) % 3 != 0;
     if (t <= cue::kColumnsFlicker || (t <= cue::kDanceBegins && flickerOn)) {
         glBindTexture(GL_TEXTURE_2D, renksTexture);
-        DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
-        DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
+        DrawColumnPair(t);
     }
 
     // 4. The screen, showing the copy taken at the end of the previous frame.
@@ -247,11 +233,8 @@ void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
     glColor3f(1.0f, 1.0f, 1.0f);
     ekranModel.Draw(0.0f, kFloorY, -1000.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
 
-    // 5. The columns once more, behind the screen's picture, until they flicker.
-    if (t <= cue::kColumnsFlicker) {
-        DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
-        DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
-    }
+    // 5. The columns once more, in the screen's picture, until they flicker.
+    if (t <= cue::kColumnsFlicker) DrawColumnPair(t);
 
     // 6. A grey copy of the middle of this frame, screen included, for the
     // next frame's screen: the picture within the picture.
@@ -354,6 +337,11 @@ void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
     const int frame = FrameSince(t, loopBegan);
     // The last frame of a loop moves on to the first of the next.
     PlayAt(figure, frame, frame + 1 < n ? frame + 1 : 0, t, loopBegan, kFloorY);
+}
+
+void DanceScene::DrawColumnPair(float t) {
+    DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
+    DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
 }
 
 void DanceScene::DrawHelixColumns(float t, float x, float y, float z) {
