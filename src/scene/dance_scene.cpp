@@ -31,7 +31,7 @@ bool DanceScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     static_assert(sizeof content::kFigures / sizeof content::kFigures[0] == kFigureCount, "one file a figure");
     for (int i = 0; i < kFigureCount; ++i) shelf.LoadAnimation(&figures[i], content::kFigures[i]);
 
-    titleWindow.Set(cue::kTitles, 14000.0f);
+    titleWindow.Set(cue::kTitles, cue::kHallSlidesIn - cue::kTitles);
     hallWindow.Set(cue::kHallSlidesIn, 200000.0f);
     figureHeight = 0.0f;
     screenTexture = CreateRenderTexture();
@@ -408,7 +408,8 @@ void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logo
     glEnable(GL_COLOR_MATERIAL);
 
     // The logo, wearing the end picture, comes down and forward and rests at
-    // (0, 25, -375) from 136750 ms, turning about x once every 5400 ms.
+    // (0, 25, -375) from the cue on, turning about x once every 5400 ms.
+    static_assert((cue::kLogoSettles - cue::kEndPicture) * 0.1f == 375.0f, "the logo rests on its cue");
     FreshLayer(kLetterbox);
     glEnable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);

@@ -11,9 +11,9 @@
 #include "window/canvas.h"
 
 bool IntroScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
-    logoWindow.Set(0.0f, 5000.0f);
-    modelWindow.Set(cue::kModelEntrance, 10000.0f);
-    particleWindow.Set(cue::kParticleStreams, 2500.0f);
+    logoWindow.Set(0.0f, cue::kModelEntrance);
+    modelWindow.Set(cue::kModelEntrance, cue::kStageStart - cue::kModelEntrance);
+    particleWindow.Set(cue::kParticleStreams, cue::kParticleStreamsEnd - cue::kParticleStreams);
 
     shelf.LoadBmpTexture(&particleTexture, content::kParticle);
     shelf.LoadBmpTexture(&logoTexture, content::kLogoPicture);

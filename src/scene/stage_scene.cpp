@@ -29,8 +29,8 @@ bool StageScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     shelf.LoadJpegTexture(&rengarenkTexture, content::kCover);
     shelf.LoadJpegTexture(&creditTexture, content::kCredits);
 
-    firstWindow.Set(cue::kStageStart, 9000.0f);
-    secondWindow.Set(firstWindow.start + firstWindow.length, 28000.0f);
+    firstWindow.Set(cue::kStageStart, cue::kCredits - cue::kStageStart);
+    secondWindow.Set(cue::kCredits, cue::kStageEnd - cue::kCredits);
     screenCopyTexture = CreateRenderTexture();
     return true;
 }
@@ -73,7 +73,7 @@ void StageScene::Render(GlWindow& /*window*/, float t, const MeshModel& noteMode
     if (cue::kSquareBurst <= t && t <= cue::kCredits) DrawSquareStream(maviTexture, t, cue::kSquareBurst);  // 7
     DrawSpinningModel(t, target, reflectionTexture);  // 8
     if (cue::kCoverStart <= t && t <= cue::kSquareBurst) DrawRockingModel(t);  // 9
-    if (cue::kBurstIntoDance <= t && t <= 52000.0f) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);  // 10
+    if (cue::kBurstIntoDance <= t && t <= cue::kStageEnd) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);  // 10
     glPopMatrix();  // 11
     if (throughScreens) DrawScreenComposite(t);  // 12
 }
