@@ -43,7 +43,7 @@ constexpr float kAir = 110000.0f;            // air,
 constexpr float kDisco = 115000.0f;          // disco,
 constexpr float kShrug = 131500.0f;          // and the shrug
 constexpr float kEndPicture = 133000.0f;     // the end picture
-constexpr float kLogoSettles = 136750.0f;    // the logo comes to rest before it
+constexpr float kLogoSettles = 136750.0f;    // the logo comes to rest on it
 
 // The end and the length of the whole timeline.
 constexpr float kShowEnd = 143000.0f;         // the show ends and the program quits
