@@ -31,7 +31,7 @@ bool DanceScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     static_assert(sizeof content::kFigures / sizeof content::kFigures[0] == kFigureCount, "one file a figure");
     for (int i = 0; i < kFigureCount; ++i) shelf.LoadAnimation(&figures[i], content::kFigures[i]);
 
-    titleWindow.Set(cue::kTitles, 14000.0f);
+    titleWindow.Set(cue::kTitles, cue::kHallSlidesIn - cue::kTitles);
     hallWindow.Set(cue::kHallSlidesIn, 200000.0f);
     figureHeight = 0.0f;
     screenTexture = CreateRenderTexture();
@@ -58,19 +58,6 @@ void DrawMaskedRect(GLuint mask, GLuint picture, float halfWidth, float halfHeig
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, picture);
     DrawRect(halfWidth, halfHeight, x, y, z, 0.0f, 0.0f, 0.0f, 0.0f);
-    glDisable(GL_BLEND);
-}
-
-// The big additive square of the second space picture behind (and, in the
-// hall, over) everything.
-void DrawSpaceSquare(GLuint uzay2Texture, float x, float y) {
-    FreshLayer(kLetterbox);
-    glDisable(GL_LIGHTING);
-    AdditiveBlending();
-    SetSphereMap(1);
-    glBindTexture(GL_TEXTURE_2D, uzay2Texture);
-    DrawSquare(2000.0f, x, y, -1950.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    SetSphereMap(0);
     glDisable(GL_BLEND);
 }
 
@@ -137,9 +124,9 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
         DrawMaskedRect(robocopMaskTexture, robocopTexture, 250.0f, 200.0f, -50.0f, 70.0f, -600.0f);
     }
 
-    // 4. The backdrop square.
+    // 4. The space square behind everything.
     if (t <= cue::kFiguresDescend)
-        DrawSpaceSquare(uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
+        DrawSpaceOverlay(uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
 
     // 5. The hall.
     if (hallWindow.Contains(t)) DrawHallStretch(window, t, logoModel, uzayTexture, uzay2Texture);
@@ -216,7 +203,7 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
     if (t >= cue::kEndPicture) DrawEndPicture(window, t, logoModel);
 
     // The closing square, over the whole hall.
-    DrawSpaceSquare(uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
+    DrawSpaceOverlay(uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
 }
 
 void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
@@ -238,8 +225,7 @@ void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
     const bool flickerOn = static_cast<int>(t) % 3 != 0;
     if (t <= cue::kColumnsFlicker || (t <= cue::kDanceBegins && flickerOn)) {
         glBindTexture(GL_TEXTURE_2D, renksTexture);
-        DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
-        DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
+        DrawColumnPair(t);
     }
 
     // 4. The screen, showing the copy taken at the end of the previous frame.
@@ -247,11 +233,8 @@ void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
     glColor3f(1.0f, 1.0f, 1.0f);
     ekranModel.Draw(0.0f, kFloorY, -1000.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
 
-    // 5. The columns once more, behind the screen's picture, until they flicker.
-    if (t <= cue::kColumnsFlicker) {
-        DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
-        DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
-    }
+    // 5. The columns once more, in the screen's picture, until they flicker.
+    if (t <= cue::kColumnsFlicker) DrawColumnPair(t);
 
     // 6. A grey copy of the middle of this frame, screen included, for the
     // next frame's screen: the picture within the picture.
@@ -356,6 +339,11 @@ void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
     PlayAt(figure, frame, frame + 1 < n ? frame + 1 : 0, t, loopBegan, kFloorY);
 }
 
+void DanceScene::DrawColumnPair(float t) {
+    DrawHelixColumns(t, -20.0f, figureHeight - 125.0f, -910.0f);
+    DrawHelixColumns(t, 15.0f, figureHeight - 125.0f, -910.0f);
+}
+
 void DanceScene::DrawHelixColumns(float t, float x, float y, float z) {
     AdditiveBlending();
     glDepthMask(GL_FALSE);
@@ -420,7 +408,8 @@ void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logo
     glEnable(GL_COLOR_MATERIAL);
 
     // The logo, wearing the end picture, comes down and forward and rests at
-    // (0, 25, -375) from 136750 ms, turning about x once every 5400 ms.
+    // (0, 25, -375) from the cue on, turning about x once every 5400 ms.
+    static_assert((cue::kLogoSettles - cue::kEndPicture) * 0.1f == 375.0f, "the logo rests on its cue");
     FreshLayer(kLetterbox);
     glEnable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);

@@ -70,6 +70,9 @@ private:
                          GLuint uzay2Texture);
     void DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawChoreography(float t);
+    // The two sets of columns either side of the figures, just in front of
+    // them, as high as they are.
+    void DrawColumnPair(float t);
     void PlayLooped(Figure figure, float t, float loopStart);
     // Plays `frame` (counted ten a second from `start`); smooth, it blends
     // on towards `next` by the time passed since the frame began.

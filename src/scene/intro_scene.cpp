@@ -11,9 +11,9 @@
 #include "window/canvas.h"
 
 bool IntroScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
-    logoWindow.Set(0.0f, 5000.0f);
-    modelWindow.Set(cue::kModelEntrance, 10000.0f);
-    particleWindow.Set(cue::kParticleStreams, 2500.0f);
+    logoWindow.Set(0.0f, cue::kModelEntrance);
+    modelWindow.Set(cue::kModelEntrance, cue::kStageStart - cue::kModelEntrance);
+    particleWindow.Set(cue::kParticleStreams, cue::kParticleStreamsEnd - cue::kParticleStreams);
 
     shelf.LoadBmpTexture(&particleTexture, content::kParticle);
     shelf.LoadBmpTexture(&logoTexture, content::kLogoPicture);
@@ -97,26 +97,7 @@ void IntroScene::Render(GlWindow& /*window*/, float t, GLuint spaceTexture) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         liveParticles = particleWindow.StepIndex(t, 5);
-        const float e = t - particleWindow.start;
-        // 1000 i and 500 i are whole numbers of radians: they scatter the
-        // particles irregularly along each stream.
-        for (int i = 0; i < liveParticles; ++i) {
-            const float z = 0.2f * e - 500.0f + 5.0f * static_cast<float>(i);
-            if (z >= 10.0f) continue;
-            const float size = 12.0f + 0.01f * (505.0f + z);
-            const float a = 1000.0f * static_cast<float>(i);
-            DrawSquare(size, 15.0f * std::sin(a) - 5.0f, 15.0f * std::sin(a), z,
-                       0.1f * t + 45.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
-        }
-        for (int i = 0; i < liveParticles; ++i) {
-            const float z = 0.2f * e - 500.0f + 5.0f * static_cast<float>(i);
-            if (z >= 10.0f) continue;
-            const float size = 12.0f + 0.01f * (505.0f + z);
-            const float a = 1000.0f * static_cast<float>(i);
-            const float b = 500.0f * static_cast<float>(i);
-            DrawSquare(size, 15.0f * std::cos(a) + 5.0f, 15.0f * std::cos(b), z,
-                       0.1f * t + 30.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
-        }
+        DrawSquareStreams(t, liveParticles, 0.2f * (t - particleWindow.start), FlownAdded::First);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
         glPopMatrix();
@@ -124,17 +105,7 @@ void IntroScene::Render(GlWindow& /*window*/, float t, GLuint spaceTexture) {
 
     // 5. The circling sphere-mapped overlay, unlit, over everything (fresh
     // depth), tinted by whatever colour the last block left.
-    canvas::Viewport(0, 100, 1024, 568);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glBindTexture(GL_TEXTURE_2D, spaceTexture);
-    SetSphereMap(1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
     const float a = t * 0.0016666667f;
-    DrawSquare(2000.0f, 100.0f * std::sin(a) - 400.0f, 400.0f * std::cos(a), -1950.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    SetSphereMap(0);
-    glDisable(GL_BLEND);
+    DrawSpaceOverlay(spaceTexture, 100.0f * std::sin(a) - 400.0f, 400.0f * std::cos(a));
     glEnable(GL_LIGHTING);
 }

@@ -106,6 +106,47 @@ void FreshLayer(const Viewport& v) {
 
 namespace {
 
+float StreamDepth(int i, float flown, FlownAdded sum) {
+    const float back = 5.0f * static_cast<float>(i);
+    return sum == FlownAdded::Last ? -500.0f + back + flown : flown - 500.0f + back;
+}
+
+}  // namespace
+
+void DrawSquareStreams(float t, int count, float flown, FlownAdded sum) {
+    for (int i = 0; i < count; ++i) {
+        const float z = StreamDepth(i, flown, sum);
+        if (!(z < 10.0f)) continue;
+        const float size = (505.0f + z) * 0.01f + 12.0f;
+        const float a = 1000.0f * static_cast<float>(i);
+        DrawSquare(size, 15.0f * std::sin(a) - 5.0f, 15.0f * std::sin(a), z,
+                   t * 0.1f + 45.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
+    }
+    for (int i = 0; i < count; ++i) {
+        const float z = StreamDepth(i, flown, sum);
+        if (!(z < 10.0f)) continue;
+        const float size = (505.0f + z) * 0.01f + 12.0f;
+        const float a = 1000.0f * static_cast<float>(i);
+        const float b = 500.0f * static_cast<float>(i);
+        DrawSquare(size, 15.0f * std::cos(a) + 5.0f, 15.0f * std::cos(b), z,
+                   t * 0.1f + 30.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
+    }
+}
+
+void DrawSpaceOverlay(GLuint texture, float x, float y) {
+    FreshLayer(kLetterbox);
+    glDisable(GL_LIGHTING);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    SetSphereMap(1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    DrawSquare(2000.0f, x, y, -1950.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetSphereMap(0);
+    glDisable(GL_BLEND);
+}
+
+namespace {
+
 // The diffuse colour of the light and the material, as last set.
 GLfloat gDiffuse[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 

@@ -49,6 +49,23 @@ void DrawSquare(float halfSize, float x, float y, float z, float angle, float ax
 void DrawRect(float halfWidth, float halfHeight, float x, float y, float z, float angle, float ax, float ay,
               float az);
 
+// Two streams of additive squares flying at the viewer, drawn with whatever
+// texture and state is set: square i stands at z = -500 + 5 i moved on by
+// `flown` units, and is left out once it reaches z = 10. They
+// grow as they come nearer, 1000 i and 500 i radians (whole numbers)
+// scatter them irregularly along their streams, and they turn about x at
+// 0.1 degrees a ms, 45 and 30 degrees apart. `count` squares have set off.
+// A square's depth is summed with the distance flown added last,
+// (-500 + 5 i) + flown, or first, (flown - 500) + 5 i: the two round
+// differently, and each stream keeps the sum it was made with.
+enum class FlownAdded { Last, First };
+void DrawSquareStreams(float t, int count, float flown, FlownAdded sum);
+
+// The space picture, sphere-mapped and added on unlit, as a 2000-unit
+// square at (x, y, -1950) over everything drawn before (a fresh layer in
+// the letterbox). Leaves lighting off.
+void DrawSpaceOverlay(GLuint texture, float x, float y);
+
 // A layer drawn over everything before it: the viewport, its own depth (the
 // depth buffer is cleared) and the identity model-view.
 void FreshLayer(const Viewport& v);

@@ -29,8 +29,8 @@ bool StageScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     shelf.LoadJpegTexture(&rengarenkTexture, content::kCover);
     shelf.LoadJpegTexture(&creditTexture, content::kCredits);
 
-    firstWindow.Set(cue::kStageStart, 9000.0f);
-    secondWindow.Set(firstWindow.start + firstWindow.length, 28000.0f);
+    firstWindow.Set(cue::kStageStart, cue::kCredits - cue::kStageStart);
+    secondWindow.Set(cue::kCredits, cue::kStageEnd - cue::kCredits);
     screenCopyTexture = CreateRenderTexture();
     return true;
 }
@@ -42,6 +42,20 @@ constexpr Viewport kCorner{0, 0, 512, 512};
 void SetViewport(const Viewport& v) { canvas::Viewport(v.x, v.y, v.w, v.h); }
 
 void Square(float halfSize, float x, float y, float z) { DrawSquare(halfSize, x, y, z, 0.0f, 0.0f, 0.0f, 0.0f); }
+
+// The lit backdrop, sphere-mapped at z = -2000, and in front of it the
+// square circling once every 3770 ms, added on with (source, GL_ONE).
+// Blending stays on for whatever the layer adds next.
+void DrawBackdrop(GLuint texture, float alpha, GLenum source) {
+    SetSphereMap(1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    Square(2000.0f, -400.0f, 400.0f, -2000.0f);
+    SetSphereMap(0);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(source, GL_ONE);
+    Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
+}
 
 }  // namespace
 
@@ -59,7 +73,7 @@ void StageScene::Render(GlWindow& /*window*/, float t, const MeshModel& noteMode
     if (cue::kSquareBurst <= t && t <= cue::kCredits) DrawSquareStream(maviTexture, t, cue::kSquareBurst);  // 7
     DrawSpinningModel(t, target, reflectionTexture);  // 8
     if (cue::kCoverStart <= t && t <= cue::kSquareBurst) DrawRockingModel(t);  // 9
-    if (cue::kBurstIntoDance <= t && t <= 52000.0f) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);  // 10
+    if (cue::kBurstIntoDance <= t && t <= cue::kStageEnd) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);  // 10
     glPopMatrix();  // 11
     if (throughScreens) DrawScreenComposite(t);  // 12
 }
@@ -79,14 +93,7 @@ void StageScene::DrawRedStage(float t, GLuint backgroundTexture) {
     const float alpha = t * 0.0016666667f;
     const float beta = t * 0.002f;
     SetDiffuse(0.8f, 0.1f, 0.1f);
-    SetSphereMap(1);
-    glBindTexture(GL_TEXTURE_2D, backgroundTexture);
-    Square(2000.0f, -400.0f, 400.0f, -2000.0f);
-    SetSphereMap(0);
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_COLOR, GL_ONE);
-    Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
+    DrawBackdrop(backgroundTexture, alpha, GL_SRC_COLOR);
     glDisable(GL_BLEND);
 
     SetDiffuse(0.4f, 0.4f, 0.4f);
@@ -114,14 +121,7 @@ void StageScene::DrawWhiteStage(float t, const MeshModel& noteModel, GLuint refl
     const float beta = t * 0.002f;
     const float gamma = t * 0.01f;
     SetDiffuse(0.8f, 0.8f, 0.8f);
-    SetSphereMap(1);
-    glBindTexture(GL_TEXTURE_2D, uzayTexture);
-    Square(2000.0f, -400.0f, 400.0f, -2000.0f);
-    SetSphereMap(0);
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
+    DrawBackdrop(uzayTexture, alpha, GL_ONE);
     Square(2000.0f, 100.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha), -1900.0f);
     glDisable(GL_BLEND);
 
@@ -268,15 +268,7 @@ void StageScene::DrawScreenComposite(float t) {
     }
 
     glEnable(GL_DEPTH_TEST);
-    FreshLayer(kLetterbox);
-    glDisable(GL_LIGHTING);
-    glBindTexture(GL_TEXTURE_2D, uzay2Texture);
-    SetSphereMap(1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
-    SetSphereMap(0);
-    glDisable(GL_BLEND);
+    DrawSpaceOverlay(uzay2Texture, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 }
@@ -310,27 +302,9 @@ void StageScene::DrawSquareStream(GLuint texture, float t, float startTime) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
 
-    // One more square every 5 ms; each flies at 0.2 units per ms and is no
-    // longer drawn once it reaches z = 10.
+    // One more square every 5 ms, each flying at 0.2 units per ms.
     const float e = (t - startTime) * 0.2f;
-    const int n = static_cast<int>(e);
-    for (int i = 0; i < n; ++i) {
-        const float z = -500.0f + 5.0f * static_cast<float>(i) + e;
-        if (!(z < 10.0f)) continue;
-        const float size = (505.0f + z) * 0.01f + 12.0f;
-        const float a = 1000.0f * static_cast<float>(i);
-        DrawSquare(size, 15.0f * std::sin(a) - 5.0f, 15.0f * std::sin(a), z,
-                   t * 0.1f + 45.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
-    }
-    for (int i = 0; i < n; ++i) {
-        const float z = -500.0f + 5.0f * static_cast<float>(i) + e;
-        if (!(z < 10.0f)) continue;
-        const float size = (505.0f + z) * 0.01f + 12.0f;
-        const float a = 1000.0f * static_cast<float>(i);
-        const float b = 500.0f * static_cast<float>(i);
-        DrawSquare(size, 15.0f * std::cos(a) + 5.0f, 15.0f * std::cos(b), z,
-                   t * 0.1f + 30.0f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
-    }
+    DrawSquareStreams(t, static_cast<int>(e), e, FlownAdded::Last);
 
     glColor3f(1.0f, 1.0f, 1.0f);
     glDisable(GL_BLEND);

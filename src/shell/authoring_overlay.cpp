@@ -33,7 +33,8 @@ constexpr int kUnscaled = 3;
 constexpr float kTimelineEnd = cue::kTimelineLength;
 constexpr float kSeconds = 0.001f;              // ms to s
 constexpr float kMinutes = 1.6666667e-05f;      // ms to min
-constexpr float kTimelineShare = 6.6666666e-06f;  // 1 / 150000
+constexpr float kTimelineShare = 1.0f / cue::kTimelineLength;
+static_assert(kTimelineShare == 6.6666666e-06f, "the slider's factor as it always was");
 
 // The slider: a 900-pixel bar from x 50; the knob moves 9 pixels per 1500 ms.
 constexpr float kBarX = 50.0f;

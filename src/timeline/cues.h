@@ -8,7 +8,8 @@ namespace cue {
 
 // The intro (up to kStageStart).
 constexpr float kModelEntrance = 5000.0f;    // the textured model tumbles in
-constexpr float kParticleStreams = 9800.0f;  // the particle streams, for 2500 ms
+constexpr float kParticleStreams = 9800.0f;  // the particle streams ...
+constexpr float kParticleStreamsEnd = 12300.0f;  // ... stop
 constexpr float kModelStep = 13000.0f;       // the model steps back
 
 // The stage.
@@ -18,6 +19,7 @@ constexpr float kSquareBurst = 22000.0f;    // ... gives way to a burst of squar
 constexpr float kCredits = 24000.0f;        // the credits start scrolling
 constexpr float kScreensEnd = 27000.0f;     // the monitors stop showing the stage
 constexpr float kBurstIntoDance = 48000.0f;  // the burst that carries into the dance
+constexpr float kStageEnd = 52000.0f;        // the burst ends and the stage with it
 
 // The dance.
 constexpr float kDanceStart = 50000.0f;      // the logo wall
@@ -41,6 +43,7 @@ constexpr float kAir = 110000.0f;            // air,
 constexpr float kDisco = 115000.0f;          // disco,
 constexpr float kShrug = 131500.0f;          // and the shrug
 constexpr float kEndPicture = 133000.0f;     // the end picture
+constexpr float kLogoSettles = 136750.0f;    // the logo comes to rest on it
 
 // The end and the length of the whole timeline.
 constexpr float kShowEnd = 143000.0f;         // the show ends and the program quits

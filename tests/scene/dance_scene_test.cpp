@@ -19,6 +19,7 @@
 #include "scene/scene_recording.h"
 #include "support/test_io.h"
 #include "timeline/content_files.h"
+#include "timeline/cues.h"
 #include "window/gl_window.h"
 
 namespace {
@@ -641,7 +642,7 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
 
     // Every 40 ms of the scene, nothing to divide by and nothing to draw past.
     MeshModel logo;
-    for (float t = 50000.5f; t <= 150000.0f; t += 40.0f) {
+    for (float t = 50000.5f; t <= cue::kTimelineLength; t += 40.0f) {
         scenetest::BaseState();
         scene.Render(window, t, logo, 0, 0);
         ASSERT_EQ(glrec::StackErrors(), 0) << t;

@@ -197,4 +197,22 @@ TEST(SphereMap, OnlyForOne) {
     }
 }
 
+// The stage sums a square's depth as (-500 + 5 i) + flown, the intro as
+// (flown - 500) + 5 i; 0.1 units on, square 100 lands apart by the two.
+TEST(SquareStreams, EachKeepsItsOwnSum) {
+    const float last = -500.0f + 5.0f * 100.0f + 0.1f;
+    const float first = 0.1f - 500.0f + 5.0f * 100.0f;
+    ASSERT_NE(last, first) << "the case tells the sums apart";
+    for (auto [sum, want] : {std::pair{FlownAdded::Last, last}, std::pair{FlownAdded::First, first}}) {
+        glrec::Reset();
+        DrawSquareStreams(0.0f, 101, 0.1f, sum);
+        std::vector<double> depths;
+        for (const auto& c : glrec::Calls())
+            if (c.name == "glTranslatef") depths.push_back(c.args[2]);
+        ASSERT_EQ(depths.size(), 202u) << "both streams, every square short of z = 10";
+        EXPECT_EQ(depths[100], static_cast<double>(want));
+        EXPECT_EQ(depths[201], static_cast<double>(want)) << "the second stream alike";
+    }
+}
+
 }  // namespace

@@ -339,9 +339,9 @@ void Intro(Score& s) {
     }
     // 9800 - 12300: the particle streams' riser, landing with a splash.
     s.RiserPair(cue::kParticleStreams, 2375.0f, 45.0f);
-    s.Add(Inst::Crash, 12300.0, 0, 0, 0.65f, 0.3f);
-    s.Add(Inst::Sweep, 12300.0, 1400.0f, 0, 0.7f, -0.3f);
-    s.KeysChord(Inst::EPiano, ChordAt(12300.0), 12300.0, 600.0f, 0.7f);
+    s.Add(Inst::Crash, cue::kParticleStreamsEnd, 0, 0, 0.65f, 0.3f);
+    s.Add(Inst::Sweep, cue::kParticleStreamsEnd, 1400.0f, 0, 0.7f, -0.3f);
+    s.KeysChord(Inst::EPiano, ChordAt(cue::kParticleStreamsEnd), cue::kParticleStreamsEnd, 600.0f, 0.7f);
     // 13000: the model steps forward; then the build into the drop.
     s.Add(Inst::Tom, cue::kModelStep, 0, 45.0f, 0.9f, 0.2f);
     s.Add(Inst::Clap, cue::kModelStep, 0, 0, 0.7f);
@@ -521,18 +521,18 @@ void Ending(Score& s) {
     // 133000 - 136750: the end picture flies in: build to the big hit.
     s.PadChord(kEm9, cue::kEndPicture, 3600.0f, 0.8f, 1400.0f);
     s.RiserPair(cue::kEndPicture, 3625.0f, 45.0f);
-    s.Steps(cue::kEndPicture, 136625.0, [&](long step, int k) {
+    s.Steps(cue::kEndPicture, cue::kLogoSettles - kStepMs, [&](long step, int k) {
         double at = s.StepMs(step);
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.8f);
         if (k % 2 == 0) s.Play(Inst::Bass, at, 110.0f, 28.0f, 0.6f + 0.3f * static_cast<float>((at - cue::kEndPicture) / 3750.0));
     });
     s.Roll(134000.0, 135500.0, 0.3f, false);
-    s.Roll(135500.0, 136625.0, 0.6f, true);
+    s.Roll(135500.0, cue::kLogoSettles - kStepMs, 0.6f, true);
     // 136750: the logo settles: the big hit.
-    s.Hit(136750.0, 1.0f, &kEm9, 700.0f);
-    s.Add(Inst::Bass, 136750.0, 700.0f, 28.0f, 1.0f);
-    s.Add(Inst::Snare, 136750.0, 0, 0, 1.0f, 0.05f);
-    s.Add(Inst::Clap, 136750.0, 0, 0, 0.9f);
+    s.Hit(cue::kLogoSettles, 1.0f, &kEm9, 700.0f);
+    s.Add(Inst::Bass, cue::kLogoSettles, 700.0f, 28.0f, 1.0f);
+    s.Add(Inst::Snare, cue::kLogoSettles, 0, 0, 1.0f, 0.05f);
+    s.Add(Inst::Clap, cue::kLogoSettles, 0, 0, 0.9f);
     // 137000 - 139500: two bars of the groove, thinned, with the hook's
     // answer on top; then a fill into the last hit.
     s.Drums(kShakerOnly, 137000.0, 139500.0, 0.8f);
