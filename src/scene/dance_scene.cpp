@@ -7,19 +7,18 @@
 
 #include "assets/content_shelf.h"
 #include "scene/camera_path.h"
-#include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 #include "window/canvas.h"
 #include "window/texture_upload.h"
 
-bool DanceScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
+void DanceScene::Load(ContentShelf& shelf, SharedAssets& shared) {
     shelf.LoadBmpTexture(&robocopTexture, content::kRobocop);
     shelf.LoadBmpTexture(&robocopMaskTexture, content::kRobocopMask);
     shelf.LoadBmpTexture(&zoltTexture, content::kTitle);
     shelf.LoadBmpTexture(&zoltMaskTexture, content::kTitleMask);
     shelf.LoadBmpTexture(&renksTexture, content::kColumnPicture);
-    shelf.LoadJpegTexture(&yansiTexture, content::kReflection);
+    shelf.LoadJpegTexture(&shared.reflectionTexture, content::kReflection);
     shelf.LoadJpegTexture(&theEndTexture, content::kTheEnd);
 
     shelf.LoadModel(&mekanModel, content::kHallModel);
@@ -37,7 +36,6 @@ bool DanceScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     screenTexture = CreateRenderTexture();
     loopCount = 0;
     hallCamera.Reset();
-    return true;
 }
 
 namespace {
@@ -85,8 +83,11 @@ int FrameSince(float t, float start) { return static_cast<int>((t - start) * 0.0
 
 }  // namespace
 
-void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, GLuint uzayTexture,
-                        GLuint uzay2Texture) {
+void DanceScene::Render(const Frame& frame) {
+    const float t = frame.t;
+    const MeshModel& logoModel = frame.shared.logoModel;
+    const GLuint uzayTexture = frame.shared.spaceTexture;
+    const GLuint uzay2Texture = frame.shared.space2Texture;
     const float alpha = t * 0.0016666667f;
 
     // 1. Base state.
@@ -129,7 +130,7 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
         DrawSpaceOverlay(uzay2Texture, 200.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
 
     // 5. The hall.
-    if (hallWindow.Contains(t)) DrawHallStretch(window, t, logoModel, uzayTexture, uzay2Texture);
+    if (hallWindow.Contains(t)) DrawHallStretch(t, logoModel, uzayTexture, uzay2Texture);
 
     // 6. The title picture sliding right to left at 0.1 units per ms.
     if (titleWindow.Contains(t)) {
@@ -142,8 +143,7 @@ void DanceScene::Render(GlWindow& window, float t, const MeshModel& logoModel, G
     }
 }
 
-void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& logoModel, GLuint uzayTexture,
-                                 GLuint uzay2Texture) {
+void DanceScene::DrawHallStretch(float t, const MeshModel& logoModel, GLuint uzayTexture, GLuint uzay2Texture) {
     const float alpha = t * 0.0016666667f;
     const float beta = t * 0.002f;
 
@@ -200,7 +200,7 @@ void DanceScene::DrawHallStretch(GlWindow& window, float t, const MeshModel& log
         DrawDance(t, uzayTexture, uzay2Texture);
     }
 
-    if (t >= cue::kEndPicture) DrawEndPicture(window, t, logoModel);
+    if (t >= cue::kEndPicture) DrawEndPicture(t, logoModel);
 
     // The closing square, over the whole hall.
     DrawSpaceOverlay(uzay2Texture, 200.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha));
@@ -271,7 +271,7 @@ DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
     return priming;
 }
 
-void DanceScene::ClearScreen(GlWindow& /*window*/) {
+void DanceScene::ClearScreen() {
     ClearRenderTexture(screenTexture);
     screenCopiedAt = -1.0f;
 }
@@ -378,7 +378,7 @@ void DanceScene::DrawHelixColumns(float t, float x, float y, float z) {
     glDepthMask(GL_TRUE);
 }
 
-void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logoModel) {
+void DanceScene::DrawEndPicture(float t, const MeshModel& logoModel) {
     FreshLayer(kLetterbox);
 
     // The last grey copy, frozen over the letterboxed view, drawn in window
@@ -386,9 +386,9 @@ void DanceScene::DrawEndPicture(GlWindow& window, float t, const MeshModel& logo
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, static_cast<double>(window.width), static_cast<double>(window.height), 0.0, -1.0, 1.0);
+    glOrtho(0.0, static_cast<double>(Canvas::kWidth), static_cast<double>(Canvas::kHeight), 0.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
-    canvas::Viewport(0, 0, window.width, window.height);
+    canvas::Viewport(0, 0, Canvas::kWidth, Canvas::kHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glDisable(GL_BLEND);

@@ -8,18 +8,18 @@
 
 #include "assets/mesh_model.h"
 #include "assets/vertex_animation.h"
+#include "scene/scene.h"
 #include "scene/scene_toolkit.h"
 
-class GlWindow;
-class ContentShelf;
-
-class DanceScene {
+class DanceScene : public Scene {
 public:
     // The figures, in the order they are loaded.
     enum Figure { kSelamla, kRoket, kWtf, kSallan, kHiphop, kDans, kAir, kFigureCount };
 
-    bool Load(GlWindow& window, ContentShelf& shelf);
-    void Render(GlWindow& window, float t, const MeshModel& logoModel, GLuint uzayTexture, GLuint uzay2Texture);
+    // Loads the pictures (and the shared reflection picture), the hall's
+    // models and the figures, and makes the screen's texture.
+    void Load(ContentShelf& shelf, SharedAssets& shared) override;
+    void Render(const Frame& frame) override;
     // Three columns of additive squares around (x, y, z), with whatever
     // texture is bound.
     void DrawHelixColumns(float t, float x, float y, float z);
@@ -39,9 +39,8 @@ public:
     };
     Priming PrimingFor(float t, int fps) const;
     // Back to the blank screen of the start.
-    void ClearScreen(GlWindow& window);
+    void ClearScreen();
 
-    GLuint yansiTexture = 0;  // lent to the stage scene as its reflection picture
     MeshModel mekanModel;
     GLuint robocopTexture = 0;
     GLuint robocopMaskTexture = 0;
@@ -66,8 +65,7 @@ public:
     GLuint theEndTexture = 0;
 
 private:
-    void DrawHallStretch(GlWindow& window, float t, const MeshModel& logoModel, GLuint uzayTexture,
-                         GLuint uzay2Texture);
+    void DrawHallStretch(float t, const MeshModel& logoModel, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawChoreography(float t);
     // The two sets of columns either side of the figures, just in front of
@@ -77,5 +75,5 @@ private:
     // Plays `frame` (counted ten a second from `start`); smooth, it blends
     // on towards `next` by the time passed since the frame began.
     void PlayAt(Figure figure, int frame, int next, float t, float start, float y);
-    void DrawEndPicture(GlWindow& window, float t, const MeshModel& logoModel);
+    void DrawEndPicture(float t, const MeshModel& logoModel);
 };

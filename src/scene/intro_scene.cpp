@@ -5,12 +5,11 @@
 #include <cmath>
 
 #include "assets/content_shelf.h"
-#include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 #include "window/canvas.h"
 
-bool IntroScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
+void IntroScene::Load(ContentShelf& shelf, SharedAssets& shared) {
     logoWindow.Set(0.0f, cue::kModelEntrance);
     modelWindow.Set(cue::kModelEntrance, cue::kStageStart - cue::kModelEntrance);
     particleWindow.Set(cue::kParticleStreams, cue::kParticleStreamsEnd - cue::kParticleStreams);
@@ -18,11 +17,10 @@ bool IntroScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     shelf.LoadBmpTexture(&particleTexture, content::kParticle);
     shelf.LoadBmpTexture(&logoTexture, content::kLogoPicture);
     shelf.LoadBmpTexture(&skinTexture, content::kSkin);
-    shelf.LoadJpegTexture(&backgroundTexture, content::kBackground);
+    shelf.LoadJpegTexture(&shared.backgroundTexture, content::kBackground);
 
-    shelf.LoadModel(&noteModel, content::kNoteModel);
-    shelf.LoadModel(&logoModel, content::kLogoModel);
-    return true;
+    shelf.LoadModel(&shared.noteModel, content::kNoteModel);
+    shelf.LoadModel(&shared.logoModel, content::kLogoModel);
 }
 
 namespace {
@@ -43,10 +41,11 @@ void BeginBlock(bool depthTest, float grey) {
 
 }  // namespace
 
-void IntroScene::Render(GlWindow& /*window*/, float t, GLuint spaceTexture) {
+void IntroScene::Render(const Frame& frame) {
+    const float t = frame.t;
     // 1. Background: lit, depth-tested, in the current colour.
     SetDiffuse(0.8f, 0.8f, 0.8f);
-    glBindTexture(GL_TEXTURE_2D, backgroundTexture);
+    glBindTexture(GL_TEXTURE_2D, frame.shared.backgroundTexture);
     DrawSquare(2000.0f, 0.0f, 0.0f, -2000.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 
     // 2. The logo pair glides toward the viewer and down, added onto the picture.
@@ -84,7 +83,7 @@ void IntroScene::Render(GlWindow& /*window*/, float t, GLuint spaceTexture) {
             y = 400.0f - 0.1f * d;
             z = 0.1f * d - 750.0f;
         }
-        logoModel.Draw(0.0f, y, z, t * 0.06666667f, 0.6f, 0.6f, 0.6f, 1.0f, 0.0f, 0.0f);
+        frame.shared.logoModel.Draw(0.0f, y, z, t * 0.06666667f, 0.6f, 0.6f, 0.6f, 1.0f, 0.0f, 0.0f);
         glEnable(GL_DEPTH_TEST);
         glPopMatrix();
     }
@@ -106,6 +105,6 @@ void IntroScene::Render(GlWindow& /*window*/, float t, GLuint spaceTexture) {
     // 5. The circling sphere-mapped overlay, unlit, over everything (fresh
     // depth), tinted by whatever colour the last block left.
     const float a = t * 0.0016666667f;
-    DrawSpaceOverlay(spaceTexture, 100.0f * std::sin(a) - 400.0f, 400.0f * std::cos(a));
+    DrawSpaceOverlay(frame.shared.space2Texture, 100.0f * std::sin(a) - 400.0f, 400.0f * std::cos(a));
     glEnable(GL_LIGHTING);
 }

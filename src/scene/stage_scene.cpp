@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "assets/content_shelf.h"
-#include "window/gl_window.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 #include "window/canvas.h"
 #include "window/texture_upload.h"
 
-bool StageScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
+void StageScene::Load(ContentShelf& shelf, SharedAssets& shared) {
     shelf.LoadModel(&platformModel, content::kPlatformModel);
     shelf.LoadModel(&hoparlorModel, content::kSpeakerModel);
     shelf.LoadModel(&monitorModel, content::kMonitorModel);
@@ -23,8 +22,8 @@ bool StageScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     shelf.LoadJpegTexture(&portraitCentre, content::kPortraitCentre);
     shelf.LoadJpegTexture(&portraitLeft, content::kPortraitLeft);
     shelf.LoadJpegTexture(&portraitRight, content::kPortraitRight);
-    shelf.LoadJpegTexture(&uzayTexture, content::kSpace);
-    shelf.LoadJpegTexture(&uzay2Texture, content::kSpace2);
+    shelf.LoadJpegTexture(&shared.spaceTexture, content::kSpace);
+    shelf.LoadJpegTexture(&shared.space2Texture, content::kSpace2);
     shelf.LoadJpegTexture(&maviTexture, content::kBurstTile);
     shelf.LoadJpegTexture(&rengarenkTexture, content::kCover);
     shelf.LoadJpegTexture(&creditTexture, content::kCredits);
@@ -32,7 +31,6 @@ bool StageScene::Load(GlWindow& /*window*/, ContentShelf& shelf) {
     firstWindow.Set(cue::kStageStart, cue::kCredits - cue::kStageStart);
     secondWindow.Set(cue::kCredits, cue::kStageEnd - cue::kCredits);
     screenCopyTexture = CreateRenderTexture();
-    return true;
 }
 
 namespace {
@@ -59,23 +57,24 @@ void DrawBackdrop(GLuint texture, float alpha, GLenum source) {
 
 }  // namespace
 
-void StageScene::Render(GlWindow& /*window*/, float t, const MeshModel& noteModel, GLuint backgroundTexture,
-                        GLuint reflectionTexture) {
+void StageScene::Render(const Frame& frame) {
+    const float t = frame.t;
+    const SharedAssets& shared = frame.shared;
     const bool throughScreens = t <= cue::kScreensEnd;
     const Viewport target = throughScreens ? kCorner : kLetterbox;
 
     glPushMatrix();
     Sway(t, target);  // 1-2
-    if (firstWindow.Contains(t)) DrawRedStage(t, backgroundTexture);  // 3
-    if (secondWindow.Contains(t)) DrawWhiteStage(t, noteModel, reflectionTexture);  // 4
+    if (firstWindow.Contains(t)) DrawRedStage(shared, t);  // 3
+    if (secondWindow.Contains(t)) DrawWhiteStage(shared, t);  // 4
     if (secondWindow.Contains(t)) DrawCredits(t, throughScreens);  // 5
-    DrawBackdropOverlay(t, target);  // 6
+    DrawBackdropOverlay(shared, t, target);  // 6
     if (cue::kSquareBurst <= t && t <= cue::kCredits) DrawSquareStream(maviTexture, t, cue::kSquareBurst);  // 7
-    DrawSpinningModel(t, target, reflectionTexture);  // 8
-    if (cue::kCoverStart <= t && t <= cue::kSquareBurst) DrawRockingModel(t);  // 9
+    DrawSpinningModel(shared, t, target);  // 8
+    if (cue::kCoverStart <= t && t <= cue::kSquareBurst) DrawRockingModel(shared, t);  // 9
     if (cue::kBurstIntoDance <= t && t <= cue::kStageEnd) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);  // 10
     glPopMatrix();  // 11
-    if (throughScreens) DrawScreenComposite(t);  // 12
+    if (throughScreens) DrawScreenComposite(shared, t);  // 12
 }
 
 // 1-2. The sway moves the two window layers only; later layers reload the
@@ -89,11 +88,11 @@ void StageScene::Sway(float t, const Viewport& target) {
 }
 
 // 3. Red-lit backdrop and the platform rising and tilting into place.
-void StageScene::DrawRedStage(float t, GLuint backgroundTexture) {
+void StageScene::DrawRedStage(const SharedAssets& shared, float t) {
     const float alpha = t * 0.0016666667f;
     const float beta = t * 0.002f;
     SetDiffuse(0.8f, 0.1f, 0.1f);
-    DrawBackdrop(backgroundTexture, alpha, GL_SRC_COLOR);
+    DrawBackdrop(shared.backgroundTexture, alpha, GL_SRC_COLOR);
     glDisable(GL_BLEND);
 
     SetDiffuse(0.4f, 0.4f, 0.4f);
@@ -101,7 +100,7 @@ void StageScene::DrawRedStage(float t, GLuint backgroundTexture) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, uzayTexture);
+    glBindTexture(GL_TEXTURE_2D, shared.spaceTexture);
 
     // Climbs 500 units in the first 500 ms, turns from 90 to 0 degrees
     // about x in the first 4500 ms, and bobs once it has risen.
@@ -116,12 +115,12 @@ void StageScene::DrawRedStage(float t, GLuint backgroundTexture) {
 }
 
 // 4. The white-lit stage.
-void StageScene::DrawWhiteStage(float t, const MeshModel& noteModel, GLuint reflectionTexture) {
+void StageScene::DrawWhiteStage(const SharedAssets& shared, float t) {
     const float alpha = t * 0.0016666667f;
     const float beta = t * 0.002f;
     const float gamma = t * 0.01f;
     SetDiffuse(0.8f, 0.8f, 0.8f);
-    DrawBackdrop(uzayTexture, alpha, GL_ONE);
+    DrawBackdrop(shared.spaceTexture, alpha, GL_ONE);
     Square(2000.0f, 100.0f * std::cos(alpha) - 400.0f, 400.0f * std::sin(alpha), -1900.0f);
     glDisable(GL_BLEND);
 
@@ -137,7 +136,7 @@ void StageScene::DrawWhiteStage(float t, const MeshModel& noteModel, GLuint refl
     float s = 0.16f - 0.005f * std::tan(gamma);
     if (s >= 0.17f) s = 0.17f;
     if (s <= 0.13f) s = 0.13f;
-    glBindTexture(GL_TEXTURE_2D, reflectionTexture);
+    glBindTexture(GL_TEXTURE_2D, shared.reflectionTexture);
     hoparlorModel.DrawTinted(gamma, 0.0f, 25.0f * std::sin(beta) - 250.0f, 25.0f * std::cos(beta) - 1000.0f,
                              0.0f, s, s, s, 0.0f, 0.0f, 0.0f);
 
@@ -155,14 +154,14 @@ void StageScene::DrawWhiteStage(float t, const MeshModel& noteModel, GLuint refl
     for (int k = 0; k < 6; ++k) {
         const float m = t + 1500.0f * static_cast<float>(k);
         const float p = m * 0.00066666666f;
-        noteModel.DrawTinted(gamma, 150.0f * std::cos(p), 30.0f * std::cos(alpha), 150.0f * std::sin(p) - 700.0f,
+        shared.noteModel.DrawTinted(gamma, 150.0f * std::cos(p), 30.0f * std::cos(alpha), 150.0f * std::sin(p) - 700.0f,
                              m * 0.09090909f, 1.2f, h, 1.2f, 0.0f, 1.0f, 0.0f);
     }
 
     DrawMonitorTrio(0.0f, 20.0f * std::cos(t * 0.00016666666f) - 250.0f, -650.0f,
-                    50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, uzayTexture);
+                    50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, shared.spaceTexture);
 
-    glBindTexture(GL_TEXTURE_2D, uzayTexture);
+    glBindTexture(GL_TEXTURE_2D, shared.spaceTexture);
     platformModel.DrawTinted(gamma, 0.0f, -250.0f, 25.0f * std::cos(beta) - 1000.0f, 0.0f, 0.16f, 0.2f, 0.16f,
                              0.0f, 0.0f, 0.0f);
 }
@@ -184,11 +183,11 @@ void StageScene::DrawCredits(float t, bool throughScreens) {
 // 6. Backdrop overlay: the second space picture added on, then the
 // colourful square, which covers the picture from the cover's cue to the
 // burst's and tints it otherwise.
-void StageScene::DrawBackdropOverlay(float t, const Viewport& target) {
+void StageScene::DrawBackdropOverlay(const SharedAssets& shared, float t, const Viewport& target) {
     const float alpha = t * 0.0016666667f;
     FreshLayer(target);
     SetDiffuse(0.8f, 0.8f, 0.8f);
-    glBindTexture(GL_TEXTURE_2D, uzay2Texture);
+    glBindTexture(GL_TEXTURE_2D, shared.space2Texture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
@@ -202,14 +201,14 @@ void StageScene::DrawBackdropOverlay(float t, const Viewport& target) {
 }
 
 // 8. The spinning model and its additive glow.
-void StageScene::DrawSpinningModel(float t, const Viewport& target, GLuint reflectionTexture) {
+void StageScene::DrawSpinningModel(const SharedAssets& shared, float t, const Viewport& target) {
     const float beta = t * 0.002f;
     FreshLayer(target);
     SetSphereMap(1);
-    glBindTexture(GL_TEXTURE_2D, uzayTexture);
+    glBindTexture(GL_TEXTURE_2D, shared.spaceTexture);
     const float spinY = 25.0f * std::sin(beta) + 225.0f;
     sallaModel.Draw(0.0f, spinY, -700.0f, t * 0.125f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-    glBindTexture(GL_TEXTURE_2D, reflectionTexture);
+    glBindTexture(GL_TEXTURE_2D, shared.reflectionTexture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     sallaModel.Draw(0.0f, spinY, -700.0f, t * 0.125f, 1.05f, 1.05f, 1.05f, 0.0f, 1.0f, 0.0f);
@@ -218,11 +217,11 @@ void StageScene::DrawSpinningModel(float t, const Viewport& target, GLuint refle
 }
 
 // 9. The second model rocks over the covered picture.
-void StageScene::DrawRockingModel(float t) {
+void StageScene::DrawRockingModel(const SharedAssets& shared, float t) {
     const float gamma = t * 0.01f;
     glDisable(GL_LIGHTING);
     glColor3f(1.0f, 1.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, uzay2Texture);
+    glBindTexture(GL_TEXTURE_2D, shared.space2Texture);
     SetSphereMap(1);
     sorModel.Draw(0.0f, -60.0f, 10.0f * std::tan(gamma) - 800.0f, 50.0f * std::sin(t * 0.00125f), 1.0f, 1.0f,
                   1.0f, 0.0f, 0.0f, 1.0f);
@@ -233,7 +232,7 @@ void StageScene::DrawRockingModel(float t) {
 // 12. Screen composite: the corner picture goes into a texture, the window
 // is cleared (corner included) and the picture comes back on three
 // monitors approaching at 0.04 units per ms and on two insets.
-void StageScene::DrawScreenComposite(float t) {
+void StageScene::DrawScreenComposite(const SharedAssets& shared, float t) {
     const float alpha = t * 0.0016666667f;
     glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
     canvas::CopyToTexture(GL_RGB, 0, 0, 512, 512);
@@ -251,7 +250,7 @@ void StageScene::DrawScreenComposite(float t) {
     const float slots[3] = {0.0f, -150.0f, 150.0f};
     for (float x : slots) {
         SetSphereMap(1);
-        glBindTexture(GL_TEXTURE_2D, uzayTexture);
+        glBindTexture(GL_TEXTURE_2D, shared.spaceTexture);
         monitorModel.Draw(x, -165.0f, z0 - 150.0f, spin, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
         SetSphereMap(0);
         glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
@@ -268,7 +267,7 @@ void StageScene::DrawScreenComposite(float t) {
     }
 
     glEnable(GL_DEPTH_TEST);
-    DrawSpaceOverlay(uzay2Texture, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
+    DrawSpaceOverlay(shared.space2Texture, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 }

@@ -14,20 +14,15 @@
 #include <GL/gl.h>
 
 #include "assets/mesh_model.h"
+#include "scene/scene.h"
 #include "scene/scene_toolkit.h"
 
-class GlWindow;
-class ContentShelf;
-
-class StageScene {
+class StageScene : public Scene {
 public:
-    // Loads the models and pictures, sets the two windows and makes the
-    // screen-copy texture; always true.
-    bool Load(GlWindow& window, ContentShelf& shelf);
-    // Draws the frame at show time t (ms). noteModel and backgroundTexture are
-    // the intro scene's, reflectionTexture the dance scene's.
-    void Render(GlWindow& window, float t, const MeshModel& noteModel, GLuint backgroundTexture,
-                GLuint reflectionTexture);
+    // Loads the models and pictures (and the shared two space pictures),
+    // sets the two windows and makes the screen-copy texture.
+    void Load(ContentShelf& shelf, SharedAssets& shared) override;
+    void Render(const Frame& frame) override;
     // Three monitors side by side (centre, left -150, right +150) showing the
     // portraits, with the base model under the centre one.
     void DrawMonitorTrio(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,
@@ -47,11 +42,9 @@ public:
     GLuint portraitRight = 0;      // "veri/resim/sulmerak"
     GLuint portraitLeft = 0;       // "veri/resim/tarvond"
     MeshModel sallaModel;          // "veri/model/salla.bin"
-    GLuint uzayTexture = 0;        // "veri/resim/uzay", also lent to the dance scene
     MeshModel yerModel;            // "veri/model/yer.bin"
     GLuint rengarenkTexture = 0;   // "veri/resim/rengarenk"
     MeshModel sorModel;            // "veri/model/sor.bin"
-    GLuint uzay2Texture = 0;       // "veri/resim/uzay2", also lent to the other scenes
     GLuint creditTexture = 0;      // "veri/resim/credit"
     GLuint screenCopyTexture = 0;  // 512 x 512, refilled from the back buffer up to 27000 ms
 
@@ -63,11 +56,11 @@ private:
     // The layers Render draws, in order. `target` is where the stage goes:
     // the corner copied onto the monitors, or the letterboxed view.
     void Sway(float t, const Viewport& target);
-    void DrawRedStage(float t, GLuint backgroundTexture);
-    void DrawWhiteStage(float t, const MeshModel& noteModel, GLuint reflectionTexture);
+    void DrawRedStage(const SharedAssets& shared, float t);
+    void DrawWhiteStage(const SharedAssets& shared, float t);
     void DrawCredits(float t, bool throughScreens);
-    void DrawBackdropOverlay(float t, const Viewport& target);
-    void DrawSpinningModel(float t, const Viewport& target, GLuint reflectionTexture);
-    void DrawRockingModel(float t);
-    void DrawScreenComposite(float t);
+    void DrawBackdropOverlay(const SharedAssets& shared, float t, const Viewport& target);
+    void DrawSpinningModel(const SharedAssets& shared, float t, const Viewport& target);
+    void DrawRockingModel(const SharedAssets& shared, float t);
+    void DrawScreenComposite(const SharedAssets& shared, float t);
 };

@@ -18,36 +18,42 @@ constexpr float kFullBar = 528.0f;
 
 }  // namespace
 
-const SceneRow kScenes[3] = {
-    {"intro", -std::numeric_limits<float>::infinity(), cue::kStageStart, 100.0f,
-     [](Show& s) { s.intro.Load(s.window, s.shelf); },
-     [](Show& s, float t) { s.intro.Render(s.window, t, s.stage.uzay2Texture); }},
-    {"stage", cue::kStageStart, cue::kDanceStart, 300.0f,
-     [](Show& s) { s.stage.Load(s.window, s.shelf); },
-     [](Show& s, float t) {
-         s.stage.Render(s.window, t, s.intro.noteModel, s.intro.backgroundTexture, s.dance.yansiTexture);
-     }},
-    {"dance", cue::kDanceStart, cue::kTimelineLength, 520.0f,
-     [](Show& s) { s.dance.Load(s.window, s.shelf); },
-     [](Show& s, float t) {
-         s.dance.Render(s.window, t, s.intro.logoModel, s.stage.uzayTexture, s.stage.uzay2Texture);
-     }},
-};
-
-const SceneRow* ChooseScene(float t) {
-    for (const SceneRow& row : kScenes)
-        if (t >= row.from && t <= row.to) return &row;
-    return nullptr;
-}
+// The loading bar: 100 pixels once the font is in, then each scene's share
+// of the 528-pixel bar as it loads.
+constexpr float kFontLoading = 100.0f;
 
 Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
-    : music(plan.audio, audio), overlay(input, font, music), capture(plan), plan_(plan) {
+    : scenes{
+          {"intro", -std::numeric_limits<float>::infinity(), cue::kStageStart, 200.0f, &intro},
+          {"stage", cue::kStageStart, cue::kDanceStart, 220.0f, &stage},
+          {"dance", cue::kDanceStart, cue::kTimelineLength, 8.0f, &dance},
+      },
+      music(plan.audio, audio),
+      overlay(input, font, music),
+      capture(plan),
+      plan_(plan) {
     window.mode = WindowModeFor(plan, platform::DisplayAvailable());
     window.targetWidth = plan.options.width;
     window.targetHeight = plan.options.height;
     window.samples = plan.options.msaa;
     window.SetBeforeSwapHook(&Show::BeforeSwap, this);
     dance.smooth = plan.options.smooth;
+}
+
+const SceneRow* Show::ChooseScene(float t) const {
+    for (const SceneRow& row : scenes)
+        if (t >= row.from && t <= row.to) return &row;
+    return nullptr;
+}
+
+std::vector<float> Show::LoadingSteps() const {
+    std::vector<float> steps;
+    float progress = kFontLoading;
+    for (const SceneRow& row : scenes) {
+        steps.push_back(progress);
+        progress += row.loading;
+    }
+    return steps;
 }
 
 bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
@@ -71,9 +77,10 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
 
     showTime_ = 0.0f;
 
-    for (const SceneRow& scene : kScenes) {
-        LoadingScreen(scene.loadingBefore);
-        scene.load(*this);
+    const std::vector<float> steps = LoadingSteps();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        LoadingScreen(steps[i]);
+        scenes[i].scene->Load(shelf, shared);
     }
 
     shelf.LoadBmpTexture(&overlay.cursorTexture, content::kCursor);
@@ -109,7 +116,7 @@ void Show::LoadingScreen(float progress) {
 void Show::RenderScene() {
     const float t = showTime_;
     lastScene_ = ChooseScene(t);
-    if (lastScene_) lastScene_->render(*this, t);
+    if (lastScene_) lastScene_->scene->Render(Frame{t, shared});
 }
 
 void Show::RunFrame() {
@@ -188,12 +195,12 @@ void Show::PrimeAfterJump() {
     // The platform's bob holds its last value while the platform rises.
     if (t < cue::kStageStart + 500.0f) stage.platformBob = 0.0f;
     const DanceScene::Priming priming = dance.PrimingFor(t, fps);
-    if (priming.clearScreen) dance.ClearScreen(window);
+    if (priming.clearScreen) dance.ClearScreen();
     for (int i = 0; i < priming.count; ++i) {
         const float time = priming.times[i];
         window.ResetPerspective();
         const SceneRow* row = ChooseScene(time);
-        if (row) row->render(*this, time);
+        if (row) row->scene->Render(Frame{time, shared});
         // The state the overlay leaves for the next frame, and a clean frame.
         Set2DMode(1);
         Set2DMode(0);

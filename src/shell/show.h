@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "assets/bitmap_font.h"
 #include "assets/content_shelf.h"
@@ -13,14 +14,13 @@
 #include "platform/platform_window.h"
 #include "scene/dance_scene.h"
 #include "scene/intro_scene.h"
+#include "scene/scene.h"
 #include "scene/stage_scene.h"
 #include "shell/authoring_overlay.h"
 #include "shell/capture_session.h"
 #include "shell/music_player.h"
 #include "shell/run_plan.h"
 #include "window/gl_window.h"
-
-class Show;
 
 // The scenes, one row each, in the order they load and play. A scene draws
 // the show times from `from` to `to`, both included; where two rows meet
@@ -29,14 +29,9 @@ struct SceneRow {
     const char* name;
     float from;
     float to;
-    float loadingBefore;  // the loading bar's progress shown before it loads
-    void (*load)(Show& show);
-    void (*render)(Show& show, float t);  // with the assets the other scenes lend
+    float loading;  // how far its loading moves the loading bar, in pixels
+    Scene* scene;
 };
-extern const SceneRow kScenes[3];
-
-// The row that draws show time t, or null (past the timeline, or not a number).
-const SceneRow* ChooseScene(float t);
 
 class Show {
 public:
@@ -48,6 +43,11 @@ public:
     void LoadingScreen(float progress);
     void RunFrame();
     void RenderScene();
+    // The row that draws show time t, or null (past the timeline, or not a
+    // number).
+    const SceneRow* ChooseScene(float t) const;
+    // The loading bar's progress before each scene loads, in table order.
+    std::vector<float> LoadingSteps() const;
     // The window procedure: quit, close and size messages.
     void HandleWindowEvent(const platform::WindowEvent& event);
     // The message loop: messages first, a frame whenever none waits.
@@ -77,9 +77,12 @@ public:
     InputManager input;
     // Every picture, model and animation loaded, with its file.
     ContentShelf shelf;
+    // What more than one scene draws, and the scenes.
+    SharedAssets shared;
     IntroScene intro;
     StageScene stage;
     DanceScene dance;
+    const std::vector<SceneRow> scenes;
     BitmapFont font;
     MusicPlayer music;
     AuthoringOverlay overlay;

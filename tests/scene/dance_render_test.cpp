@@ -24,6 +24,7 @@ protected:
         scene.hallWindow.Set(67000.0f, 200000.0f);
         scene.screenTexture = CreateRenderTexture();
         black = SolidTexture(0, 0, 0);
+        shared.spaceTexture = shared.space2Texture = black;
     }
 
     // What the main loop does before a scene, then a picture standing in for
@@ -68,7 +69,7 @@ protected:
     TestGlContext ctx;
     GlWindow window;
     DanceScene scene;
-    MeshModel logo;  // empty: nothing flies in over the picture
+    SharedAssets shared;  // the logo model empty: nothing flies in over the picture
     GLuint black = 0;
 };
 
@@ -78,13 +79,13 @@ TEST_F(DanceRenderTest, EndPictureFreezesTheLastGreyCopyUprightOverTheView) {
     const uint8_t pink[3] = {220, 40, 120};
     const uint8_t dark[3] = {0, 0, 0};
     BeginFrame(pink, dark, 406);
-    scene.Render(window, 133000.0f, logo, black, black);
+    scene.Render(Frame{133000.0f, shared});
     ExpectFrozenCopy("at 133000");
 
     // Later frames copy nothing: whatever the view holds, the picture stays.
     const uint8_t green[3] = {0, 200, 0};
     BeginFrame(dark, green, 700);
-    scene.Render(window, 140000.0f, logo, black, black);
+    scene.Render(Frame{140000.0f, shared});
     ExpectFrozenCopy("at 140000");
 }
 

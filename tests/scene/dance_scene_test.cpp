@@ -20,7 +20,6 @@
 #include "support/test_io.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
-#include "window/gl_window.h"
 
 namespace {
 
@@ -128,16 +127,18 @@ protected:
         scene.renksTexture = kRenks;
         scene.screenTexture = kScreen;
         scene.theEndTexture = kTheEnd;
+        shared.spaceTexture = kUzay;
+        shared.space2Texture = kUzay2;
     }
 
     void Render(float t) {
         scenetest::BaseState();
-        scene.Render(window, t, logo, kUzay, kUzay2);
+        scene.Render(Frame{t, shared});
     }
 
     static fixtures::ScratchDir* dir_;
-    GlWindow window;
-    MeshModel logo;
+    SharedAssets shared;
+    MeshModel& logo = shared.logoModel;
     DanceScene scene;
 };
 
@@ -623,11 +624,11 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(empty.Path().c_str()), 0);
-    GlWindow window;
     DanceScene scene;
     ContentShelf shelf;
+    SharedAssets shared;
     glrec::Reset();
-    EXPECT_TRUE(scene.Load(window, shelf));
+    scene.Load(shelf, shared);
     ASSERT_EQ(chdir(previous), 0);
 
     EXPECT_EQ(scene.titleWindow.start, 53000.0f);
@@ -641,10 +642,9 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
     for (const VertexAnimation& f : scene.figures) EXPECT_EQ(f.frameCount, 0);
 
     // Every 40 ms of the scene, nothing to divide by and nothing to draw past.
-    MeshModel logo;
     for (float t = 50000.5f; t <= cue::kTimelineLength; t += 40.0f) {
         scenetest::BaseState();
-        scene.Render(window, t, logo, 0, 0);
+        scene.Render(Frame{t, shared});
         ASSERT_EQ(glrec::StackErrors(), 0) << t;
     }
     EXPECT_EQ(scene.loopCount, 0);

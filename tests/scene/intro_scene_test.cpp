@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "scene/scene_recording.h"
-#include "window/gl_window.h"
 
 namespace {
 
@@ -26,15 +25,16 @@ protected:
         scene.particleTexture = kParticle;
         scene.logoTexture = kLogo;
         scene.skinTexture = kSkin;
-        scene.backgroundTexture = kBackground;
+        shared.backgroundTexture = kBackground;
+        shared.space2Texture = kSpace;
     }
 
     void Render(float t) {
         scenetest::BaseState();
-        scene.Render(window, t, kSpace);
+        scene.Render(Frame{t, shared});
     }
 
-    GlWindow window;
+    SharedAssets shared;
     IntroScene scene;
 };
 

@@ -24,19 +24,19 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
         glrec::Reset();  // texture names count from 1 again
     }
-    GlWindow window;
     ContentShelf shelf;
+    SharedAssets shared;
 };
 
 TEST_F(SceneLoadTest, IntroLoadsItsPicturesInOrderAndBothModels) {
     IntroScene intro;
-    EXPECT_TRUE(intro.Load(window, shelf));
+    intro.Load(shelf, shared);
     EXPECT_EQ(intro.particleTexture, 1u);
     EXPECT_EQ(intro.logoTexture, 2u);
     EXPECT_EQ(intro.skinTexture, 3u);
-    EXPECT_EQ(intro.backgroundTexture, 4u);
-    EXPECT_GT(intro.noteModel.objectCount, 0);
-    EXPECT_GT(intro.logoModel.objectCount, 0);
+    EXPECT_EQ(shared.backgroundTexture, 4u);
+    EXPECT_GT(shared.noteModel.objectCount, 0);
+    EXPECT_GT(shared.logoModel.objectCount, 0);
     EXPECT_EQ(intro.logoWindow.start, 0.0f);
     EXPECT_EQ(intro.logoWindow.length, 5000.0f);
     EXPECT_EQ(intro.modelWindow.start, 5000.0f);
@@ -47,12 +47,12 @@ TEST_F(SceneLoadTest, IntroLoadsItsPicturesInOrderAndBothModels) {
 
 TEST_F(SceneLoadTest, StageLoadsItsPicturesInOrderModelsWindowsAndTheCopyTarget) {
     StageScene stage;
-    EXPECT_TRUE(stage.Load(window, shelf));
+    stage.Load(shelf, shared);
     EXPECT_EQ(stage.portraitCentre, 1u);
     EXPECT_EQ(stage.portraitLeft, 2u);
     EXPECT_EQ(stage.portraitRight, 3u);
-    EXPECT_EQ(stage.uzayTexture, 4u);
-    EXPECT_EQ(stage.uzay2Texture, 5u);
+    EXPECT_EQ(shared.spaceTexture, 4u);
+    EXPECT_EQ(shared.space2Texture, 5u);
     EXPECT_EQ(stage.maviTexture, 6u);
     EXPECT_EQ(stage.rengarenkTexture, 7u);
     EXPECT_EQ(stage.creditTexture, 8u);

@@ -33,6 +33,7 @@ protected:
 
     TestGlContext ctx;
     GlWindow window;
+    SharedAssets shared;
 };
 
 TEST_F(SceneRenderTest, IntroKeepsTheLetterboxBandsBlack) {
@@ -41,10 +42,11 @@ TEST_F(SceneRenderTest, IntroKeepsTheLetterboxBandsBlack) {
     intro.modelWindow.Set(5000.0f, 10000.0f);
     intro.particleWindow.Set(9800.0f, 2500.0f);
     GLuint white = SolidTexture(255, 255, 255);
-    intro.backgroundTexture = intro.logoTexture = intro.particleTexture = intro.skinTexture = white;
+    shared.backgroundTexture = intro.logoTexture = intro.particleTexture = intro.skinTexture = white;
+    shared.space2Texture = white;
     for (float t : {0.0f, 11000.0f}) {
         BeginFrame();
-        intro.Render(window, t, white);
+        intro.Render(Frame{t, shared});
         auto centre = ctx.Pixel(512, 384);
         EXPECT_GT(centre.r, 100) << "the picture itself is drawn at " << t;
         ExpectBandsBlack("intro");
@@ -59,16 +61,17 @@ TEST_F(SceneRenderTest, StageCompositeClearsTheCornerAndShowsTheCopyOnTheInsets)
     GLuint black = SolidTexture(0, 0, 0);
     GLuint grey = SolidTexture(60, 60, 60);
     stage.rengarenkTexture = red;  // covers the corner picture from 16000 to 22000 ms
-    stage.uzay2Texture = black;    // the additive overlays add nothing
-    stage.uzayTexture = grey;
+    shared.space2Texture = black;  // the additive overlays add nothing
+    shared.spaceTexture = grey;
+    shared.backgroundTexture = grey;
+    shared.reflectionTexture = grey;
     stage.maviTexture = grey;
     stage.creditTexture = grey;
     stage.portraitCentre = stage.portraitLeft = stage.portraitRight = grey;
     stage.screenCopyTexture = CreateRenderTexture();
-    MeshModel note;
 
     BeginFrame();
-    stage.Render(window, 19000.0f, note, grey, grey);
+    stage.Render(Frame{19000.0f, shared});
     // The corner was drawn red below the band, then the whole window cleared.
     ExpectBandsBlack("stage composite");
     // The insets (lower left, upper right) show the red copy, lit twice.
@@ -86,11 +89,11 @@ TEST_F(SceneRenderTest, StageDirectViewFillsTheBandOnly) {
     stage.firstWindow.Set(15000.0f, 9000.0f);
     stage.secondWindow.Set(24000.0f, 28000.0f);
     GLuint white = SolidTexture(255, 255, 255);
-    stage.rengarenkTexture = stage.uzay2Texture = stage.uzayTexture = stage.creditTexture = white;
+    stage.rengarenkTexture = shared.space2Texture = shared.spaceTexture = stage.creditTexture = white;
+    shared.backgroundTexture = shared.reflectionTexture = white;
     stage.screenCopyTexture = CreateRenderTexture();
-    MeshModel note;
     BeginFrame();
-    stage.Render(window, 30000.0f, note, white, white);
+    stage.Render(Frame{30000.0f, shared});
     ExpectBandsBlack("stage direct");
     auto centre = ctx.Pixel(512, 384);
     EXPECT_GT(centre.r + centre.g + centre.b, 300);

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "scene/scene_recording.h"
-#include "window/gl_window.h"
 
 namespace {
 
@@ -29,16 +28,18 @@ protected:
         scene.portraitCentre = kCentre;
         scene.portraitRight = kRight;
         scene.portraitLeft = kLeft;
-        scene.uzayTexture = kUzay;
+        shared.spaceTexture = kUzay;
         scene.rengarenkTexture = kRengarenk;
-        scene.uzay2Texture = kUzay2;
+        shared.space2Texture = kUzay2;
+        shared.backgroundTexture = kBackground;
+        shared.reflectionTexture = kReflection;
         scene.creditTexture = kCredit;
         scene.screenCopyTexture = kScreenCopy;
     }
 
     void Render(float t) {
         scenetest::BaseState();
-        scene.Render(window, t, note, kBackground, kReflection);
+        scene.Render(Frame{t, shared});
     }
 
     // The colourful square of the backdrop overlay: the last rengarenk quad.
@@ -48,8 +49,8 @@ protected:
         return quads.back().primitive->state;
     }
 
-    GlWindow window;
-    MeshModel note;
+    SharedAssets shared;
+    MeshModel& note = shared.noteModel;
     StageScene scene;
 };
 

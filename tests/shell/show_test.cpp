@@ -40,7 +40,7 @@ protected:
 
 }  // namespace
 
-TEST(SceneTable, InclusiveEndsAndNotANumber) {
+TEST_F(ShowSpine, SceneTableHasInclusiveEndsAndNoSceneForNotANumber) {
     struct Case {
         float t;
         const char* scene;
@@ -52,7 +52,15 @@ TEST(SceneTable, InclusiveEndsAndNotANumber) {
         {std::numeric_limits<float>::quiet_NaN(), "none"},
         {std::numeric_limits<float>::infinity(), "none"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Name(ChooseScene(c.t)), c.scene) << c.t;
+    for (const Case& c : cases) EXPECT_EQ(Name(show.ChooseScene(c.t)), c.scene) << c.t;
+}
+
+TEST_F(ShowSpine, TheLoadingBarStepsFollowTheTable) {
+    // 100 pixels once the font is in, then each scene's share of the bar.
+    EXPECT_EQ(show.LoadingSteps(), (std::vector<float>{100.0f, 300.0f, 520.0f}));
+    float end = 100.0f;
+    for (const SceneRow& row : show.scenes) end += row.loading;
+    EXPECT_EQ(end, 528.0f) << "the full bar once the last scene is in";
 }
 
 TEST_F(ShowSpine, TheEndFrameThenTwoClearedFramesThenQuit) {
