@@ -21,6 +21,9 @@ struct Result {
     std::string reason;  // the system's reason, when there is one ("No such file or directory")
     std::string file;    // the file the line names, when it names one
     std::string box;     // the title of the warning box it raises; empty: a line alone
+    // What was asked can't be done here (a picture larger than the GL
+    // draws): a bad request, not a failure of the system.
+    bool badRequest = false;
 
     static Result Fail(std::string file, std::string what, std::string reason = std::string()) {
         Result result;

@@ -121,32 +121,31 @@ int ShowMain(int argc, char** argv) {
     // One of each global, on the heap: the input tables are large.
     std::unique_ptr<Show> show(new Show(plan));
     if (!OutputsWritable(plan, show->capture)) return 1;
-    if (!show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel")) {
-        // A picture size the GL can't draw is a bad request, said in one line.
-        if (show->window.sizeRefused) return 2;
-        show->window.ShowBoxOnly("Program acilamadi!");
-        // The boxes are the show's own; stderr gets one line with the reason.
-        const std::string line = platform::DisplayName() + ": cannot open the show's window: " + show->window.failure();
-        platform::ReportLine(line.c_str());
-        return 1;
+    const platform::Result started = show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel");
+    if (!started) {
+        // The boxes are the show's own; stderr gets one line with the
+        // reason. A picture size the GL can't draw is a bad request.
+        if (!started.badRequest) show->display.ShowBoxOnly("Program acilamadi!");
+        platform::Report(started);
+        return started.badRequest ? 2 : 1;
     }
     if (!ClockReachesTheEnd(show->music, plan)) {
-        show->window.Destroy();
+        show->display.Destroy();
         return 1;
     }
     // The encoder starts once the music is known: a track the player
     // refused makes a recording without sound.
     const bool recording = plan.records;
-    const int recordWidth = plan.options.width > 0 ? plan.options.width : show->window.width;
-    const int recordHeight = plan.options.height > 0 ? plan.options.height : show->window.height;
+    const int recordWidth = plan.options.width > 0 ? plan.options.width : show->display.width;
+    const int recordHeight = plan.options.height > 0 ? plan.options.height : show->display.height;
     if (recording &&
         !show->capture.StartRecording(recordWidth, recordHeight, show->music.hasChannel() && !show->music.silent, &error)) {
-        show->window.Destroy();
+        show->display.Destroy();
         platform::ReportLine(error.c_str());
         return 1;
     }
     show->Run();
-    show->window.Destroy();
+    show->display.Destroy();
     if (recording && !show->capture.FinishRecording(&error)) {
         platform::ReportLine(error.c_str());
         return 1;

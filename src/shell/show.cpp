@@ -32,11 +32,11 @@ Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
       overlay(input, font, music),
       capture(plan),
       plan_(plan) {
-    window.mode = WindowModeFor(plan, platform::DisplayAvailable());
-    window.targetWidth = plan.options.width;
-    window.targetHeight = plan.options.height;
-    window.samples = plan.options.msaa;
-    window.SetBeforeSwapHook(&Show::BeforeSwap, this);
+    display.mode = WindowModeFor(plan, platform::DisplayAvailable());
+    display.targetWidth = plan.options.width;
+    display.targetHeight = plan.options.height;
+    display.samples = plan.options.msaa;
+    display.SetBeforeSwapHook(&Show::BeforeSwap, this);
     dance.smooth = plan.options.smooth;
 }
 
@@ -56,23 +56,24 @@ std::vector<float> Show::LoadingSteps() const {
     return steps;
 }
 
-bool Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
-    if (!window.Create(width, height, bits, caption, className)) {
-        if (!window.sizeRefused) window.ShowBoxOnly("Pencere Olusturulamadi!");
-        return false;
+platform::Result Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
+    const platform::Result opened = display.Create(width, height, bits, caption, className);
+    if (!opened) {
+        if (!opened.badRequest) display.ShowBoxOnly("Pencere Olusturulamadi!");
+        return opened;
     }
     // The light and the material every frame starts from.
     SetupLight();
     SetupMaterial();
-    input.Create(platform::SdlInputDevices(window.window));
-    input.SetMouseBounds(0, 0, window.width - 10, window.height - 5);
-    capture.Prepare(window.canvas.targetWidth(), window.canvas.targetHeight());
+    input.Create(platform::SdlInputDevices(display.window));
+    input.SetMouseBounds(0, 0, display.width - 10, display.height - 5);
+    capture.Prepare(display.canvas.targetWidth(), display.canvas.targetHeight());
 
     shelf.LoadJpegTexture(&loadedTexture, content::kLoadingLit);
     shelf.LoadJpegTexture(&noloadTexture, content::kLoadingDark);
     LoadingScreen(0.0f);
 
-    font.Build(window.height);
+    font.Build(display.height);
     shelf.LoadBmpTexture(&font.fontTexture, content::kFont);
 
     showTime_ = 0.0f;
@@ -87,21 +88,21 @@ bool Show::Startup(int width, int height, int bits, const char* caption, const c
     shelf.LoadBmpTexture(&overlay.cursorMaskTexture, content::kCursorMask);
     shelf.LoadJpegTexture(&overlay.sliderTexture, content::kSlider);
 
-    music.boxOwner = window.window;
+    music.boxOwner = display.window;
     music.Start(content::kMusic);
     if (plan_.options.hasStart) music.Seek(plan_.startMs);
 
     state_ = State::Playing;
     overlay.SetVisible(plan_.options.overlay);
-    window.timer.Tick();
-    return true;
+    display.timer.Tick();
+    return platform::Result();
 }
 
 void Show::LoadingScreen(float progress) {
-    const float w = static_cast<float>(window.width);
-    const float h = static_cast<float>(window.height);
+    const float w = static_cast<float>(display.width);
+    const float h = static_cast<float>(display.height);
     input.Update();
-    window.BeginFrame(true);
+    display.BeginFrame(true);
     Set2DMode(1);
     glEnable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -110,7 +111,7 @@ void Show::LoadingScreen(float progress) {
     DrawQuad2DPartial(kFullBar, kFullBar, noloadTexture, 0.0f, h - 628.0f, w, kFullBar);
     DrawQuad2DPartial(progress, kFullBar, loadedTexture, 0.0f, h - 100.0f - progress, w, progress);
     Set2DMode(0);
-    window.EndFrame();
+    display.EndFrame();
 }
 
 void Show::RenderScene() {
@@ -121,12 +122,12 @@ void Show::RenderScene() {
 
 void Show::RunFrame() {
     frameStart_ = platform::CounterNow();
-    finishAtFrameStart_ = window.finishTicks;
+    finishAtFrameStart_ = display.finishTicks;
     // Escape as the previous poll saw it: this frame still runs and is shown.
     if (input.KeyState(kEscapeKey) != 0) PostQuit();
 
     input.Update();
-    window.BeginFrame(true);
+    display.BeginFrame(true);
     const bool reloadAsked = overlay.visible() && input.KeyState(kReloadKey) == InputManager::KeyPressed;
     if (plan_.options.watch || reloadAsked) ReloadChangedContent(reloadAsked);
     else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
@@ -138,11 +139,11 @@ void Show::RunFrame() {
 
     switch (state_) {
         case State::Playing:
-            window.ResetPerspective();
+            display.ResetPerspective();
             break;
         case State::Closing:
-            window.SetViewportPerspective(0.0f, 0.0f, static_cast<float>(window.width),
-                                          static_cast<float>(window.height));
+            display.SetViewportPerspective(0.0f, 0.0f, static_cast<float>(display.width),
+                                          static_cast<float>(display.height));
             break;
         default:
             break;
@@ -165,12 +166,12 @@ void Show::RunFrame() {
     AuthoringOverlay::FrameInfo info;
     info.showTime = showTime_;
     info.playing = state_ == State::Playing;
-    info.fps = window.timer.fps;
+    info.fps = display.timer.fps;
     info.loopCount = dance.loopCount;
     overlay.Draw(info);
 
     inShowFrame_ = true;
-    window.EndFrame();
+    display.EndFrame();
     inShowFrame_ = false;
     if (overlay.visible() && state_ == State::Playing) music.MeasureDrift(showTime_);
     AfterFrame();
@@ -198,7 +199,7 @@ void Show::PrimeAfterJump() {
     if (priming.clearScreen) dance.ClearScreen();
     for (int i = 0; i < priming.count; ++i) {
         const float time = priming.times[i];
-        window.ResetPerspective();
+        display.ResetPerspective();
         const SceneRow* row = ChooseScene(time);
         if (row) row->scene->Render(Frame{time, shared});
         // The state the overlay leaves for the next frame, and a clean frame.
@@ -222,7 +223,7 @@ void Show::BeforeSwap(void* self) {
     frame.showClock = show.showTime_;
     frame.drewScene = show.playingFrame_;
     frame.drawStart = show.frameStart_;
-    frame.finishTicks = show.window.finishTicks - show.finishAtFrameStart_;
+    frame.finishTicks = show.display.finishTicks - show.finishAtFrameStart_;
     if (!show.capture.TakeFrame(frame)) show.PostQuit();
 }
 
@@ -243,7 +244,7 @@ void Show::HandleWindowEvent(const platform::WindowEvent& event) {
             PostQuit();
             break;
         case platform::WindowEvent::kSize:
-            window.ResetPerspective();
+            display.ResetPerspective();
             break;
         default:
             break;

@@ -12,6 +12,7 @@
 #include "input/input_manager.h"
 #include "platform/audio_system.h"
 #include "platform/platform_window.h"
+#include "platform/result.h"
 #include "scene/dance_scene.h"
 #include "scene/intro_scene.h"
 #include "scene/scene.h"
@@ -20,7 +21,7 @@
 #include "shell/capture_session.h"
 #include "shell/music_player.h"
 #include "shell/run_plan.h"
-#include "window/gl_window.h"
+#include "window/display.h"
 
 // The scenes, one row each, in the order they load and play. A scene draws
 // the show times from `from` to `to`, both included; where two rows meet
@@ -39,7 +40,9 @@ public:
     // plan chooses the output.
     explicit Show(const RunPlan& plan, platform::AudioSystem* audio = nullptr);
 
-    bool Startup(int width, int height, int bits, const char* caption, const char* className);
+    // Opens the display, shows the loading screen while everything loads,
+    // and starts the music. A display that did not open gives its line.
+    platform::Result Startup(int width, int height, int bits, const char* caption, const char* className);
     void LoadingScreen(float progress);
     void RunFrame();
     void RenderScene();
@@ -72,7 +75,7 @@ public:
     float showTime() const { return showTime_; }
 
     // The globals, constructed in this order and destroyed in reverse.
-    GlWindow window;
+    Display display;
     // The keyboard and mouse, read once at the start of every frame drawn.
     InputManager input;
     // Every picture, model and animation loaded, with its file.

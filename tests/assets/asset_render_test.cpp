@@ -12,7 +12,7 @@
 #include "assets/content_shelf.h"
 #include "assets/mesh_model.h"
 #include "platform/message_box.h"
-#include "window/gl_window.h"
+#include "window/display.h"
 #include "window/texture_upload.h"
 #include "support/gl_test_context.h"
 
@@ -72,7 +72,7 @@ protected:
     }
 
     TestGlContext context;
-    GlWindow window;
+    Display window;
     ContentShelf shelf;  // the one way pictures reach GL
     ScratchDir dir;
 };

@@ -19,7 +19,7 @@
 #include "assets/mesh_model.h"
 #include "assets/vertex_animation.h"
 #include "platform/message_box.h"
-#include "window/gl_window.h"
+#include "window/display.h"
 #include "window/texture_upload.h"
 #include "support/gl_recorder.h"
 
@@ -439,7 +439,7 @@ protected:
         return dir.Write("p.bmp", b.data);
     }
     ScratchDir dir;
-    GlWindow window;
+    Display window;
     ContentShelf shelf;  // the one way pictures reach GL
     std::vector<std::string> messages;  // boxes
     std::vector<std::string> lines;

@@ -7,7 +7,7 @@
 
 #include "scene/dance_scene.h"
 #include "scene/scene_frame.h"
-#include "window/gl_window.h"
+#include "window/display.h"
 #include "window/texture_upload.h"
 #include "support/gl_test_context.h"
 
@@ -67,7 +67,7 @@ protected:
     }
 
     TestGlContext ctx;
-    GlWindow window;
+    Display window;
     DanceScene scene;
     SharedAssets shared;  // the logo model empty: nothing flies in over the picture
     GLuint black = 0;

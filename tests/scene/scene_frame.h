@@ -6,11 +6,11 @@
 
 #include <GL/gl.h>
 
-#include "window/gl_window.h"
+#include "window/display.h"
 
 namespace scenetest {
 
-inline void BeginSceneFrame(GlWindow& window) {
+inline void BeginSceneFrame(Display& window) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glViewport(0, 0, 1024, 768);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -8,7 +8,7 @@
 #include "assets/content_shelf.h"
 #include "scene/intro_scene.h"
 #include "scene/stage_scene.h"
-#include "window/gl_window.h"
+#include "window/display.h"
 #include "support/gl_recorder.h"
 #include "support/test_io.h"
 

@@ -4,7 +4,7 @@
 #include "scene/intro_scene.h"
 #include "scene/scene_frame.h"
 #include "scene/stage_scene.h"
-#include "window/gl_window.h"
+#include "window/display.h"
 #include "window/texture_upload.h"
 #include "support/gl_test_context.h"
 
@@ -32,7 +32,7 @@ protected:
     }
 
     TestGlContext ctx;
-    GlWindow window;
+    Display window;
     SharedAssets shared;
 };
 

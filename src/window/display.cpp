@@ -1,4 +1,4 @@
-#include "window/gl_window.h"
+#include "window/display.h"
 
 #include <GL/glext.h>
 #include <GL/glu.h>
@@ -13,6 +13,18 @@
 #include "platform/platform_window.h"
 
 namespace {
+
+// The one line of a window that did not open: which display, and why.
+platform::Result WindowFailure(const std::string& reason) {
+    return platform::Result::Fail(platform::DisplayName(), "cannot open the show's window: " + reason);
+}
+
+// A picture this GL can't draw: said in one line, and a bad request.
+platform::Result BadRequest(const std::string& line) {
+    platform::Result result = platform::Result::Fail(std::string(), line);
+    result.badRequest = true;
+    return result;
+}
 
 void CopyName(char (&dst)[150], const char* src) {
     std::strncpy(dst, src, sizeof dst - 1);
@@ -34,13 +46,13 @@ const platform::PixelFormatRequest& PixelFormat(int depthBits, int colourBits, b
 
 }  // namespace
 
-GlWindow::GlWindow() {
+Display::Display() {
     // The timer reset itself on construction.
 }
 
-GlWindow::~GlWindow() = default;
+Display::~Display() = default;
 
-bool GlWindow::Create(int w, int h, int bits, const char* captionText, const char* classNameText) {
+platform::Result Display::Create(int w, int h, int bits, const char* captionText, const char* classNameText) {
     if (!classNameText) {
         return Fail("Pencere sinifi girilmemis.", "no window class");
     }
@@ -70,9 +82,7 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
     if (mode == platform::WindowMode::Fullscreen &&
         !platform::SwitchDisplayMode(window, width, height, bits, &modeFailure)) {
         platform::ShowBoxOnly("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
-        modeFailure += "; --fit plays fullscreen at the display's own resolution, --windowed in a window";
-        if (failure_.empty()) failure_ = modeFailure;
-        return false;
+        return WindowFailure(modeFailure + "; --fit plays fullscreen at the display's own resolution, --windowed in a window");
     }
 
     // The picture's target: the window itself, the desktop for --fit, or
@@ -89,28 +99,29 @@ bool GlWindow::Create(int w, int h, int bits, const char* captionText, const cha
     canvas.Fit(targetWidth, targetHeight);
     SetCurrentCanvas(&canvas);
 
-    if (!InitContext(24, bits)) {
-        return Fail("Giris degerleri girilemedi.", "the GL could not be set up");
+    platform::Result context = InitContext(24, bits);
+    if (!context) {
+        ShowBoxOnly("Giris degerleri girilemedi.");
+        return context;
     }
-    if (!TargetFits()) return false;
+    platform::Result fits = TargetFits();
+    if (!fits) return fits;
     if (DrawsOffscreen()) {
         std::string why;
         if (!offscreen_.Create(targetWidth, targetHeight, samples, &why)) {
             char line[200];
             std::snprintf(line, sizeof line, "cannot draw a %d x %d picture%s: %s", targetWidth, targetHeight,
                           samples > 1 ? " with multisampling" : "", why.c_str());
-            platform::ReportLine(line);
-            sizeRefused = true;
-            return false;
+            return BadRequest(line);
         }
-        if (samples > 1) canvas.SetResolver(&GlWindow::ResolveForReading, this);
+        if (samples > 1) canvas.SetResolver(&Display::ResolveForReading, this);
     }
 
     platform::ShowAndFocus(window);
-    return true;
+    return platform::Result();
 }
 
-bool GlWindow::TargetFits() {
+platform::Result Display::TargetFits() {
     GLint maxViewport[2] = {0, 0};
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
@@ -133,23 +144,23 @@ bool GlWindow::TargetFits() {
         std::snprintf(line, sizeof line, "cannot draw with %d samples a pixel: this GL offers at most %d", samples,
                       maxSamples);
     } else {
-        return true;
+        return platform::Result();
     }
-    platform::ReportLine(line);
-    sizeRefused = true;
-    return false;
+    return BadRequest(line);
 }
 
-void GlWindow::ResolveForReading(void* self, const Canvas::Rect& target) {
-    static_cast<GlWindow*>(self)->offscreen_.ResolveForReading(target.x, target.y, target.w, target.h);
+void Display::ResolveForReading(void* self, const Canvas::Rect& target) {
+    static_cast<Display*>(self)->offscreen_.ResolveForReading(target.x, target.y, target.w, target.h);
 }
 
-bool GlWindow::InitContext(int depthBits, int colourBits) {
-    if (!SetupPixelFormat(depthBits, colourBits)) return false;
-    return InitGlState();
+platform::Result Display::InitContext(int depthBits, int colourBits) {
+    platform::Result format = SetupPixelFormat(depthBits, colourBits);
+    if (!format) return format;
+    if (!InitGlState()) return WindowFailure("the GL could not be set up");
+    return format;
 }
 
-bool GlWindow::SetupPixelFormat(int depthBits, int colourBits) {
+platform::Result Display::SetupPixelFormat(int depthBits, int colourBits) {
     const platform::PixelFormatRequest& request = PixelFormat(depthBits, colourBits);
     if (!window) {
         return Fail("OpenGL hatasi Opengl Context aygiti olusuturulamadi.", "no window for the GL context");
@@ -171,10 +182,10 @@ bool GlWindow::SetupPixelFormat(int depthBits, int colourBits) {
     if (!platform::PixelFormatSatisfied(request)) {
         return Fail("PikselFormat ayarlanamadi!", "the display offers no double-buffered RGBA format with a 24-bit depth buffer");
     }
-    return true;
+    return platform::Result();
 }
 
-bool GlWindow::InitGlState() {
+bool Display::InitGlState() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);
     glShadeModel(GL_SMOOTH);
@@ -195,18 +206,18 @@ bool GlWindow::InitGlState() {
     return true;
 }
 
-void GlWindow::ResetPerspective() {
+void Display::ResetPerspective() {
     Perspective(kLetterbox.x, kLetterbox.y, kLetterbox.w, kLetterbox.h, 5000.0);
 }
 
-void GlWindow::SetViewportPerspective(float x, float y, float w, float h) {
+void Display::SetViewportPerspective(float x, float y, float w, float h) {
     Perspective(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h),
                 2500.0);
 }
 
 // The viewport, then a 45-degree projection at the window's aspect with the
 // near plane at 10, and a fresh model-view matrix.
-void GlWindow::Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPlane) {
+void Display::Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPlane) {
     if (height == 0) height = 1;
     canvas::Viewport(x, y, w, h);
     glMatrixMode(GL_PROJECTION);
@@ -216,12 +227,12 @@ void GlWindow::Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPla
     glLoadIdentity();
 }
 
-void GlWindow::BeginFrame(bool clearColour) {
+void Display::BeginFrame(bool clearColour) {
     glClear(clearColour ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 }
 
-void GlWindow::EndFrame() {
+void Display::EndFrame() {
     glFlush();
     const int64_t finishStart = platform::CounterNow();
     glFinish();
@@ -239,23 +250,22 @@ void GlWindow::EndFrame() {
     timer.Tick();
 }
 
-void GlWindow::SetBeforeSwapHook(FrameHook hook, void* user) {
+void Display::SetBeforeSwapHook(FrameHook hook, void* user) {
     beforeSwap_ = hook;
     beforeSwapUser_ = user;
 }
 
 
-void GlWindow::ShowMessage(const char* text) { platform::ShowWarningBox(caption, text, window); }
+void Display::ShowMessage(const char* text) { platform::ShowWarningBox(caption, text, window); }
 
-void GlWindow::ShowBoxOnly(const char* text) { platform::ShowBoxOnly(caption, text, window); }
+void Display::ShowBoxOnly(const char* text) { platform::ShowBoxOnly(caption, text, window); }
 
-bool GlWindow::Fail(const char* boxText, const std::string& reason) {
+platform::Result Display::Fail(const char* boxText, const std::string& reason) {
     ShowBoxOnly(boxText);
-    if (failure_.empty()) failure_ = reason;
-    return false;
+    return WindowFailure(reason);
 }
 
-void GlWindow::Destroy() {
+void Display::Destroy() {
     platform::RestoreDisplayMode(window);
     platform::ShowSystemCursor(true);
     if (renderContext) {

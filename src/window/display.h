@@ -1,8 +1,10 @@
-// GlWindow: the one window of the show and everything that goes with it: the
-// fullscreen popup, the display-mode switch, the GL context and the fixed GL
-// state all drawing starts from (light and material aside: the scene
-// toolkit's), the two projections, frame begin and end, the warning box and
-// the tear-down.
+// Display: where the show's pictures go. The window (the show's fullscreen
+// popup with its display-mode switch, a plain window, the desktop's own
+// resolution, or none), its GL context with the fixed state all drawing
+// starts from, the canvas that places the 1024 x 768 picture on the target,
+// the off-screen target, the two projections, the frame timer, and frame
+// begin and present. The show owns one; input, light, material and textures
+// are not its business.
 #pragma once
 
 #include <GL/gl.h>
@@ -10,18 +12,23 @@
 #include <cstdint>
 
 #include "platform/platform_window.h"
+#include "platform/result.h"
 #include "window/canvas.h"
 #include "window/frame_timer.h"
 #include "window/offscreen_target.h"
 
-class GlWindow {
+class Display {
 public:
-    GlWindow();
-    ~GlWindow();
+    Display();
+    ~Display();
 
-    bool Create(int width, int height, int bits, const char* caption, const char* className);
-    bool InitContext(int depthBits, int colourBits);
-    bool SetupPixelFormat(int depthBits, int colourBits);
+    // Opens the window and its context. On failure the show's own box for
+    // the step that failed is up, and the result holds the one line: the
+    // display and the reason, or the picture size this GL can't draw (a
+    // bad request).
+    platform::Result Create(int width, int height, int bits, const char* caption, const char* className);
+    platform::Result InitContext(int depthBits, int colourBits);
+    platform::Result SetupPixelFormat(int depthBits, int colourBits);
     bool InitGlState();
     void ResetPerspective();
     void SetViewportPerspective(float x, float y, float w, float h);
@@ -31,9 +38,6 @@ public:
     // The show's box alone, for a step of a failure that is said in one
     // line elsewhere.
     void ShowBoxOnly(const char* text);
-    // Why Create failed, for that one line ("this display has no 1024 x 768
-    // mode; ..."); empty when it did not.
-    const std::string& failure() const { return failure_; }
     void Destroy();
 
     // Where frames go: the swap, plus whatever the shell hooks in after each
@@ -63,20 +67,17 @@ public:
     int targetWidth = 0;
     int targetHeight = 0;
     int samples = 0;
-    // Create failed because the GL cannot draw a picture of that size (or
-    // with that many samples); the message is out.
-    bool sizeRefused = false;
 
     // Where the 1024 x 768 picture lands: the target's size, scale and bars.
     Canvas canvas;
 
 private:
-    bool Fail(const char* boxText, const std::string& reason);
-    std::string failure_;
+    // Raises the step's box; the result says why the window did not open.
+    platform::Result Fail(const char* boxText, const std::string& reason);
     void Perspective(GLint x, GLint y, GLsizei w, GLsizei h, double farPlane);
     bool DrawsOffscreen() const { return mode == platform::WindowMode::Offscreen || samples > 1; }
-    // The GL can draw the target picture: false with the message out.
-    bool TargetFits();
+    // The GL can draw the target picture (a bad request when not).
+    platform::Result TargetFits();
     static void ResolveForReading(void* self, const Canvas::Rect& target);
 
     OffscreenTarget offscreen_;

@@ -1,4 +1,4 @@
-// GlWindow on real GL under Xvfb: the loading screen's band and its progress
+// Display on real GL under Xvfb: the loading screen's band and its progress
 // revealed from the bottom, the letterboxed 3D band, and the state the 2D
 // mode hands back. Frames are read from the back buffer just before the swap.
 #include <gtest/gtest.h>
@@ -20,13 +20,13 @@ class WindowRender : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!platform::DisplayAvailable()) GTEST_SKIP() << "no X display";
-        show.window.mode = platform::WindowMode::Windowed;
-        ASSERT_TRUE(show.window.Create(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel"));
-        show.window.SetBeforeSwapHook(&WindowRender::Grab, this);
+        show.display.mode = platform::WindowMode::Windowed;
+        ASSERT_TRUE(show.display.Create(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel"));
+        show.display.SetBeforeSwapHook(&WindowRender::Grab, this);
         pixels.resize(1024 * 768 * 3);
     }
     void TearDown() override {
-        if (show.window.window) show.window.Destroy();
+        if (show.display.window) show.display.Destroy();
     }
 
     static void Grab(void* self) {
@@ -104,8 +104,8 @@ TEST_F(WindowRender, LoadingScreenBandAndProgressFromTheBottom) {
 }
 
 TEST_F(WindowRender, TheThreeDPictureFillsTheLetterboxedBand) {
-    show.window.BeginFrame(true);
-    show.window.ResetPerspective();
+    show.display.BeginFrame(true);
+    show.display.ResetPerspective();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -117,7 +117,7 @@ TEST_F(WindowRender, TheThreeDPictureFillsTheLetterboxedBand) {
     glEnd();
     Set2DMode(1);
     Set2DMode(0);
-    show.window.EndFrame();
+    show.display.EndFrame();
     EXPECT_TRUE(Near(At(512, 99), kBlack));
     EXPECT_TRUE(Near(At(512, 100), kWhite));
     EXPECT_TRUE(Near(At(0, 384), kWhite));
@@ -126,7 +126,7 @@ TEST_F(WindowRender, TheThreeDPictureFillsTheLetterboxedBand) {
 }
 
 TEST_F(WindowRender, LeavingTwoDModeRestoresTheFrameState) {
-    show.window.ResetPerspective();
+    show.display.ResetPerspective();
     GLdouble before[16], after[16];
     glGetDoublev(GL_PROJECTION_MATRIX, before);
     glEnable(GL_BLEND);
