@@ -1,6 +1,7 @@
 #include "shell/capture_session.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/regular_file.h"
 
@@ -8,13 +9,25 @@
 #include "window/canvas.h"
 #include "timeline/content_files.h"
 
-CaptureSession::CaptureSession(const RunPlan& plan) : plan_(plan) {}
+namespace {
 
-bool CaptureSession::CheckRecording(std::string* error) const {
-    return !plan_.records || VideoRecorder::Check(plan_.options.recordPath, error);
+// Every picture due is written; the first that could not be is the one said.
+void Keep(platform::Result* first, platform::Result written) {
+    if (first->ok && !written.ok) *first = std::move(written);
 }
 
-bool CaptureSession::StartRecording(int width, int height, bool withMusic, std::string* error) {
+}  // namespace
+
+CaptureSession::CaptureSession(const RunPlan& plan) : plan_(plan) {}
+
+platform::Result CaptureSession::CheckRecording() const {
+    std::string error;
+    if (plan_.records && !VideoRecorder::Check(plan_.options.recordPath, &error))
+        return platform::Result::Fail(std::string(), error);
+    return platform::Result();
+}
+
+platform::Result CaptureSession::StartRecording(int width, int height, bool withMusic) {
     RecordSettings settings;
     settings.path = plan_.options.recordPath;
     settings.width = width;
@@ -28,9 +41,10 @@ bool CaptureSession::StartRecording(int width, int height, bool withMusic, std::
     int musicFd = -1;
     if (withMusic) musicFd = platform::OpenRegularFileDescriptor(content::kMusic, nullptr);
     settings.musicFd = musicFd;
-    const bool started = recorder_.Start(settings, error);
+    std::string error;
+    const bool started = recorder_.Start(settings, &error);
     platform::CloseFileDescriptor(musicFd);
-    return started;
+    return started ? platform::Result() : platform::Result::Fail(std::string(), error);
 }
 
 void CaptureSession::Prepare(int width, int height) {
@@ -39,7 +53,8 @@ void CaptureSession::Prepare(int width, int height) {
     if (plan_.savesPictures) capture_.Resize(width, height);
 }
 
-bool CaptureSession::TakeFrame(const Frame& frame) {
+CaptureSession::Taken CaptureSession::TakeFrame(const Frame& frame) {
+    Taken taken;
     RecordFrame(frame);
     const float t = frame.showClock;
     bool read = false;
@@ -47,17 +62,18 @@ bool CaptureSession::TakeFrame(const Frame& frame) {
         if (shot.taken || !(t >= shot.ms)) continue;
         if (!read) capture_.Read();
         read = true;
-        if (!capture_.WritePng(shot.file)) failed_ = true;
+        Keep(&taken.result, capture_.WritePng(shot.file));
         shot.taken = true;
     }
     if (!plan_.options.framesDir.empty()) {
         if (!read) capture_.Read();
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", frameIndex_);
-        if (!capture_.WritePng(plan_.options.framesDir + name)) failed_ = true;
+        Keep(&taken.result, capture_.WritePng(plan_.options.framesDir + name));
     }
     ++frameIndex_;
-    return !failed_ && !recordDone_;
+    taken.more = taken.result.ok && !recordDone_;
+    return taken;
 }
 
 void CaptureSession::RecordFrame(const Frame& frame) {
@@ -91,20 +107,15 @@ bool CaptureSession::ShotsDone() const {
     return true;
 }
 
-bool CaptureSession::FinishRecording(std::string* error) {
+platform::Result CaptureSession::FinishRecording() {
     if (!recorder_.active()) {
-        if (recordDone_) {
-            if (!recordOk_) *error = recordError_;
-            return recordOk_;
-        }
-        *error = "the recording never started";
-        return false;
+        if (recordDone_) return recordOk_ ? platform::Result() : platform::Result::Fail(std::string(), recordError_);
+        return platform::Result::Fail(std::string(), "the recording never started");
     }
     // The show ended before the last frame (the window closed, Escape):
     // nothing half-done is kept.
     recorder_.Abort();
-    *error = "recording interrupted; nothing was written";
-    return false;
+    return platform::Result::Fail(std::string(), "recording interrupted; nothing was written");
 }
 
 void CaptureSession::AbortRecording() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
 #include "shell/run_plan.h"
 #include "shell/video_recorder.h"
 #include "window/frame_capture.h"
@@ -19,35 +20,37 @@ public:
     // Whether this run saves anything at all.
     bool active() const { return plan_.savesOnly; }
     // Before the window opens: whether --record can start (ffmpeg is there,
-    // the file can be written); false with the reason in *error.
-    bool CheckRecording(std::string* error) const;
+    // the file can be written).
+    platform::Result CheckRecording() const;
     // Starts the encoder for --record, with the music when `withMusic` (the
     // player took the track; the encoder then reads the very file checked
-    // here); false with the reason in *error.
-    bool StartRecording(int width, int height, bool withMusic, std::string* error);
+    // here).
+    platform::Result StartRecording(int width, int height, bool withMusic);
     // The picture size shots and frames are read at.
     void Prepare(int width, int height);
 
     // One drawn frame, before the swap. `drewScene`: the frame began in the
     // playing state (only those are recorded); `drawStart` and `finishTicks`
-    // time it for the recording's summary. Returns false when the run
-    // should end here: the recording is complete, or a file could not be
-    // written (the message is out).
+    // time it for the recording's summary. Says whether the run goes on
+    // (not when the recording is complete or a file could not be written)
+    // and what went wrong.
     struct Frame {
         float showClock = 0.0f;
         bool drewScene = false;
         int64_t drawStart = 0;    // counter ticks when the frame began
         int64_t finishTicks = 0;  // of which waiting for the renderer
     };
-    bool TakeFrame(const Frame& frame);
+    struct Taken {
+        bool more = true;         // the run goes on
+        platform::Result result;  // a shot or a frame that could not be written
+    };
+    Taken TakeFrame(const Frame& frame);
 
     // Every shot is taken (a run of shots alone then ends).
     bool ShotsDone() const;
-    // A shot or frame could not be written, or the encoder died.
-    bool failed() const { return failed_; }
-    // After the loop: the recording's file in place, or false with the
-    // reason (a run that ended early keeps nothing half done).
-    bool FinishRecording(std::string* error);
+    // After the loop: the recording's file in place, or why not (a run
+    // that ended early keeps nothing half done).
+    platform::Result FinishRecording();
     // Stops the encoder of a run that never started its show.
     void AbortRecording();
 
@@ -60,7 +63,6 @@ private:
     bool recordDone_ = false;
     bool recordOk_ = false;
     std::string recordError_;
-    bool failed_ = false;
     uint32_t frameIndex_ = 0;
     int width_ = 0;
     int height_ = 0;

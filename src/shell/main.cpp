@@ -32,37 +32,27 @@ bool TrackReaches(const MusicPlayer& music, const RunPlan& plan) {
 // Outputs are checked before the window opens: a folder that can't be
 // written to, or something other than a regular file at the path, fails
 // the run at once.
-bool OutputsWritable(const RunPlan& plan, const CaptureSession& capture) {
+platform::Result OutputsWritable(const RunPlan& plan, const CaptureSession& capture) {
     const Options& options = plan.options;
     std::string why;
     for (const Shot& shot : options.shots) {
-        if (!platform::CheckOutputPath(shot.file, &why)) {
-            platform::ReportFile(shot.file.c_str(), "cannot write the shot", why.c_str());
-            return false;
-        }
+        if (!platform::CheckOutputPath(shot.file, &why))
+            return platform::Result::Fail(shot.file, "cannot write the shot", why);
     }
-    if (!options.framesDir.empty() && !platform::CheckOutputFolder(options.framesDir, &why)) {
-        platform::ReportFile(options.framesDir.c_str(), "cannot write frames into this folder", why.c_str());
-        return false;
-    }
-    if (!capture.CheckRecording(&why)) {
-        platform::ReportLine(why.c_str());
-        return false;
-    }
-    return true;
+    if (!options.framesDir.empty() && !platform::CheckOutputFolder(options.framesDir, &why))
+        return platform::Result::Fail(options.framesDir, "cannot write frames into this folder", why);
+    return capture.CheckRecording();
 }
 
-// A clock that can never reach the run's end would run for ever: false
-// (with the message out) when this run could not end. The plain show only
-// says so and plays on.
-bool ClockReachesTheEnd(const MusicPlayer& music, const RunPlan& plan) {
+// A clock that can never reach the run's end would run for ever: a failure
+// when this run could not end. The plain show only says so and plays on.
+platform::Result ClockReachesTheEnd(const MusicPlayer& music, const RunPlan& plan) {
     const float end = plan.endMs;
     if (!music.hasChannel()) {
-        if (!plan.mustReachEnd) return true;
-        platform::ReportLine("without a music channel the show clock cannot move; this run cannot end");
-        return false;
+        if (!plan.mustReachEnd) return platform::Result();
+        return platform::Result::Fail(std::string(), "without a music channel the show clock cannot move; this run cannot end");
     }
-    if (TrackReaches(music, plan)) return true;
+    if (TrackReaches(music, plan)) return platform::Result();
     char text[256];
     if (music.silent) {
         std::snprintf(text, sizeof text, "without its music the show clock stops at %u ms", music.lengthMs);
@@ -72,13 +62,14 @@ bool ClockReachesTheEnd(const MusicPlayer& music, const RunPlan& plan) {
     const size_t used = std::strlen(text);
     if (plan.mustReachEnd) {
         std::snprintf(text + used, sizeof text - used, "; this run needs it past %.0f ms", static_cast<double>(end));
-        platform::ReportFile(content::kMusic, text);
-        return false;
+        return platform::Result::Fail(content::kMusic, text);
     }
     std::snprintf(text + used, sizeof text - used, ", shorter than the show (%.0f ms): the show repeats its first %u ms",
                   static_cast<double>(end), music.lengthMs);
-    platform::ReportFile(content::kMusic, text);
-    return true;
+    platform::Result playsOn;  // it plays, with this said
+    playsOn.file = content::kMusic;
+    playsOn.what = text;
+    return playsOn;
 }
 
 int ShowMain(int argc, char** argv) {
@@ -120,7 +111,11 @@ int ShowMain(int argc, char** argv) {
 
     // One of each global, on the heap: the input tables are large.
     std::unique_ptr<Show> show(new Show(plan));
-    if (!OutputsWritable(plan, show->capture)) return 1;
+    const platform::Result writable = OutputsWritable(plan, show->capture);
+    if (!writable) {
+        platform::Report(writable);
+        return 1;
+    }
     const platform::Result started = show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel");
     if (!started) {
         // The boxes are the show's own; stderr gets one line with the
@@ -129,7 +124,9 @@ int ShowMain(int argc, char** argv) {
         platform::Report(started);
         return started.badRequest ? 2 : 1;
     }
-    if (!ClockReachesTheEnd(show->music, plan)) {
+    const platform::Result reaches = ClockReachesTheEnd(show->music, plan);
+    platform::Report(reaches);
+    if (!reaches) {
         show->display.Destroy();
         return 1;
     }
@@ -138,19 +135,21 @@ int ShowMain(int argc, char** argv) {
     const bool recording = plan.records;
     const int recordWidth = plan.options.width > 0 ? plan.options.width : show->display.width;
     const int recordHeight = plan.options.height > 0 ? plan.options.height : show->display.height;
-    if (recording &&
-        !show->capture.StartRecording(recordWidth, recordHeight, show->music.hasChannel() && !show->music.silent, &error)) {
-        show->display.Destroy();
-        platform::ReportLine(error.c_str());
-        return 1;
+    if (recording) {
+        const platform::Result encoding =
+            show->capture.StartRecording(recordWidth, recordHeight, show->music.hasChannel() && !show->music.silent);
+        if (!encoding) {
+            show->display.Destroy();
+            platform::Report(encoding);
+            return 1;
+        }
     }
-    show->Run();
+    const platform::Result ran = show->Run();
     show->display.Destroy();
-    if (recording && !show->capture.FinishRecording(&error)) {
-        platform::ReportLine(error.c_str());
-        return 1;
-    }
-    return show->capture.failed() ? 1 : 0;
+    platform::Report(ran);
+    const platform::Result recorded = recording ? show->capture.FinishRecording() : platform::Result();
+    platform::Report(recorded);
+    return ran.ok && recorded.ok ? 0 : 1;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/message_box.h"
 #include "platform/clock.h"
@@ -224,7 +225,9 @@ void Show::BeforeSwap(void* self) {
     frame.drewScene = show.playingFrame_;
     frame.drawStart = show.frameStart_;
     frame.finishTicks = show.display.finishTicks - show.finishAtFrameStart_;
-    if (!show.capture.TakeFrame(frame)) show.PostQuit();
+    CaptureSession::Taken taken = show.capture.TakeFrame(frame);
+    if (show.runResult_.ok && !taken.result.ok) show.runResult_ = std::move(taken.result);
+    if (!taken.more) show.PostQuit();
 }
 
 void Show::AfterFrame() {
@@ -251,7 +254,7 @@ void Show::HandleWindowEvent(const platform::WindowEvent& event) {
     }
 }
 
-void Show::Run() {
+platform::Result Show::Run() {
     for (;;) {
         platform::WindowEvent event;
         if (platform::PollWindowEvent(&event)) {
@@ -263,4 +266,5 @@ void Show::Run() {
         if (quitPosted_) break;
         RunFrame();
     }
+    return runResult_;
 }

@@ -53,8 +53,10 @@ public:
     std::vector<float> LoadingSteps() const;
     // The window procedure: quit, close and size messages.
     void HandleWindowEvent(const platform::WindowEvent& event);
-    // The message loop: messages first, a frame whenever none waits.
-    void Run();
+    // The message loop: messages first, a frame whenever none waits. Gives
+    // what ended the run early, when something did (a shot that could not
+    // be written).
+    platform::Result Run();
 
     // Reads again every picture, model and animation whose file changed
     // (every frame with --watch; R with the overlay shown). A file still
@@ -103,6 +105,7 @@ private:
     // (the hall's screen, the end picture) show what a play-through shows.
     void PrimeAfterJump();
     RunPlan plan_;
+    platform::Result runResult_;
     State state_ = State::Playing;
     float showTime_ = 0.0f;
     int64_t frameStart_ = 0;

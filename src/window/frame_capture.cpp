@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/message_box.h"
 #include "platform/output_file.h"
 #include "window/canvas.h"
 
@@ -21,7 +20,7 @@ void FrameCapture::Read() {
     if (!pixels_.empty()) canvas::ReadTarget(pixels_.data());
 }
 
-bool FrameCapture::WritePng(const std::string& path) const {
+platform::Result FrameCapture::WritePng(const std::string& path) const {
     return WriteRgbPng(path, width_, height_, pixels_.data());
 }
 
@@ -55,13 +54,10 @@ void PngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* bottomUpRgb) {
+platform::Result WriteRgbPng(const std::string& path, int width, int height, const uint8_t* bottomUpRgb) {
     platform::ReplacingFile out;
     std::string why;
-    if (!out.Create(path, &why)) {
-        platform::ReportFile(path.c_str(), "cannot write", why.c_str());
-        return false;
-    }
+    if (!out.Create(path, &why)) return platform::Result::Fail(path, "cannot write", why);
     PngSink sink = {out.stream(), 0, {0}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -87,8 +83,7 @@ bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* 
     }
     if (!ok) {
         out.Discard();
-        platform::ReportFile(path.c_str(), "cannot write", why.c_str());
-        return false;
+        return platform::Result::Fail(path, "cannot write", why);
     }
-    return true;
+    return platform::Result();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 class FrameCapture {
 public:
     // The size of the whole target the picture lands on.
@@ -13,8 +15,8 @@ public:
     // Reads the whole target (the back buffer or the off-screen picture,
     // resolved when multisampled) into memory.
     void Read();
-    // Writes what Read took; false with a one-line message on stderr.
-    bool WritePng(const std::string& path) const;
+    // Writes what Read took; on failure the result names the file and why.
+    platform::Result WritePng(const std::string& path) const;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -28,4 +30,4 @@ private:
 };
 
 // Writes RGB rows (bottom row first) as an 8-bit RGB PNG, top row first.
-bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* bottomUpRgb);
+platform::Result WriteRgbPng(const std::string& path, int width, int height, const uint8_t* bottomUpRgb);
