@@ -341,7 +341,8 @@ TEST_F(BakedModels, HallFitsTheCameraPath) {
     } shots[] = {
         {{0, 150, 1000}, hall(at.greeter)},     {{0, 150, 1000}, hall(at.rocket)},
         {{2, 151, 750}, hall(at.greeter)},      {{2, 151, 750}, hall(at.rocket)},
-        {{2, 151, 750}, hall(at.floorBack)},    {{232, 319, 364}, hall(at.floorBack)},
+        {{2, 151, 750}, hall(at.stack)},        {{232, 319, 364}, hall(at.stack)},
+        {{-394, 184, 387}, hall(at.stack)},
         {{-394, 184, 387}, hall(at.rig)},       {{-6, 546, 1050}, hall(at.floorMiddle)},
         {{-17, 179, 675}, hall(at.floorMiddle)},
     };

@@ -522,7 +522,10 @@ const FigurePlaces& Places() {
         // the gap, hide most of the columns, which glow round them.
         {-20, 0, 50},          // the greeter
         {19, 0, 50},           // the rocket rider
-        {-40, 0, -50},         // sway and hip hop: where the camera high on the right looks down
+        // Sway and hip hop: up on the left speaker stack, where the camera high
+        // on the right looks down and the one on the left, low, sees the
+        // dancer whole (on the floor it showed only the upper body).
+        {-kStackX / 2, kStackTop / 2, (kStackZ - 100) / 2},
         {0, kRigTop, -102.5f}, // air guitar: on the platform on the back truss
         {-5, 0, -60},          // disco and the baffled end: the back of the floor, whole in view from the
                                // camera low behind the front from its first record on
@@ -545,8 +548,8 @@ std::vector<Figure> BuildFigures() {
     // and the baffled end that follows it are a quarter larger.
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[2]), 18, Wtf, {at.floorMiddle, 0, kBigDancer}));
     // The loops: 4, 8, 8 and 4 beats.
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[3]), 20, Sallan, {at.floorBack}, nullptr, true));
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[4]), 40, Hiphop, {at.floorBack}, nullptr, true));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[3]), 20, Sallan, {at.stack}, nullptr, true));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[4]), 40, Hiphop, {at.stack}, nullptr, true));
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[5]), 40, Dans, {at.floorMiddle, 0, kBigDancer},
                         nullptr, true));
     // Turned towards the camera on the left that looks up at the rig.
