@@ -234,7 +234,8 @@ TEST_F(BakedModels, SizesAndOriginsFitTheScenes) {
         {"nota.bin", {25, 45, 8}, {50, 55, 20}},
         {"platform.bin", {2900, 230, 2900}, {3100, 270, 3100}}, {"hoparlor.bin", {600, 1300, 500}, {900, 1500, 800}},
         // The trio stands 150 apart: the monitors fill most of that.
-        {"monitor.bin", {85, 95, 60}, {100, 115, 80}},      {"salla.bin", {75, 100, 75}, {90, 170, 90}},
+        // The monitor's set sits high on a pole (below).
+        {"monitor.bin", {85, 190, 60}, {100, 210, 80}},     {"salla.bin", {75, 100, 75}, {90, 170, 90}},
         {"sor.bin", {220, 130, 50}, {260, 170, 90}},
     };
     for (const Want& w : table) {
@@ -265,6 +266,23 @@ TEST_F(BakedModels, SizesAndOriginsFitTheScenes) {
     Box3 yer = bounds("yer.bin");
     EXPECT_LE(yer.lo.x, -180);
     EXPECT_GE(yer.hi.x, 180);
+    // The three monitors that show the stage fly at the viewer standing at
+    // y = -165, the middle one 250 in front of the eye at 22500 ms and 150 at
+    // 25000 ms: its glass and everything around and above it (all but the
+    // pole and the base) lie inside the 45-degree view, above the bottom bar.
+    {
+        BinFile monitor, glass;
+        ASSERT_TRUE(ReadBin(Path("monitor.bin"), monitor));
+        ASSERT_TRUE(ReadBin(Path("cam.bin"), glass));
+        const float setBottom = Bounds(Triangles(glass)).lo.y - 15;
+        const float halfView = std::tan(22.5f * 3.14159265f / 180);
+        for (float distance : {250.0f, 150.0f})
+            for (const Tri& t : Triangles(monitor))
+                for (const Vec3& p : t.p) {
+                    if (p.y < setBottom) continue;
+                    EXPECT_LE(std::fabs(p.y - 165), halfView * (distance - p.z)) << distance << ": " << p.y;
+                }
+    }
     // The mirror ball hangs from its chain: the ball is centred, the chain above.
     Box3 salla = bounds("salla.bin");
     EXPECT_NEAR(salla.lo.y, -40, 1);
