@@ -23,6 +23,7 @@
 #include "models/figure.h"
 #include "models/models.h"
 #include "support/test_io.h"
+#include "timeline/cues.h"
 
 namespace {
 
@@ -592,3 +593,60 @@ TEST_F(BakedModels, DancesMoveOnTheBeat) {
 }
 
 }  // namespace
+
+// Ten poses a second read as motion only when each is a small step from the
+// one before. The frames in the order the show plays them: the landed pair's
+// own frames and then the greeting and the ride, each played-once figure to
+// its last shown frame, each loop round from its held frame n - 2 to frame 0,
+// and the two changes of dance that happen in a held shot at one place (sway
+// to hip hop at 100 s, disco to the shrug at 131.5 s). Between any two of
+// them no hand, elbow, foot, knee or the head moves more than a quarter of
+// the figure's height (95) against the pelvis, nor the pelvis more than a
+// tenth (the rocket's flight aside). Round the figure's shapes that is a
+// swing of about 25 degrees of a whole arm.
+TEST_F(BakedModels, PosesFlowFromFrameToFrame) {
+    using bake::models::Joints;
+    bake::models::FigureBuilder builder;
+    struct Step {
+        const char *from, *to;
+        int a, b;
+    };
+    std::vector<Step> steps;
+    auto run = [&](const char* name, int first, int last) {
+        for (int f = first; f < last; ++f) steps.push_back({name, name, f, f + 1});
+    };
+    const int landed = cue::kLandedFrames;
+    const int greeting = static_cast<int>(BuiltFigure("selamla.abin").poses.size()) - 1 - landed;
+    const int ride = static_cast<int>(BuiltFigure("roket.abin").poses.size()) - 1 - landed;
+    run("selamla.abin", greeting, greeting + landed - 1);
+    steps.push_back({"selamla.abin", "selamla.abin", greeting + landed - 1, 0});
+    run("selamla.abin", 0, static_cast<int>((cue::kSway - cue::kDanceBegins) * 0.01f));
+    run("roket.abin", ride, ride + landed - 1);
+    steps.push_back({"roket.abin", "roket.abin", ride + landed - 1, 0});
+    run("roket.abin", 0, static_cast<int>((cue::kRocketLeaves - cue::kDanceBegins) * 0.01f));
+    run("wtf.abin", 0, static_cast<int>((cue::kEndPicture - cue::kShrug) * 0.01f));
+    for (const FigureWant& w : kFigures)
+        if (w.loop) {
+            run(w.name, 0, w.loop - 2);
+            steps.push_back({w.name, w.name, w.loop - 2, 0});
+        }
+    auto looped = [](float t, float start, int n) { return static_cast<int>((t - start) * 0.01f) % n; };
+    steps.push_back({"sallan.abin", "hiphop.abin", looped(cue::kHipHop, cue::kSway, 20), 0});
+    steps.push_back({"dans.abin", "wtf.abin", looped(cue::kShrug, cue::kDisco, 40), 0});
+    for (const Step& s : steps) {
+        const Joints a = builder.Pose2Joints(BuiltFigure(s.from).poses[s.a]);
+        const Joints b = builder.Pose2Joints(BuiltFigure(s.to).poses[s.b]);
+        // The limbs' ends and middles and the head, against the pelvis.
+        auto tracked = [](const Joints& j) {
+            return std::vector<Vec3>{j.head - j.pelvis,     j.hand[0] - j.pelvis,  j.hand[1] - j.pelvis,
+                                     j.elbow[0] - j.pelvis, j.elbow[1] - j.pelvis, j.ankle[0] - j.pelvis,
+                                     j.ankle[1] - j.pelvis, j.knee[0] - j.pelvis,  j.knee[1] - j.pelvis};
+        };
+        const std::vector<Vec3> then = tracked(a), now = tracked(b);
+        float shape = 0;
+        for (size_t k = 0; k < then.size(); ++k) shape = std::max(shape, Length(now[k] - then[k]));
+        EXPECT_LE(shape, 23.0f) << s.from << " frame " << s.a << " to " << s.to << " frame " << s.b;
+        const bool flight = std::string(s.from) == "roket.abin" && s.a >= 3 && s.a < ride;
+        if (!flight) EXPECT_LE(Length(b.pelvis - a.pelvis), 9.5f) << s.from << " frame " << s.a << " to " << s.b;
+    }
+}
