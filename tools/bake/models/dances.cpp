@@ -538,14 +538,16 @@ const FigurePlaces& Places() {
     // In figure units: the show draws every figure at (0, -150, -900) in the
     // hall's frame, twice the size, so the dance floor's centre is the origin.
     static const FigurePlaces places = {
-        // The pair that comes down stands close together in front of the
-        // two columns of light (x -20 and 15 in the hall, z -910), which the
-        // show draws with whatever picture is bound (after the screen, the
-        // screen's own grey copy, which burns white where the squares pile
-        // up): their bodies, close enough for the raised hands to meet over
-        // the gap, hide most of the columns, which glow round them.
-        {-20, 0, 50},          // the greeter
-        {19, 0, 50},           // the rocket rider
+        // The pair that comes down stands close together, the greeter right
+        // in front of the two columns of light (x -20 and 15 in the hall,
+        // z -910), the rider beside him. The show draws the columns with
+        // whatever picture is bound (after the screen, the screen's own grey
+        // copy of the frame, which burns white where the squares pile up and
+        // feeds on itself through the next copy): the greeter's body hides
+        // the middle of the columns, which glow round him, so less of the
+        // burn shows and less of it comes back.
+        {-9, 0, 50},           // the greeter
+        {29, 0, 50},           // the rocket rider
         // Sway and hip hop: up on the left speaker stack, where the camera high
         // on the right looks down and the one on the left, low, sees the
         // dancer whole (on the floor it showed only the upper body).
