@@ -647,6 +647,8 @@ TEST_F(BakedModels, PosesFlowFromFrameToFrame) {
         for (size_t k = 0; k < then.size(); ++k) shape = std::max(shape, Length(now[k] - then[k]));
         EXPECT_LE(shape, 23.0f) << s.from << " frame " << s.a << " to " << s.to << " frame " << s.b;
         const bool flight = std::string(s.from) == "roket.abin" && s.a >= 3 && s.a < ride;
-        if (!flight) EXPECT_LE(Length(b.pelvis - a.pelvis), 9.5f) << s.from << " frame " << s.a << " to " << s.b;
+        if (!flight) {
+            EXPECT_LE(Length(b.pelvis - a.pelvis), 9.5f) << s.from << " frame " << s.a << " to " << s.b;
+        }
     }
 }
