@@ -124,12 +124,16 @@ TEST_F(HallRender, FirstCameraSeesTheDancerInFrontOfTheScreen) {
     EXPECT_NEAR((fig.left + fig.right) / 2.0, centreColumn, 20);
     EXPECT_NEAR(fig.bottom, footRow, 12);
     EXPECT_NEAR(fig.top, headRow, 16);
-    // The screen stands behind the dancer, above its waist, wider than it.
+    // The screen stands behind the dancer (up on the left speaker stack, by
+    // the screen's left edge): the dancer is seen against it, and it is
+    // wider and taller than the dancer.
     ASSERT_GT(scr.count, 10000);
-    EXPECT_LT(scr.left, fig.left);
+    EXPECT_LT(scr.left, (fig.left + fig.right) / 2);
     EXPECT_GT(scr.right, fig.right);
     EXPECT_LT(scr.top, fig.top);
-    EXPECT_LT(scr.bottom, fig.bottom);
+    EXPECT_GT(scr.bottom, (fig.top + fig.bottom) / 2);
+    EXPECT_GT(scr.right - scr.left, 2 * (fig.right - fig.left));
+    EXPECT_GT(scr.bottom - scr.top, fig.bottom - fig.top);
 }
 
 TEST_F(HallRender, DancerIsLitFromTheEye) {

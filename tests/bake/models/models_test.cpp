@@ -23,6 +23,7 @@
 #include "models/figure.h"
 #include "models/models.h"
 #include "support/test_io.h"
+#include "timeline/cues.h"
 
 namespace {
 
@@ -234,7 +235,8 @@ TEST_F(BakedModels, SizesAndOriginsFitTheScenes) {
         {"nota.bin", {25, 45, 8}, {50, 55, 20}},
         {"platform.bin", {2900, 230, 2900}, {3100, 270, 3100}}, {"hoparlor.bin", {600, 1300, 500}, {900, 1500, 800}},
         // The trio stands 150 apart: the monitors fill most of that.
-        {"monitor.bin", {85, 95, 60}, {100, 115, 80}},      {"salla.bin", {75, 100, 75}, {90, 170, 90}},
+        // The monitor's set sits high on a pole (below).
+        {"monitor.bin", {85, 190, 60}, {100, 210, 80}},     {"salla.bin", {75, 100, 75}, {90, 170, 90}},
         {"sor.bin", {220, 130, 50}, {260, 170, 90}},
     };
     for (const Want& w : table) {
@@ -265,6 +267,23 @@ TEST_F(BakedModels, SizesAndOriginsFitTheScenes) {
     Box3 yer = bounds("yer.bin");
     EXPECT_LE(yer.lo.x, -180);
     EXPECT_GE(yer.hi.x, 180);
+    // The three monitors that show the stage fly at the viewer standing at
+    // y = -165, the middle one 250 in front of the eye at 22500 ms and 150 at
+    // 25000 ms: its glass and everything around and above it (all but the
+    // pole and the base) lie inside the 45-degree view, above the bottom bar.
+    {
+        BinFile monitor, glass;
+        ASSERT_TRUE(ReadBin(Path("monitor.bin"), monitor));
+        ASSERT_TRUE(ReadBin(Path("cam.bin"), glass));
+        const float setBottom = Bounds(Triangles(glass)).lo.y - 15;
+        const float halfView = std::tan(22.5f * 3.14159265f / 180);
+        for (float distance : {250.0f, 150.0f})
+            for (const Tri& t : Triangles(monitor))
+                for (const Vec3& p : t.p) {
+                    if (p.y < setBottom) continue;
+                    EXPECT_LE(std::fabs(p.y - 165), halfView * (distance - p.z)) << distance << ": " << p.y;
+                }
+    }
     // The mirror ball hangs from its chain: the ball is centred, the chain above.
     Box3 salla = bounds("salla.bin");
     EXPECT_NEAR(salla.lo.y, -40, 1);
@@ -341,7 +360,8 @@ TEST_F(BakedModels, HallFitsTheCameraPath) {
     } shots[] = {
         {{0, 150, 1000}, hall(at.greeter)},     {{0, 150, 1000}, hall(at.rocket)},
         {{2, 151, 750}, hall(at.greeter)},      {{2, 151, 750}, hall(at.rocket)},
-        {{2, 151, 750}, hall(at.floorBack)},    {{232, 319, 364}, hall(at.floorBack)},
+        {{2, 151, 750}, hall(at.stack)},        {{232, 319, 364}, hall(at.stack)},
+        {{-394, 184, 387}, hall(at.stack)},
         {{-394, 184, 387}, hall(at.rig)},       {{-6, 546, 1050}, hall(at.floorMiddle)},
         {{-17, 179, 675}, hall(at.floorMiddle)},
     };
@@ -573,3 +593,62 @@ TEST_F(BakedModels, DancesMoveOnTheBeat) {
 }
 
 }  // namespace
+
+// Ten poses a second read as motion only when each is a small step from the
+// one before. The frames in the order the show plays them: the landed pair's
+// own frames and then the greeting and the ride, each played-once figure to
+// its last shown frame, each loop round from its held frame n - 2 to frame 0,
+// and the two changes of dance that happen in a held shot at one place (sway
+// to hip hop at 100 s, disco to the shrug at 131.5 s). Between any two of
+// them no hand, elbow, foot, knee or the head moves more than a quarter of
+// the figure's height (95) against the pelvis, nor the pelvis more than a
+// tenth (the rocket's flight aside). Round the figure's shapes that is a
+// swing of about 25 degrees of a whole arm.
+TEST_F(BakedModels, PosesFlowFromFrameToFrame) {
+    using bake::models::Joints;
+    bake::models::FigureBuilder builder;
+    struct Step {
+        const char *from, *to;
+        int a, b;
+    };
+    std::vector<Step> steps;
+    auto run = [&](const char* name, int first, int last) {
+        for (int f = first; f < last; ++f) steps.push_back({name, name, f, f + 1});
+    };
+    const int landed = cue::kLandedFrames;
+    const int greeting = static_cast<int>(BuiltFigure("selamla.abin").poses.size()) - 1 - landed;
+    const int ride = static_cast<int>(BuiltFigure("roket.abin").poses.size()) - 1 - landed;
+    run("selamla.abin", greeting, greeting + landed - 1);
+    steps.push_back({"selamla.abin", "selamla.abin", greeting + landed - 1, 0});
+    run("selamla.abin", 0, static_cast<int>((cue::kSway - cue::kDanceBegins) * 0.01f));
+    run("roket.abin", ride, ride + landed - 1);
+    steps.push_back({"roket.abin", "roket.abin", ride + landed - 1, 0});
+    run("roket.abin", 0, static_cast<int>((cue::kRocketLeaves - cue::kDanceBegins) * 0.01f));
+    run("wtf.abin", 0, static_cast<int>((cue::kEndPicture - cue::kShrug) * 0.01f));
+    for (const FigureWant& w : kFigures)
+        if (w.loop) {
+            run(w.name, 0, w.loop - 2);
+            steps.push_back({w.name, w.name, w.loop - 2, 0});
+        }
+    auto looped = [](float t, float start, int n) { return static_cast<int>((t - start) * 0.01f) % n; };
+    steps.push_back({"sallan.abin", "hiphop.abin", looped(cue::kHipHop, cue::kSway, 20), 0});
+    steps.push_back({"dans.abin", "wtf.abin", looped(cue::kShrug, cue::kDisco, 40), 0});
+    for (const Step& s : steps) {
+        const Joints a = builder.Pose2Joints(BuiltFigure(s.from).poses[s.a]);
+        const Joints b = builder.Pose2Joints(BuiltFigure(s.to).poses[s.b]);
+        // The limbs' ends and middles and the head, against the pelvis.
+        auto tracked = [](const Joints& j) {
+            return std::vector<Vec3>{j.head - j.pelvis,     j.hand[0] - j.pelvis,  j.hand[1] - j.pelvis,
+                                     j.elbow[0] - j.pelvis, j.elbow[1] - j.pelvis, j.ankle[0] - j.pelvis,
+                                     j.ankle[1] - j.pelvis, j.knee[0] - j.pelvis,  j.knee[1] - j.pelvis};
+        };
+        const std::vector<Vec3> then = tracked(a), now = tracked(b);
+        float shape = 0;
+        for (size_t k = 0; k < then.size(); ++k) shape = std::max(shape, Length(now[k] - then[k]));
+        EXPECT_LE(shape, 23.0f) << s.from << " frame " << s.a << " to " << s.to << " frame " << s.b;
+        const bool flight = std::string(s.from) == "roket.abin" && s.a >= 3 && s.a < ride;
+        if (!flight) {
+            EXPECT_LE(Length(b.pelvis - a.pelvis), 9.5f) << s.from << " frame " << s.a << " to " << s.b;
+        }
+    }
+}

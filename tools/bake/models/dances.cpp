@@ -24,6 +24,7 @@ namespace models {
 namespace {
 
 constexpr float kBeat = 5;  // frames per beat
+constexpr int kDiscoFrames = 40;  // the disco's loop: 8 beats
 
 float Wave(float f, float period, float phase = 0) { return std::sin(2 * kPi * (f / period + phase)); }
 float Cosine(float f, float period, float phase = 0) { return std::cos(2 * kPi * (f / period + phase)); }
@@ -112,9 +113,9 @@ Pose Sallan(float f) {
 
 // ---------------------------------------------------------------- hip hop: 40 frames, 8 beats
 // A heavy bounce on every beat with the chest popping forward. Beats 0-3:
-// raise the roof, the palms pushing up on each beat while the feet step out
-// and in. Beats 4-7: the arms pump in turn and the dancer rocks forward and
-// back, leading with the shoulders.
+// the arms pump in turn and the dancer rocks forward and back, leading with
+// the shoulders. Beats 4-7: raise the roof, the palms pushing up on each beat
+// while the feet step out and in.
 
 Pose Hiphop(float f) {
     float dip = Hit(f);
@@ -146,24 +147,21 @@ Pose Hiphop(float f) {
         float pump = Wave(f, 2 * kBeat, i * 0.5f);
         b.arm[i] = Arm(28, 45 + 40 * pump, -15, 100 - 25 * pump);
     }
+    // 0 = the pumps, 1 = raise the roof, eased over six frames round each
+    // change (beat 4, and just before beat 0 as the loop comes round, so that
+    // the loop starts with the pumps, nearest to the sway before it).
     float phase = std::fmod(f, 8 * kBeat);
-    float w;  // 0 = phrase A, 1 = phrase B, blended over a beat at each change
-    if (phase < 4 * kBeat - 2)
-        w = 0;
-    else if (phase < 4 * kBeat + 3)
-        w = Ease((phase - (4 * kBeat - 2)) / 5);
-    else if (phase < 8 * kBeat - 2)
-        w = 1;
-    else
-        w = 1 - Ease((phase - (8 * kBeat - 2)) / 5);
-    if (phase < 3) w = 1 - Ease((phase + 2) / 5);
-    return Mix(a, b, w);
+    if (phase < 2 * kBeat) phase += 8 * kBeat;  // frames 0..9 continue after 40
+    auto change = [](float at, float x) { return Ease(std::min(1.0f, std::max(0.0f, (x - (at - 3)) / 6))); };
+    float w = change(4 * kBeat, phase) - change(8 * kBeat - 2, phase);
+    return Mix(b, a, w);
 }
 
 // ---------------------------------------------------------------- air guitar: 20 frames, 4 beats
 // Up on the rig: a wide stance, the head banging on every beat, the left hand
-// out on the neck, the right hand strumming down across the body on the
-// beat, and a big windmill of the strumming arm on the first beat.
+// out on the neck, a big windmill of the strumming arm over beats 0 and 1,
+// then the right hand strumming down across the body on beats 2 and 3; the
+// right foot stamps on beats 0 and 2.
 
 Pose Air(float f) {
     float dip = Hit(f);
@@ -183,20 +181,28 @@ Pose Air(float f) {
         p.leg[i].ankle = -4;
     }
     p.arm[0] = Arm(55 + 10 * dip, 42, 0, 34, 20);  // the left hand holds the neck out to the side
-    // The strumming arm: beat 0 a windmill over the top, then strums.
-    // The windmill leaves the strum and comes back to it, so the arm goes
-    // round in steps no larger than the strum's own.
+    // The strumming arm: beats 0 and 1 a windmill over the top, then strums.
+    // The windmill leaves the strum and comes back to it over two beats, so
+    // the arm goes round in steps no larger than the strum's own.
     float beat = std::fmod(f, 4 * kBeat);
     float strum = std::cos(2 * kPi * f / kBeat);
     ArmPose strumming = Arm(22, 40 + 12 * strum, -55, 92 - 20 * strum);
-    if (beat < kBeat) {
-        float u = beat / kBeat;  // 0..1 round the circle
+    if (beat < 2 * kBeat) {
+        float u = beat / (2 * kBeat);  // 0..1 round the circle
         float s = std::sin(kPi * u);
-        ArmPose windmill = Arm(22 + 130 * s * s, 30 + 22 * (1 - s), -55 * (1 - s), 72 - 50 * s);
+        ArmPose windmill = Arm(22 + 125 * s * s, 52 - 22 * s, -55 * (1 - s), 72 - 50 * s);
         p.arm[1] = windmill;
     } else {
         p.arm[1] = strumming;
     }
+    // The right foot stamps: it lifts over beat 1 and 3 and comes down on
+    // beats 0 and 2; the hips swing over the standing leg.
+    float stamp = 0.5f - 0.5f * Cosine(f, 2 * kBeat);
+    p.leg[1].knee += 34 * stamp;
+    p.leg[1].fwd += 22 * stamp;
+    p.leg[1].ankle += 16 * stamp;
+    p.x += 3 * stamp;
+    p.tilt -= 3 * stamp;
     return p;
 }
 
@@ -205,6 +211,7 @@ Pose Air(float f) {
 // the right arm, then with the left; the hips bump the other way. Beats 4-5:
 // hands on the hips, a step out and in on each beat. Beats 6-7: the arms
 // out, a turn to the left and to the right, back to the front on the beat.
+// At 131.5 s the disco gives way to the shrug on its frame 5.
 
 Pose Dans(float f) {
     const ArmPose up = Arm(150, 24, 0, 4), across = Arm(30, 45, -40, 30), rest = Arm(20, 8, 0, 40),
@@ -216,10 +223,12 @@ Pose Dans(float f) {
         p.yaw = yaw;
         return p;
     };
+    // The turn: a little to the left and to the right and back, so the
+    // outstretched hands travel no faster than the points.
     std::vector<Key> keys = {
         {0, pose(rest, up, 0)},     {5, pose(rest, across, 0)}, {10, pose(up, rest, 0)},  {15, pose(across, rest, 0)},
-        {20, pose(hips, hips, 0)},  {25, pose(hips, hips, 0)},  {30, pose(out, out, 0)},  {33, pose(out, out, 55)},
-        {37, pose(out, out, -55)},  {40, pose(rest, up, 0)},
+        {20, pose(hips, hips, 0)},  {25, pose(hips, hips, 0)},  {29, pose(out, out, 0)},  {32, pose(out, out, 20)},
+        {35, pose(out, out, -20)},  {40, pose(rest, up, 0)},
     };
     Pose p = Keys(keys, f);
     float s = Wave(f, 2 * kBeat), dip = OnBeat(f);
@@ -257,11 +266,11 @@ Pose Selamla(float f) {
     Pose wave = stand;
     wave.arm[1] = Arm(130, 12, 90, 70);
     Pose bow = Relaxed();
-    bow.bend = 45;
-    bow.pitch = 14;
-    bow.nod = 24;
+    bow.bend = 34;
+    bow.pitch = 12;
+    bow.nod = 22;
     bow.arm[0] = Arm(18, 70, -40, 95);  // a hand on the chest
-    bow.arm[1] = Arm(35, -35, 0, 20);   // the other swept back
+    bow.arm[1] = Arm(30, -18, 0, 24);   // the other swept back
     bow.leg[0].fwd = 18;
     bow.leg[0].knee = 22;
     bow.leg[1].knee = 8;
@@ -269,15 +278,23 @@ Pose Selamla(float f) {
     open.arm[0] = open.arm[1] = Arm(70, 35, 0, 25);
     open.nod = -8;
     open.bend = -6;
-    std::vector<Key> keys = {{0, stand}, {3, wave}, {13, wave}, {15, stand}, {18, bow}, {22, bow}, {25, open},
-                             {27, open}};
+    // Between the wave and the bow the hand comes down to the chest, so the
+    // arm never crosses from high up to swept back in one step.
+    Pose lower = stand;
+    lower.arm[1] = Arm(60, 45, 20, 80);
+    lower.arm[0] = Arm(22, 20, 0, 70);
+    lower.nod = 8;
+    lower.bend = 10;
+    std::vector<Key> keys = {{0, stand}, {3, wave},  {11, wave}, {14, lower}, {18, bow},
+                             {20, bow},  {24, open}, {27, open}};
     Pose p = Keys(keys, f);
-    if (f > 2 && f < 14) {  // the hand waves on every beat, the body rocks with it
-        float w = Wave(f - 3, kBeat);
+    if (f > 2 && f < 12) {  // the hand waves on every beat, the body rocks with it
+        float fade = std::min(1.0f, (12 - f) / 2);
+        float w = Wave(f - 3, kBeat) * fade;
         p.arm[1].elbow += 30 * w;
         p.arm[1].raise += 8 * w;
         p.side = -4 * w;
-        Bounce(p, OnBeat(f), 10);
+        Bounce(p, OnBeat(f) * fade, 10);
     }
     return p;
 }
@@ -363,7 +380,8 @@ Pose Roket(float f) {
     crouch.bend = 30;
     crouch.pitch = 10;
     crouch.nod = -12;
-    crouch.arm[0] = crouch.arm[1] = Arm(35, -40, 0, 20);
+    crouch.arm[0] = Arm(55, 5, 0, 40);
+    crouch.arm[1] = Arm(35, -25, 0, 25);
     for (int i = 0; i < 2; ++i) {
         crouch.leg[i].fwd = 55;
         crouch.leg[i].knee = 90;
@@ -374,7 +392,9 @@ Pose Roket(float f) {
     ride.arm[1] = Arm(80, 10, 0, 20);
     ride.nod = -14;
     ride.bend = -6;
-    std::vector<Key> keys = {{0, stand}, {1, stand}, {3, crouch}, {4.5f, ride}};
+    Pose launch = Mix(crouch, ride, 0.5f);
+    launch.arm[0] = Arm(110, 10, 0, 25);
+    std::vector<Key> keys = {{0, stand}, {2, crouch}, {4, launch}, {6, ride}};
     Pose p = Keys(keys, f);
     p.lift = kRocketLift[std::min(static_cast<int>(f), 11)];
     return p;
@@ -455,7 +475,7 @@ Pose Wtf(float f) {
         kneel.leg[i].out = 8;
     }
     Pose fall = kneel;
-    fall.pitch = -55;
+    fall.pitch = -42;
     fall.bend = -5;
     fall.nod = -5;
     fall.arm[0] = fall.arm[1] = Arm(70, 10, 0, 20);
@@ -473,8 +493,12 @@ Pose Wtf(float f) {
         lying.leg[i].out = 10;
         lying.leg[i].ankle = 20;
     }
-    std::vector<Key> keys = {{0, puzzled}, {3, shrug}, {5, shakeL}, {7, shakeR}, {9, shrug},
-                             {12, kneel},  {14, fall}, {15, lying}, {17, lying}};
+    // It begins in the disco's pose at the moment it takes over (131.5 s), so
+    // the change of dance in the held shot is one more step; the collapse
+    // takes the last five frames shown.
+    const Pose disco = Dans(static_cast<float>(static_cast<int>((cue::kShrug - cue::kDisco) * 0.01f) % kDiscoFrames));
+    std::vector<Key> keys = {{0, disco}, {2, puzzled}, {4.5f, shrug},  {6, shakeL},     {7, shakeR},
+                             {8, shrug}, {10.5f, kneel}, {13.5f, fall}, {16, lying}, {17, lying}};
     return Keys(keys, f);
 }
 
@@ -514,15 +538,20 @@ const FigurePlaces& Places() {
     // In figure units: the show draws every figure at (0, -150, -900) in the
     // hall's frame, twice the size, so the dance floor's centre is the origin.
     static const FigurePlaces places = {
-        // The pair that comes down stands close together in front of the
-        // two columns of light (x -20 and 15 in the hall, z -910), which the
-        // show draws with whatever picture is bound (after the screen, the
-        // screen's own grey copy, which burns white where the squares pile
-        // up): their bodies, close enough for the raised hands to meet over
-        // the gap, hide most of the columns, which glow round them.
-        {-20, 0, 50},          // the greeter
-        {19, 0, 50},           // the rocket rider
-        {-40, 0, -50},         // sway and hip hop: where the camera high on the right looks down
+        // The pair that comes down stands close together, the greeter right
+        // in front of the two columns of light (x -20 and 15 in the hall,
+        // z -910), the rider beside him. The show draws the columns with
+        // whatever picture is bound (after the screen, the screen's own grey
+        // copy of the frame, which burns white where the squares pile up and
+        // feeds on itself through the next copy): the greeter's body hides
+        // the middle of the columns, which glow round him, so less of the
+        // burn shows and less of it comes back.
+        {-9, 0, 50},           // the greeter
+        {29, 0, 50},           // the rocket rider
+        // Sway and hip hop: up on the left speaker stack, where the camera high
+        // on the right looks down and the one on the left, low, sees the
+        // dancer whole (on the floor it showed only the upper body).
+        {-kStackX / 2, kStackTop / 2, (kStackZ - 100) / 2},
         {0, kRigTop, -102.5f}, // air guitar: on the platform on the back truss
         {-5, 0, -60},          // disco and the baffled end: the back of the floor, whole in view from the
                                // camera low behind the front from its first record on
@@ -545,9 +574,9 @@ std::vector<Figure> BuildFigures() {
     // and the baffled end that follows it are a quarter larger.
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[2]), 18, Wtf, {at.floorMiddle, 0, kBigDancer}));
     // The loops: 4, 8, 8 and 4 beats.
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[3]), 20, Sallan, {at.floorBack}, nullptr, true));
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[4]), 40, Hiphop, {at.floorBack}, nullptr, true));
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[5]), 40, Dans, {at.floorMiddle, 0, kBigDancer},
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[3]), 20, Sallan, {at.stack}, nullptr, true));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[4]), 40, Hiphop, {at.stack}, nullptr, true));
+    figs.push_back(Bake(builder, bake::FileName(content::kFigures[5]), kDiscoFrames, Dans, {at.floorMiddle, 0, kBigDancer},
                         nullptr, true));
     // Turned towards the camera on the left that looks up at the rig.
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[6]), 20, Air, {at.rig, -38}, nullptr, true));

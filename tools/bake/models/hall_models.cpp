@@ -65,6 +65,21 @@ Model Mekan() {
     Add(m, frame, 30);
     Add(m, Box({-212, 74, kScreenZ - 16}, {212, 386, kScreenZ - 2}), 30);
     for (float s : {-1.0f, 1.0f}) Add(m, Box({s * 190 - 14, -4, kScreenZ - 22}, {s * 190 + 14, 60, kScreenZ + 4}, 3), 30);
+    // Two speaker stacks flanking the screen, each two cabinets with a big
+    // cone and a horn; the sway and hip hop dancer dances on the left one.
+    for (float s : {-1.0f, 1.0f}) {
+        const float cx = s * kStackX, back = kStackZ - kStackDepth / 2, front = kStackZ + kStackDepth / 2;
+        for (int c = 0; c < 2; ++c) {
+            const float y0 = c * kStackTop / 2, y1 = y0 + kStackTop / 2;
+            Add(m, Box({cx - kStackWidth / 2, y0, back}, {cx + kStackWidth / 2, y1 - 1, front}, 3), 30);
+            // The cone: a shallow dish with a dust cap, proud of the front.
+            Mesh cone = Lathe({{0, 6}, {7, 5.5f}, {9, 3}, {24, 5}, {27, 2}, {27, 0}, {0, 0}}, 20);
+            cone.Transform(Xform::Translate({cx - 10 * s, y0 + 33, front}) * Xform::RotX(90));
+            Add(m, cone, 40);
+            Mesh horn = Box({cx + 22 * s - 11, y0 + 14, front}, {cx + 22 * s + 11, y0 + 56, front + 4}, 1.5f);
+            Add(m, horn, 30);
+        }
+    }
     ProjectBox(m, {0, 0, 300}, 800);
     return {bake::FileName(content::kHallModel), {m}};
 }

@@ -30,13 +30,16 @@ std::vector<Figure> BuildFigures();
 // (2x, 2y, 100 + 2z) in the hall's own units.
 struct FigurePlaces {
     Vec3 greeter, rocket;  // the pair that comes down from the roof
-    Vec3 floorBack;        // sway and hip hop
+    Vec3 stack;            // sway and hip hop, on the left speaker stack
     Vec3 rig;              // air guitar, up on the rig
     Vec3 floorMiddle;      // disco and the baffled end
 };
 const FigurePlaces& Places();
 // Top of the small platform on the back truss beam, in figure units.
 constexpr float kRigTop = 224;
+// The speaker stacks beside the screen, in hall units: centred at x = -+kStackX
+// and z = kStackZ, kStackTop tall.
+constexpr float kStackX = 170, kStackZ = -100, kStackWidth = 110, kStackDepth = 80, kStackTop = 140;
 
 // Parts a test wants to check for closure: every object of these models is a
 // union of closed parts.

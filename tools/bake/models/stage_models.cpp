@@ -146,31 +146,36 @@ Model Hoparlor() {
 
 // The monitor's screen opening and glass: the glass is a spherical cap of
 // radius 200 whose rim lies at z = 30 and whose centre bulges to z = 34.
-// The screen sits high on a stand: the three monitors that fly at the viewer
-// near the bottom of the view keep their screens above the letterbox bar.
-constexpr float kScreenW = 76, kScreenH = 57, kScreenY = 68;
+// The set sits high on a pole: the three monitors that fly at the viewer
+// from y = -165 keep their whole set above the letterbox bar up to 25 s (the
+// middle one fills the view then), and the stands fill the frame below them.
+constexpr float kStandRise = 98;  // how far the set sits above a plain desk monitor
+constexpr float kScreenW = 76, kScreenH = 57, kScreenY = 68 + kStandRise;
 constexpr float kGlassR = 200, kGlassTop = 34;
 
-// A CRT monitor about 90 wide and 104 tall on a stand, base at the origin,
-// screen towards +z.
+// A CRT monitor about 90 wide on a pole 200 tall, the round base at the
+// origin, screen towards +z.
 Model Monitor() {
     Mesh m;
-    Mesh foot = Box({-26, 0, -24}, {26, 5, 18}, 1.2f);
-    Mesh neck = Box({-6, 3.5f, -12}, {6, 34, -2}, 1.5f);
+    Mesh foot = Lathe({{0, 6}, {20, 6}, {27, 3}, {28, 0}, {0, 0}}, 20);
+    Mesh pole = Tube({{0, 5, -7}, {0, 36 + kStandRise, -7}}, 3.6f, 10);
+    Mesh collar = Lathe({{0, 14}, {6.5f, 14}, {8, 10}, {8, 4}, {6.5f, 0}, {0, 0}}, 14);
+    collar.Transform(Xform::Translate({0, 5, -7}));
+    Mesh neck = Box({-6, 3.5f + kStandRise, -12}, {6, 34 + kStandRise, -2}, 1.5f);
     Mesh bezel = ExtrudeRing(RoundedRect(92, 72, 6, 2), RoundedRect(kScreenW, kScreenH, 4, 2), 22, 38, 2);
     bezel.Transform(Xform::Translate({0, kScreenY + 0.5f, 0}));
-    Mesh housing = Box({-44, 31, -38}, {44, 105, 23}, 4);
+    Mesh housing = Box({-44, 31 + kStandRise, -38}, {44, 105 + kStandRise, 23}, 4);
     for (Vertex& v : housing.v) {  // taper towards the back like a tube
         float k = 0.62f + 0.38f * (v.p.z + 38) / 61.0f;
         v.p.x *= k;
         v.p.y = kScreenY + (v.p.y - kScreenY) * k;
     }
     Mesh tube = Box({-kScreenW / 2, kScreenY - kScreenH / 2, 16}, {kScreenW / 2, kScreenY + kScreenH / 2, 28});
-    for (Mesh* part : {&foot, &neck, &bezel, &housing, &tube}) {
+    for (Mesh* part : {&foot, &pole, &collar, &neck, &bezel, &housing, &tube}) {
         SmoothNormals(*part, 30);
         m.Append(*part);
     }
-    ProjectBox(m, {0, 52, 0}, 100);
+    ProjectBox(m, {0, 52 + kStandRise, 0}, 100);
     return {bake::FileName(content::kMonitorModel), {m}};
 }
 
