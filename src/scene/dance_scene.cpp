@@ -271,6 +271,12 @@ DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
     return priming;
 }
 
+void DanceScene::Jumped(float t, int fps, std::vector<float>* unseen) {
+    const Priming priming = PrimingFor(t, fps);
+    if (priming.clearScreen) ClearScreen();
+    unseen->insert(unseen->end(), priming.times, priming.times + priming.count);
+}
+
 void DanceScene::ClearScreen() {
     ClearRenderTexture(screenTexture);
     screenCopiedAt = -1.0f;

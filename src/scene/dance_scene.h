@@ -20,6 +20,11 @@ public:
     // models and the figures, and makes the screen's texture.
     void Load(ContentShelf& shelf, SharedAssets& shared) override;
     void Render(const Frame& frame) override;
+    // The frames PrimingFor names, after a blank screen where it says so.
+    void Jumped(float t, int fps, std::vector<float>* unseen) override;
+    int LoopCount() const override { return loopCount; }
+
+    explicit DanceScene(bool smoothMotion = false) : smooth(smoothMotion) {}
     // Three columns of additive squares around (x, y, z), with whatever
     // texture is bound.
     void DrawHelixColumns(float t, float x, float y, float z);

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "assets/mesh_model.h"
 
 class ContentShelf;
@@ -35,4 +37,11 @@ public:
     virtual void Load(ContentShelf& shelf, SharedAssets& shared) = 0;
     // Draws the frame into the base state the main loop sets up.
     virtual void Render(const Frame& frame) = 0;
+    // The show time jumped to t (the first frame, a start part-way, a seek,
+    // a loop going round) in a show playing `fps` frames a second: the scene
+    // puts back what a play-through would have left and adds the show times
+    // it needs drawn, unseen, before t is shown.
+    virtual void Jumped(float /*t*/, int /*fps*/, std::vector<float>* /*unseen*/) {}
+    // Whole loops of a looping figure so far, for the authoring overlay.
+    virtual int LoopCount() const { return 0; }
 };

@@ -57,6 +57,11 @@ void DrawBackdrop(GLuint texture, float alpha, GLenum source) {
 
 }  // namespace
 
+void StageScene::Jumped(float t, int /*fps*/, std::vector<float>* /*unseen*/) {
+    // The platform's bob holds its last value while the platform rises.
+    if (t < cue::kStageStart + 500.0f) platformBob = 0.0f;
+}
+
 void StageScene::Render(const Frame& frame) {
     const float t = frame.t;
     const SharedAssets& shared = frame.shared;

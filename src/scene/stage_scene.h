@@ -23,6 +23,8 @@ public:
     // sets the two windows and makes the screen-copy texture.
     void Load(ContentShelf& shelf, SharedAssets& shared) override;
     void Render(const Frame& frame) override;
+    // Before 15500 ms the platform's bob starts from rest again.
+    void Jumped(float t, int fps, std::vector<float>* unseen) override;
     // Three monitors side by side (centre, left -150, right +150) showing the
     // portraits, with the base model under the centre one.
     void DrawMonitorTrio(float x, float y, float z, float angle, float sx, float sy, float sz, float ax, float ay,

@@ -7,6 +7,9 @@
 #include "platform/message_box.h"
 #include "platform/clock.h"
 #include "platform/input_device.h"
+#include "scene/dance_scene.h"
+#include "scene/intro_scene.h"
+#include "scene/stage_scene.h"
 #include "scene/scene_toolkit.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
@@ -24,11 +27,7 @@ constexpr float kFullBar = 528.0f;
 constexpr float kFontLoading = 100.0f;
 
 Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
-    : scenes{
-          {"intro", -std::numeric_limits<float>::infinity(), cue::kStageStart, 200.0f, &intro},
-          {"stage", cue::kStageStart, cue::kDanceStart, 220.0f, &stage},
-          {"dance", cue::kDanceStart, cue::kTimelineLength, 8.0f, &dance},
-      },
+    : scenes(SceneTable(plan)),
       music(plan.audio, audio),
       overlay(input, font, music),
       capture(plan),
@@ -38,7 +37,16 @@ Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
     display.targetHeight = plan.options.height;
     display.samples = plan.options.msaa;
     display.SetBeforeSwapHook(&Show::BeforeSwap, this);
-    dance.smooth = plan.options.smooth;
+}
+
+std::vector<SceneRow> SceneTable(const RunPlan& plan) {
+    std::vector<SceneRow> table;
+    table.push_back({"intro", -std::numeric_limits<float>::infinity(), cue::kStageStart, 200.0f,
+                     std::make_unique<IntroScene>()});
+    table.push_back({"stage", cue::kStageStart, cue::kDanceStart, 220.0f, std::make_unique<StageScene>()});
+    table.push_back({"dance", cue::kDanceStart, cue::kTimelineLength, 8.0f,
+                     std::make_unique<DanceScene>(plan.options.smooth)});
+    return table;
 }
 
 const SceneRow* Show::ChooseScene(float t) const {
@@ -168,7 +176,7 @@ void Show::RunFrame() {
     info.showTime = showTime_;
     info.playing = state_ == State::Playing;
     info.fps = display.timer.fps;
-    info.loopCount = dance.loopCount;
+    for (const SceneRow& row : scenes) info.loopCount += row.scene->LoopCount();
     overlay.Draw(info);
 
     inShowFrame_ = true;
@@ -194,12 +202,9 @@ void Show::PrimeAfterJump() {
     lastJumps_ = music.jumps;
     if (!jumped) return;
 
-    // The platform's bob holds its last value while the platform rises.
-    if (t < cue::kStageStart + 500.0f) stage.platformBob = 0.0f;
-    const DanceScene::Priming priming = dance.PrimingFor(t, fps);
-    if (priming.clearScreen) dance.ClearScreen();
-    for (int i = 0; i < priming.count; ++i) {
-        const float time = priming.times[i];
+    std::vector<float> unseen;
+    for (const SceneRow& row : scenes) row.scene->Jumped(t, fps, &unseen);
+    for (const float time : unseen) {
         display.ResetPerspective();
         const SceneRow* row = ChooseScene(time);
         if (row) row->scene->Render(Frame{time, shared});

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "assets/bitmap_font.h"
@@ -13,10 +14,7 @@
 #include "platform/audio_system.h"
 #include "platform/platform_window.h"
 #include "platform/result.h"
-#include "scene/dance_scene.h"
-#include "scene/intro_scene.h"
 #include "scene/scene.h"
-#include "scene/stage_scene.h"
 #include "shell/authoring_overlay.h"
 #include "shell/capture_session.h"
 #include "shell/music_player.h"
@@ -31,8 +29,11 @@ struct SceneRow {
     float from;
     float to;
     float loading;  // how far its loading moves the loading bar, in pixels
-    Scene* scene;
+    std::unique_ptr<Scene> scene;
 };
+
+// The show's scenes, for a run of this plan.
+std::vector<SceneRow> SceneTable(const RunPlan& plan);
 
 class Show {
 public:
@@ -84,9 +85,6 @@ public:
     ContentShelf shelf;
     // What more than one scene draws, and the scenes.
     SharedAssets shared;
-    IntroScene intro;
-    StageScene stage;
-    DanceScene dance;
     const std::vector<SceneRow> scenes;
     BitmapFont font;
     MusicPlayer music;
