@@ -77,20 +77,19 @@ bool ContentShelf::LoadJpegTexture(GLuint* texture, const char* baseName) {
     return LoadPicture(Kind::JpegPicture, texture, baseName, std::string(baseName) + ".jpg");
 }
 
-bool ContentShelf::LoadModel(MeshModel* model, const char* path) {
-    if (!model || !path) return false;
-    Keep(Kind::Model, path, path, model);
-    const platform::Result result = model->Load(path);
+template <class Content>
+bool ContentShelf::LoadContent(Kind kind, Content* content, const char* path) {
+    if (!content || !path) return false;
+    Keep(kind, path, path, content);
+    const platform::Result result = content->Load(path);
     platform::Report(result);
     return result.ok;
 }
 
+bool ContentShelf::LoadModel(MeshModel* model, const char* path) { return LoadContent(Kind::Model, model, path); }
+
 bool ContentShelf::LoadAnimation(VertexAnimation* animation, const char* path) {
-    if (!animation || !path) return false;
-    Keep(Kind::Animation, path, path, animation);
-    const platform::Result result = animation->Load(path);
-    platform::Report(result);
-    return result.ok;
+    return LoadContent(Kind::Animation, animation, path);
 }
 
 std::vector<std::string> ContentShelf::Files() const {

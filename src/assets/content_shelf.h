@@ -111,6 +111,9 @@ private:
     static platform::Result PutPicture(Kind kind, const char* name, GLuint* texture, const Accept& accept);
     // A first load through PutPicture, kept on the shelf and reported.
     bool LoadPicture(Kind kind, GLuint* texture, const char* loadName, const std::string& file);
+    // A first load of a model or an animation, kept on the shelf and reported.
+    template <class Content>
+    bool LoadContent(Kind kind, Content* content, const char* path);
 
     Clock clock_;
     std::vector<Entry> entries_;

@@ -20,11 +20,11 @@ constexpr uint16_t kEscapeKey = 27;
 constexpr uint16_t kReloadKey = 114;  // R, with the overlay shown
 constexpr float kFullBar = 528.0f;
 
-}  // namespace
-
 // The loading bar: 100 pixels once the font is in, then each scene's share
 // of the 528-pixel bar as it loads.
 constexpr float kFontLoading = 100.0f;
+
+}  // namespace
 
 Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
     : scenes(SceneTable(plan)),

@@ -17,9 +17,7 @@ class DanceRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ctx.ok()) GTEST_SKIP() << "no X display / GL context available";
-        window.InitGlState();
-        SetupLight();
-        SetupMaterial();
+        scenetest::StartState(window);
         scene.titleWindow.Set(53000.0f, 14000.0f);
         scene.hallWindow.Set(67000.0f, 200000.0f);
         scene.screenTexture = CreateRenderTexture();

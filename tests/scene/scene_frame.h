@@ -6,9 +6,18 @@
 
 #include <GL/gl.h>
 
+#include "scene/scene_toolkit.h"
 #include "window/display.h"
 
 namespace scenetest {
+
+// The state the show starts from once its display is open: the display's
+// fixed GL state, then the light and the material.
+inline void StartState(Display& display) {
+    display.InitGlState();
+    SetupLight();
+    SetupMaterial();
+}
 
 inline void BeginSceneFrame(Display& window) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

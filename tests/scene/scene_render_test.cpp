@@ -14,9 +14,7 @@ class SceneRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ctx.ok()) GTEST_SKIP() << "no X display / GL context available";
-        window.InitGlState();
-        SetupLight();
-        SetupMaterial();
+        scenetest::StartState(window);
     }
 
     void BeginFrame() { scenetest::BeginSceneFrame(window); }
