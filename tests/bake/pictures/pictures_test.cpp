@@ -292,6 +292,27 @@ TEST_F(BakedPictures, SecondSpacePictureIsADarkSkyRingedByColouredLights) {
     EXPECT_LE((sky.r + sky.g + sky.b) / 3, 0.2) << "the sky over the scenes is too bright";
     EXPECT_GE((sky.r + sky.g + sky.b) / 3, 0.02) << "no gas in the sky";
     EXPECT_GE(sky.bright, 10) << "no stars";
+    // What a square filling the view shows is the middle 30 % x 17 % of the
+    // picture, six times enlarged. Seen as 8 x 4 cells it must hold clouds
+    // and dark lanes, not one flat navy: cell brightness spans 30 levels
+    // or more, and some cells are warmer (magenta) than teal.
+    int darkest = 255, brightest = 0, warm = 0;
+    const int x0 = pic.width * 35 / 100, y0 = pic.height * 415 / 1000;
+    const int cw = pic.width * 30 / 100 / 8, ch = pic.height * 17 / 100 / 4;
+    for (int cy = 0; cy < 4; ++cy)
+        for (int cx = 0; cx < 8; ++cx) {
+            double r = 0, g = 0, luma = 0;
+            for (int py = y0 + cy * ch; py < y0 + (cy + 1) * ch; ++py)
+                for (int px = x0 + cx * cw; px < x0 + (cx + 1) * cw; ++px) {
+                    r += pic.At(px, py)[0], g += pic.At(px, py)[1];
+                    luma += pic.Luma(px, py);
+                }
+            const int m = static_cast<int>(luma / (cw * ch));
+            darkest = std::min(darkest, m), brightest = std::max(brightest, m);
+            warm += r > g * 1.3;
+        }
+    EXPECT_GE(brightest - darkest, 30) << "the sky the scenes see is flat";
+    EXPECT_GE(warm, 2) << "the sky's gas is all blue";
     Zone gold = zone(-0.4f, 0.4f, 0.78f, 0.92f, false), white = zone(-0.4f, 0.4f, 0.67f, 0.72f, false),
          teal = zone(-0.4f, 0.4f, -0.92f, -0.78f, false);
     EXPECT_GT(gold.r, 0.85);

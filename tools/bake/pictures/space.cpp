@@ -151,19 +151,23 @@ Image DarkSpace() {
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
             float nx = px / N * 2.0f - 1.0f, ny = 1.0f - py / N * 2.0f;
             float r = std::sqrt(nx * nx + ny * ny);
-            // The sky: blue and teal gas with a little magenta, brightest
-            // filaments only, over a deep blue.
-            float warpX = Fbm(px / 160.0f + 3.1f, py / 160.0f, 1701, 4) - 0.5f;
-            float warpY = Fbm(px / 160.0f, py / 160.0f + 7.7f, 1702, 4) - 0.5f;
-            float wx = px / 160.0f + warpX * 1.6f, wy = py / 160.0f + warpY * 1.6f;
+            // The sky. Squares that fill the view stretch the middle of the
+            // picture (about 150 x 90 texels) some six times, so its gas is
+            // drawn at that scale: clouds of teal, blue and magenta 30 to 60
+            // texels across, torn by dark lanes, with bright filaments, over a
+            // deep blue. Its mean stays about what the old faint gas added.
+            float warpX = Fbm(px / 70.0f + 3.1f, py / 70.0f, 1701, 4) - 0.5f;
+            float warpY = Fbm(px / 70.0f, py / 70.0f + 7.7f, 1702, 4) - 0.5f;
+            float wx = px / 46.0f + warpX * 1.8f, wy = py / 46.0f + warpY * 1.8f;
             float body = Fbm(wx, wy, 1703, 5);
-            float fil = Ridged(wx * 1.6f, wy * 1.6f, 1704, 5);
-            float hue = Fbm(wx * 0.5f, wy * 0.5f, 1705, 3);
-            Rgb ramp = hue < 0.5f ? Mix(Hex(0x1848FF), Hex(0x12C8B4), Smooth(0.3f, 0.5f, hue))
-                                  : Mix(Hex(0x12C8B4), Hex(0xC02AB0), Smooth(0.52f, 0.7f, hue));
-            float dens = Smooth(0.42f, 0.8f, body);
-            Rgb sky = Hex(0x0C0E30) + ramp * (0.1f + dens * 0.5f) +
-                      Mix(ramp, Grey(1.0f), 0.4f) * (Smooth(0.45f, 0.9f, fil) * dens * 0.7f);
+            float dust = Smooth(0.5f, 0.68f, Fbm(wx * 1.4f + 11.0f, wy * 1.4f, 1706, 4));
+            float fil = Ridged(wx * 1.5f, wy * 1.5f, 1704, 5);
+            float hue = Fbm(px / 110.0f, py / 110.0f, 1705, 3);
+            Rgb ramp = hue < 0.5f ? Mix(Hex(0x1848FF), Hex(0x12C8B4), Smooth(0.34f, 0.48f, hue))
+                                  : Mix(Hex(0x12C8B4), Hex(0xD02AC0), Smooth(0.54f, 0.7f, hue));
+            float dens = Smooth(0.4f, 0.72f, body) * (1.0f - 0.8f * dust);
+            Rgb sky = Hex(0x05061A) + ramp * (0.02f + dens * 0.34f) +
+                      Mix(ramp, Grey(1.0f), 0.45f) * (Smooth(0.55f, 0.92f, fil) * dens * 0.5f);
             // Towards the ring the sky gives way to the lights.
             float ring = Smooth(0.3f, 0.44f, r);
             Rgb c = sky * (1.0f - ring) + StudioLight(nx, ny);
