@@ -190,7 +190,7 @@ Pose Air(float f) {
     if (beat < 2 * kBeat) {
         float u = beat / (2 * kBeat);  // 0..1 round the circle
         float s = std::sin(kPi * u);
-        ArmPose windmill = Arm(22 + 125 * s * s, 52 - 22 * s, -55 * (1 - s), 72 - 50 * s);
+        ArmPose windmill = Arm(22 + 102 * s * s, 52 - 22 * s, -55 * (1 - s), 72 - 42 * s);
         p.arm[1] = windmill;
     } else {
         p.arm[1] = strumming;
