@@ -61,7 +61,11 @@ TEST(Resolution, ShotsAtTwiceTheSizeMatchTheCanvasScaledDown) {
         const std::vector<uint8_t> small = CanvasRgb(Shot(c.ms, "small" + tag, c.extra));
         const std::vector<uint8_t> scaled = CanvasRgb(Shot(c.ms, "large" + tag, large));
         ASSERT_EQ(small.size(), 1024u * 668u * 3u) << tag;
-        EXPECT_GT(Psnr(small, scaled), 28.0) << tag;
+        // A picture drawn 3 or 4 pixels out of place at the large size
+        // scores 18 to 23 against the small one. The logo wall at 60 s
+        // is the lowest right one, about 28: its 99 small logos reflect the
+        // starry sky, and they alias differently at the two sizes.
+        EXPECT_GT(Psnr(small, scaled), 26.0) << tag;
     }
 }
 
