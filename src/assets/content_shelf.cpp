@@ -13,6 +13,17 @@
 
 namespace {
 
+// A model or an animation read afresh from `name` takes the live one's
+// place (`target`) when `usable` takes the read; *used says whether it did.
+template <class Content, class Usable>
+platform::Result SwapInFresh(const char* name, void* target, const Usable& usable, bool* used) {
+    Content fresh;
+    platform::Result read = fresh.Load(name);
+    *used = usable(read);
+    if (*used) static_cast<Content*>(target)->Swap(fresh);
+    return read;
+}
+
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -118,20 +129,12 @@ platform::Result ContentShelf::ReadAgain(const Entry& entry, const FileStamp& ex
                 return used = usable(r);
             });
             break;
-        case Kind::Model: {
-            MeshModel fresh;
-            read = fresh.Load(name);
-            used = usable(read);
-            if (used) static_cast<MeshModel*>(entry.target)->Swap(fresh);
+        case Kind::Model:
+            read = SwapInFresh<MeshModel>(name, entry.target, usable, &used);
             break;
-        }
-        case Kind::Animation: {
-            VertexAnimation fresh;
-            read = fresh.Load(name);
-            used = usable(read);
-            if (used) static_cast<VertexAnimation*>(entry.target)->Swap(fresh);
+        case Kind::Animation:
+            read = SwapInFresh<VertexAnimation>(name, entry.target, usable, &used);
             break;
-        }
     }
     if (used) return platform::Result();
     // A read that failed on a file that moved meanwhile is no verdict either.

@@ -73,8 +73,8 @@ private:
     void DrawHallStretch(float t, const MeshModel& logoModel, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawChoreography(float t);
-    // The two sets of columns either side of the figures, just in front of
-    // them, as high as they are.
+    // The two columns of light side by side behind the landing pair, at
+    // the figures' height.
     void DrawColumnPair(float t);
     void PlayLooped(Figure figure, float t, float loopStart);
     // Plays `frame` (counted ten a second from `start`); smooth, it blends
