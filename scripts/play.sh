@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and plays the show fullscreen with its music.
+# Builds everything and plays the show fullscreen with its music. The
+# build's output is kept in logs/build.log and shown only if it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+source scripts/steps.sh
+bash scripts/deps.sh
+step build "building the program and its content (a few minutes the first time)" bash scripts/build.sh
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   # No screen here: record the show, frame-exact with its music, instead.
   out="$PWD/zelvane06.mp4"
