@@ -12,27 +12,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 script="$PWD/scripts/cross-deps.sh"
 
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-
-# The Linux build's packages first: the Windows libraries follow their versions.
-bash scripts/deps.sh >&2
+# --check: print the prefix and succeed only when it is already built.
+check=0
+[[ "${1:-}" == --check ]] && check=1
+source scripts/apt.sh
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev libz-mingw-w64-dev libz-mingw-w64 nasm dpkg-dev
+  mingw-w64-x86-64-dev libz-mingw-w64-dev libz-mingw-w64 nasm dpkg-dev ninja-build
   wine wine64
 )
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+if [[ $check == 1 ]]; then
+  [[ -z "$(apt_missing libsdl2-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libgtest-dev "${packages[@]}")" ]] || exit 1
+else
+  # The Linux build's packages first: the Windows libraries follow their versions.
+  bash scripts/deps.sh >&2
+  apt_install windows "${packages[@]}"
 fi
 
 dev_packages=(libsdl2-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev)
@@ -48,9 +43,10 @@ if [[ -f "$prefix/.complete" ]]; then
   echo "$prefix"
   exit 0
 fi
+[[ $check == 0 ]] || exit 1
 
-$sudo mkdir -p "$cache"
-[[ -w "$cache" ]] || $sudo chown "$(id -u):$(id -g)" "$cache"
+as_root mkdir -p "$cache"
+[[ -w "$cache" ]] || as_root chown "$(id -u):$(id -g)" "$cache"
 # One build at a time on a machine; a second caller waits for the first.
 exec 9>"$cache/.lock"
 flock 9
@@ -62,7 +58,7 @@ fi
 # A deb-src entry for the same archive the binaries come from.
 if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   echo "Adding deb-src entries for Debian 12" >&2
-  $sudo tee /etc/apt/sources.list.d/zelvane-deb-src.sources >/dev/null <<'EOF'
+  as_root tee /etc/apt/sources.list.d/zelvane-deb-src.sources >/dev/null <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
@@ -75,7 +71,7 @@ Suites: bookworm-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
-  $sudo apt-get update -qq
+  apt_get update -qq >/dev/null
 fi
 
 # Prefixes left half-built by an interrupted run go first.
@@ -139,14 +135,18 @@ for p in "${dev_packages[@]}"; do fetch_source "$p"; done
 srcdir() { find "$work" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -n1; }
 
 cmake_lib() {  # name source-dir cmake-args...
-  local name=$1 src=$2; shift 2
+  local name=$1 src=$2 began; shift 2
+  began=$(date +%s)
   echo "Cross-building $name" >&2
-  cmake -S "$src" -B "$work/build-$name" -G "Unix Makefiles" \
+  # Ninja: each of the hundreds of configure checks costs half what it
+  # does through make.
+  cmake -S "$src" -B "$work/build-$name" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" "$@" >"$log" 2>&1 \
     || { cat "$log" >&2; exit 1; }
   cmake --build "$work/build-$name" -j"$jobs" >"$log" 2>&1 || { tail -n 60 "$log" >&2; exit 1; }
   cmake --install "$work/build-$name" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+  echo "Cross-built $name in $(( $(date +%s) - began )) s" >&2
 }
 
 # zlib comes as a Debian package for mingw; its DLL travels with the others.
@@ -169,15 +169,10 @@ cmake_lib png "$(srcdir libpng1.6)" \
   -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=ON \
   -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.dll.a
 
-# libmpg123 (with its small siblings and player) on the dummy audio output
-# alone: no output modules, and nothing of the build machine's own audio.
-echo "Cross-building mpg123" >&2
-mpg=$(srcdir mpg123)
-mkdir -p "$work/build-mpg123"
-(cd "$work/build-mpg123" && PKG_CONFIG_LIBDIR=/nonexistent "$mpg/configure" --host=x86_64-w64-mingw32 \
-   --prefix="$stage" CC=x86_64-w64-mingw32-gcc-posix --enable-shared --disable-static \
-   --with-audio=dummy --disable-modules --with-cpu=x86-64 >"$log" 2>&1 \
- && make -j"$jobs" >"$log" 2>&1 && make install >"$log" 2>&1) || { tail -n 60 "$log" >&2; exit 1; }
+# libmpg123 through the CMake build its source carries, which configures in
+# a fraction of the time its autoconf build takes; the decoder alone, on the
+# x86-64 assembly synths, without the audio output library or the player.
+cmake_lib mpg123 "$(srcdir mpg123)/ports/cmake" -DBUILD_SHARED_LIBS=ON -DBUILD_LIBOUT123=OFF
 
 # GoogleTest for the cross-built unit tests (static, like Debian's).
 cmake_lib gtest /usr/src/googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
