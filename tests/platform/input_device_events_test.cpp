@@ -56,13 +56,14 @@ protected:
         Pump();
         return input_->Update();
     }
-    // Polls every 10 ms until the condition holds (at most 3 s).
+    // Polls every 10 ms until the condition holds (at most 20 s: a busy
+    // machine can be slow to map a window or hand over the focus).
     static bool PollUntil(const std::function<bool()>& condition) {
         const uint32_t start = platform::MillisecondsNow();
         for (;;) {
             Poll();
             if (condition()) return true;
-            if (platform::MillisecondsNow() - start > 3000) return false;
+            if (platform::MillisecondsNow() - start > 20000) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }

@@ -101,6 +101,18 @@ struct Child {
         s << in.rdbuf();
         return s.str();
     }
+
+    // Waits until stderr holds `text` (true), the program has ended or the
+    // time is up (false).
+    bool WaitForStderr(const std::string& text, int seconds) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Stderr().find(text) != std::string::npos) return true;
+            if (pid <= 0 || kill(pid, 0) != 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return Stderr().find(text) != std::string::npos;
+    }
 };
 
 inline bool HaveDisplay() {

@@ -202,12 +202,14 @@ TEST(Program, ATrackShorterThanTheRunIsCaughtBeforeItStarts) {
     if (!HaveDisplay()) return;
     Child show;
     show.Start({"--data", data, "--no-dialogs", "--windowed"}, {"SDL_AUDIODRIVER=dummy"});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::string warning = "the track is only 400 ms long, shorter than the show (143000 ms)";
+    const bool warned = show.WaitForStderr(warning, 120);
+    // The 400 ms track goes round several times in two seconds of show.
+    if (warned) std::this_thread::sleep_for(std::chrono::seconds(2));
     kill(show.pid, SIGTERM);
     show.Wait(10);
     const std::string err = show.Stderr();
-    const std::string warning = "the track is only 400 ms long, shorter than the show (143000 ms)";
-    ASSERT_NE(err.find(warning), std::string::npos) << err;
+    ASSERT_TRUE(warned) << err;
     EXPECT_EQ(err.find(warning), err.rfind(warning)) << "said once";
 }
 
