@@ -825,6 +825,15 @@ void Layer::CallList(GLuint name) {
             case ListOp::kCallList:
                 CallList(op.name);
                 break;
+            case ListOp::kBindTexture:
+                glBindTexture(GL_TEXTURE_2D, op.name);
+                break;
+            case ListOp::kEnable:
+                glEnable(op.name);
+                break;
+            case ListOp::kDisable:
+                glDisable(op.name);
+                break;
             default:
                 break;
         }

@@ -60,9 +60,6 @@ struct ListOp {
         kPushMatrix,
         kPopMatrix,
         kLoadIdentity,
-        kColour,      // a[0..3]
-        kNormal,      // a[0..2]
-        kTexCoord,    // a[0..1]
         kBindTexture, // name
         kEnable,      // name = cap
         kDisable,

@@ -57,7 +57,12 @@ for side in desktop layer; do
 done
 
 for t in "${times[@]}"; do compare_pair "show_$t"; done
-compare_pair overlay
+# The overlay's top lines give the measured frame rate, which no two runs
+# share: the band they sit in is left out of the comparison.
+for side in desktop layer; do
+  convert "$work/$side/overlay.png" -fill black -draw "rectangle 0,0 1023,99" "$work/$side/overlay_below_the_rates.png"
+done
+compare_pair overlay_below_the_rates
 for picture in "$work"/desktop/probe_*.png; do
   name=$(basename "$picture" .png)
   compare_pair "$name"
