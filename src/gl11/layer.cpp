@@ -550,9 +550,15 @@ void Layer::FlushStream() {
     Use(ShaderKey(true, streamPrimitive_));
     es.BindVertexArray(streamVertexArray_);
     es.BindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-    // A fresh store for each batch, so the GL never waits for the last draw.
-    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(StreamVertex)), stream_.data(),
-                  GL_STREAM_DRAW);
+    // One store, grown when a batch outgrows it and otherwise written over:
+    // a new store for every batch would cost an allocation (and fresh pages)
+    // each time.
+    const size_t bytes = stream_.size() * sizeof(StreamVertex);
+    if (bytes > streamCapacity_) {
+        streamCapacity_ = std::max(bytes, 2 * streamCapacity_);
+        es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    es.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
     es.DrawArrays(streamPrimitive_, 0, static_cast<GLsizei>(stream_.size()));
     stream_.clear();
 }
@@ -909,9 +915,12 @@ GLuint Layer::CachedBuffer(const ClientArray& a, GLint elements, size_t elementB
     if (entry.bytes != bytes || entry.hash != hash) {
         arrayCacheBytes_ += bytes;
         arrayCacheBytes_ -= entry.bytes;
+        if (entry.bytes == bytes)
+            es.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), a.pointer);
+        else
+            es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), a.pointer, GL_DYNAMIC_DRAW);
         entry.bytes = bytes;
         entry.hash = hash;
-        es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), a.pointer, GL_STATIC_DRAW);
     }
     return entry.buffer;
 }

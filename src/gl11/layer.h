@@ -274,6 +274,7 @@ private:
     std::vector<StreamVertex> stream_;
     GLenum streamPrimitive_ = GL_TRIANGLES;
     GLuint streamBuffer_ = 0, streamVertexArray_ = 0;
+    size_t streamCapacity_ = 0;
 
     // Derived matrices.
     float mvp_[16];
