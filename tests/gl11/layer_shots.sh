@@ -40,18 +40,28 @@ not_black() {
 }
 
 times=(3000 7000 13000 17000 30000 35000 46000 55000 60000 74000 84000 88500 100000 110000 120000 133500 140000)
-for side in desktop layer; do
+# Both sides draw at once, one core each; a 4 fps clock (250 ms steps) lands
+# on every time above and keeps the play-through short.
+draw_side() {
+  local side=$1 program="$build/zelvane" probe="$build/tests/gl11/gl11_probe"
   mkdir -p "$work/$side"
-  program="$build/zelvane"
-  [[ $side == layer ]] && program="$build/zelvane-gl11"
-  args=(--data "$build" --windowed --no-dialogs --fixed-fps 10)
+  [[ $side == layer ]] && program="$build/zelvane-gl11" && probe="$build/tests/gl11/gl11_probe_es"
+  local args=(--data "$build" --windowed --no-dialogs --fixed-fps 4)
   for t in "${times[@]}"; do args+=(--shot "$t=$work/$side/show_$t.png"); done
-  "$program" "${args[@]}" 2>"$work/$side.err" || fail "$side shots: exit $?: $(head -1 "$work/$side.err")"
+  "$program" "${args[@]}" 2>"$work/$side.err" || echo "$side shots: exit $?: $(head -1 "$work/$side.err")" >>"$work/$side.fail"
   "$program" --data "$build" --windowed --no-dialogs --fixed-fps 50 --overlay --start 84000 \
-    --shot "84000=$work/$side/overlay.png" 2>>"$work/$side.err" || fail "$side overlay shot: exit $?"
-  probe="$build/tests/gl11/gl11_probe"
-  [[ $side == layer ]] && probe="$build/tests/gl11/gl11_probe_es"
-  (cd "$work/$side" && "$probe" "$build") 2>>"$work/$side.err" || fail "$side probe: exit $?: $(tail -1 "$work/$side.err")"
+    --shot "84000=$work/$side/overlay.png" 2>>"$work/$side.err" || echo "$side overlay shot: exit $?" >>"$work/$side.fail"
+  (cd "$work/$side" && "$probe" "$build") 2>>"$work/$side.err" ||
+    echo "$side probe: exit $?: $(tail -1 "$work/$side.err")" >>"$work/$side.fail"
+}
+draw_side desktop &
+desktop_run=$!
+draw_side layer
+wait "$desktop_run"
+for side in desktop layer; do
+  if [[ -s "$work/$side.fail" ]]; then
+    while read -r line; do fail "$line"; done <"$work/$side.fail"
+  fi
   # Nothing to say: the layer draws without a word on stderr.
   [[ -s "$work/$side.err" ]] && fail "$side said: $(head -3 "$work/$side.err")"
 done
