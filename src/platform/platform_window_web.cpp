@@ -17,6 +17,10 @@
 #include "platform/message_box.h"
 #include "platform/sdl_window.h"
 
+// The GL 1.1 layer (src/gl11), which the web build always draws through,
+// answers for the GL entry points beyond 1.1 itself.
+extern "C" void* zelvane_gl11_proc_address(const char* name);
+
 namespace platform {
 
 namespace {
@@ -159,7 +163,7 @@ void PostQuit() {
 
 void UseOffscreenVideo() {}
 
-void* GlProcAddress(const char*) { return nullptr; }
+void* GlProcAddress(const char* name) { return zelvane_gl11_proc_address(name); }
 
 std::string LastWindowError() {
     if (!gError.empty()) return gError;
