@@ -174,8 +174,7 @@ void SetCapability(GLenum cap, bool on) {
         op.kind = on ? ListOp::kEnable : ListOp::kDisable;
         op.name = cap;
         l.compileList->ops.push_back(op);
-        // Switches in lists take effect when the list is made here; the
-        // show's lists hold geometry and translations only.
+        return;
     }
     bool* flag = nullptr;
     GLenum real = 0;

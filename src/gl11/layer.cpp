@@ -378,6 +378,8 @@ void Layer::Begin(GLenum mode) {
     beginMode = mode;
     assembled_ = 0;
     primitiveVertex_ = 0;
+    quads_.clear();
+    quadsClipped_ = false;
     haveFirst_ = false;
     if (compiling) {
         switch (mode) {
@@ -414,6 +416,30 @@ void Layer::End() {
     }
     inBegin = false;
     if (compiling) CloseCompileDraw();
+    if (beginMode == GL_QUADS && !compiling) EmitQuads();
+}
+
+// Mesa's llvmpipe splits the quads of a draw that lies wholly inside the
+// view along the diagonal from vertex 0 to vertex 2, (0, 1, 2) and
+// (0, 2, 3); a draw with any vertex outside it goes through its clipper,
+// which splits along 1-3: (0, 1, 3) and (1, 2, 3). (A display list's quads
+// are split along 1-3 when the list is made; see CompileVertex.) Each of
+// the show's quads is a draw of its own there, as it comes with a matrix of
+// its own. The split shows wherever colours or sphere-map coordinates are
+// not linear over a quad.
+void Layer::EmitQuads() {
+    const StreamVertex* q = quads_.data();
+    for (size_t i = 0; i + 3 < quads_.size(); i += 4, q += 4) {
+        if (quadsClipped_) {
+            Emit(GL_TRIANGLES, &q[0], &q[1], &q[3]);
+            Emit(GL_TRIANGLES, &q[1], &q[2], &q[3]);
+        } else {
+            Emit(GL_TRIANGLES, &q[0], &q[1], &q[2]);
+            Emit(GL_TRIANGLES, &q[0], &q[2], &q[3]);
+        }
+    }
+    quads_.clear();
+    quadsClipped_ = false;
 }
 
 void Layer::Vertex(float x, float y, float z, float w) {
@@ -476,12 +502,13 @@ void Layer::Assemble(const StreamVertex& v) {
             }
             break;
         case GL_QUADS:
-            assembly_[i % 4] = v;
-            // The diagonal from vertex 1 to vertex 3, as Mesa's draw module
-            // splits a quad: (0, 1, 3) and (1, 2, 3).
-            if (i % 4 == 3) {
-                Emit(GL_TRIANGLES, &assembly_[0], &assembly_[1], &assembly_[3]);
-                Emit(GL_TRIANGLES, &assembly_[1], &assembly_[2], &assembly_[3]);
+            // Held until glEnd: which diagonal splits them depends on the
+            // whole draw (see EmitQuads).
+            quads_.push_back(v);
+            if (!quadsClipped_) {
+                const float w = v.clip[3];
+                quadsClipped_ = v.clip[0] < -w || v.clip[0] > w || v.clip[1] < -w || v.clip[1] > w ||
+                                v.clip[2] < -w || v.clip[2] > w;
             }
             break;
         case GL_QUAD_STRIP:
@@ -580,6 +607,8 @@ void Layer::CompileVertex(float x, float y, float z, float w) {
             break;
         case GL_QUADS:
             compileAssembly_.push_back(v);
+            // From a display list Mesa splits a quad along the diagonal from
+            // vertex 1 to vertex 3: (0, 1, 3) and (1, 2, 3).
             if (compileAssembly_.size() == 4) {
                 const ListVertex* q = compileAssembly_.data();
                 const ListVertex quad[4] = {q[0], q[1], q[2], q[3]};
@@ -795,6 +824,15 @@ void Layer::CallList(GLuint name) {
                 break;
             case ListOp::kCallList:
                 CallList(op.name);
+                break;
+            case ListOp::kBindTexture:
+                glBindTexture(GL_TEXTURE_2D, op.name);
+                break;
+            case ListOp::kEnable:
+                glEnable(op.name);
+                break;
+            case ListOp::kDisable:
+                glDisable(op.name);
                 break;
             default:
                 break;

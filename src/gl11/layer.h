@@ -12,8 +12,9 @@
 //   arrays that come again with the same bytes (a model's tinted draw, a
 //   figure's frame) are kept in vertex buffers and uploaded only when their
 //   bytes change.
-// GL_QUADS are split into the triangles (0, 1, 3) and (1, 2, 3), as Mesa
-// splits them.
+// GL_QUADS are split into triangles as Mesa's llvmpipe splits them: along
+// the diagonal 0-2 in a draw wholly inside the view, along 1-3 in a draw
+// that needs clipping and in display lists.
 #pragma once
 
 #include <cstddef>
@@ -59,9 +60,6 @@ struct ListOp {
         kPushMatrix,
         kPopMatrix,
         kLoadIdentity,
-        kColour,      // a[0..3]
-        kNormal,      // a[0..2]
-        kTexCoord,    // a[0..1]
         kBindTexture, // name
         kEnable,      // name = cap
         kDisable,
@@ -259,6 +257,9 @@ private:
     StreamVertex firstVertex_;  // fans and polygons, line loops
     bool haveFirst_ = false;
     void Assemble(const StreamVertex& v);
+    std::vector<StreamVertex> quads_;  // the quads of the current glBegin
+    bool quadsClipped_ = false;
+    void EmitQuads();
     void Emit(GLenum batchPrimitive, const StreamVertex* a, const StreamVertex* b, const StreamVertex* c);
     StreamVertex Transform(const float* position, const float* normalIn, const float* colourIn,
                            const float* texIn);
