@@ -1,11 +1,12 @@
 // The entry in a web page. The page hands over the options of its address
 // as command-line words (?start=84000&overlay=1 is --start 84000
 // --overlay), fetches the content while the show's own loading screen shows
-// how far it has come, and the browser calls Frame once a picture: the
+// how far it has come, and the browser calls BrowserFrame once a picture: the
 // start-up in its steps a frame apart, then, after the viewer's click
 // (browsers play sound only after one), one turn of the show's loop a frame.
 // At the end the last picture stays and the page offers to play again.
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,7 +125,7 @@ void Ended(WebRun& run) {
     SetPhase(run, web::Phase::Playing);
 }
 
-void Frame() {
+void BrowserFrame() {
     WebRun& run = *gRun;
     switch (run.phase) {
         case web::Phase::Loading:
@@ -177,6 +178,9 @@ void DropWhatAPageCannotDo(Options* options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Emscripten starts with a umask that leaves a new file unreadable: the
+    // page reads the shots the program writes.
+    umask(022);
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -208,6 +212,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetPhase(run, web::Phase::Loading);
-    emscripten_set_main_loop(Frame, 0, 0);
+    emscripten_set_main_loop(BrowserFrame, 0, 0);
     return 0;
 }
