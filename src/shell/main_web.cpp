@@ -33,6 +33,7 @@ struct WebRun {
     RunPlan plan;
     std::vector<float> steps;
     float bar = 0.0f;
+    int drawnBar = 0;  // the bar as the picture on the canvas shows it (OpenDisplay drew 0)
     bool fontLoaded = false;
     size_t nextScene = 0;
     web::Phase phase = web::Phase::Loading;
@@ -66,7 +67,12 @@ void Loading(WebRun& run) {
     const web::Download download = web::DownloadState();
     run.bar = std::max(run.bar, static_cast<float>(std::clamp(download.fraction, 0.0, 1.0)) * kDownloadBar);
     if (!download.done) {
-        show.LoadingScreen(run.bar);
+        // A new picture only when the bar has grown by a whole pixel: the
+        // frames between leave the processor to the download.
+        if (static_cast<int>(run.bar) != run.drawnBar) {
+            run.drawnBar = static_cast<int>(run.bar);
+            show.LoadingScreen(run.bar);
+        }
         return;
     }
     if (!run.fontLoaded) {
