@@ -20,4 +20,10 @@ ln -s "$(realpath "$build/veri")" "$layer/veri"
 mkdir -p "$layer/gl11-layer"
 ln -s "$layer/zelvane" "$layer/gl11-layer/zelvane"
 ln -s "$layer/veri" "$layer/gl11-layer/veri"
+# Both builds present through EGL on X11 (the layer needs it for its ES
+# context), so the figures compare the drawing, not two window-system paths:
+# GLX hands frames to Xvfb through shared memory, EGL copies them through
+# the socket, a few ms a frame on the main thread. ZELVANE_BENCH_GLX=1 lets
+# the desktop GL build use GLX.
+[[ "${ZELVANE_BENCH_GLX:-0}" == 1 ]] || export SDL_VIDEO_X11_FORCE_EGL=1
 PROBE="${PROBE:-$build/bench/libzelvane_frame_probe.so}" bash bench/show_bench.sh "$build" "$layer/gl11-layer"

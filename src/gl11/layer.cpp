@@ -532,7 +532,7 @@ void Layer::FlushStream() {
     if (!streamBuffer_) {
         es.GenBuffers(1, &streamBuffer_);
         es.GenVertexArrays(1, &streamVertexArray_);
-        es.BindVertexArray(streamVertexArray_);
+        BindVertexArray(streamVertexArray_);
         es.BindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
         const GLsizei stride = sizeof(StreamVertex);
         es.VertexAttribPointer(kPosition, 4, GL_FLOAT, GL_FALSE, stride,
@@ -548,11 +548,17 @@ void Layer::FlushStream() {
         for (GLuint a = 0; a < 5; ++a) es.EnableVertexAttribArray(a);
     }
     Use(ShaderKey(true, streamPrimitive_));
-    es.BindVertexArray(streamVertexArray_);
+    BindVertexArray(streamVertexArray_);
     es.BindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-    // A fresh store for each batch, so the GL never waits for the last draw.
-    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(StreamVertex)), stream_.data(),
-                  GL_STREAM_DRAW);
+    // One store, grown when a batch outgrows it and otherwise written over:
+    // a new store for every batch would cost an allocation (and fresh pages)
+    // each time.
+    const size_t bytes = stream_.size() * sizeof(StreamVertex);
+    if (bytes > streamCapacity_) {
+        streamCapacity_ = std::max(bytes, 2 * streamCapacity_);
+        es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    es.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), stream_.data());
     es.DrawArrays(streamPrimitive_, 0, static_cast<GLsizei>(stream_.size()));
     stream_.clear();
 }
@@ -710,7 +716,7 @@ void Layer::EndList() {
 void Layer::BuildListBuffer(DisplayList& list) {
     es.GenBuffers(1, &list.buffer);
     es.GenVertexArrays(1, &list.vertexArray);
-    es.BindVertexArray(list.vertexArray);
+    BindVertexArray(list.vertexArray);
     es.BindBuffer(GL_ARRAY_BUFFER, list.buffer);
     es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(ListVertex)),
                   list.vertices.data(), GL_STATIC_DRAW);
@@ -729,18 +735,30 @@ void Layer::BuildListBuffer(DisplayList& list) {
     std::vector<ListVertex>().swap(list.vertices);
 }
 
-// Attributes the draw doesn't carry per vertex take the current values.
+void Layer::BindVertexArray(GLuint vertexArray) {
+    if (boundVertexArray_ == vertexArray) return;
+    boundVertexArray_ = vertexArray;
+    es.BindVertexArray(vertexArray);
+}
+
+// Attributes the draw doesn't carry per vertex take the current values
+// (handed to the GL only when they changed since the last draw).
 void Layer::SetConstantAttributes(uint32_t perVertex) {
-    if (!(perVertex & kHasNormal)) es.VertexAttrib4f(kNormal, normal[0], normal[1], normal[2], 1.0f);
-    if (!(perVertex & kHasColour)) es.VertexAttrib4f(kColour, colour[0], colour[1], colour[2], colour[3]);
-    if (!(perVertex & kHasTex)) es.VertexAttrib4f(kTexCoord, tex[0], tex[1], tex[2], tex[3]);
+    const auto set = [this](int slot, GLuint location, const float (&v)[4]) {
+        if (std::memcmp(constant_[slot], v, sizeof v) == 0) return;
+        std::memcpy(constant_[slot], v, sizeof v);
+        es.VertexAttrib4f(location, v[0], v[1], v[2], v[3]);
+    };
+    if (!(perVertex & kHasNormal)) set(0, kNormal, {normal[0], normal[1], normal[2], 1.0f});
+    if (!(perVertex & kHasColour)) set(1, kColour, {colour[0], colour[1], colour[2], colour[3]});
+    if (!(perVertex & kHasTex)) set(2, kTexCoord, {tex[0], tex[1], tex[2], tex[3]});
 }
 
 void Layer::DrawListOp(DisplayList& list, const ListOp& op) {
     FlushStream();
     Program& p = Use(ShaderKey(false, op.primitive));
     UploadMatrices(p);
-    es.BindVertexArray(list.vertexArray);
+    BindVertexArray(list.vertexArray);
     const struct {
         uint32_t bit;
         GLuint location;
@@ -909,9 +927,12 @@ GLuint Layer::CachedBuffer(const ClientArray& a, GLint elements, size_t elementB
     if (entry.bytes != bytes || entry.hash != hash) {
         arrayCacheBytes_ += bytes;
         arrayCacheBytes_ -= entry.bytes;
+        if (entry.bytes == bytes)
+            es.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), a.pointer);
+        else
+            es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), a.pointer, GL_DYNAMIC_DRAW);
         entry.bytes = bytes;
         entry.hash = hash;
-        es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), a.pointer, GL_STATIC_DRAW);
     }
     return entry.buffer;
 }
@@ -972,7 +993,7 @@ void Layer::DrawArrays(GLenum mode, GLint first, GLsizei count) {
     Program& p = Use(ShaderKey(false, GL_TRIANGLES));
     UploadMatrices(p);
     if (!arrayVertexArray_) es.GenVertexArrays(1, &arrayVertexArray_);
-    es.BindVertexArray(arrayVertexArray_);
+    BindVertexArray(arrayVertexArray_);
     const GLint elements = first + count;
     const struct {
         const ClientArray* array;

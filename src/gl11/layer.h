@@ -17,6 +17,7 @@
 // that needs clipping and in display lists.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -274,6 +275,7 @@ private:
     std::vector<StreamVertex> stream_;
     GLenum streamPrimitive_ = GL_TRIANGLES;
     GLuint streamBuffer_ = 0, streamVertexArray_ = 0;
+    size_t streamCapacity_ = 0;
 
     // Derived matrices.
     float mvp_[16];
@@ -295,6 +297,10 @@ private:
     void DrawListOp(DisplayList& list, const ListOp& op);
     void ReplayStreamed(const DisplayList& list, const ListOp& op);
     void SetConstantAttributes(uint32_t perVertex);
+    // What the GL has now, so unchanged values aren't handed over again.
+    void BindVertexArray(GLuint vertexArray);
+    GLuint boundVertexArray_ = 0;
+    float constant_[3][4] = {{NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}};  // none handed over yet
 
     // Client arrays.
     std::map<std::pair<const void*, size_t>, CachedArray> arrayCache_;
