@@ -10,7 +10,11 @@
 #
 # Quiet: one line a step; what apt, the builds and the compilers say goes
 # into a log that is shown only when a step fails.
+#   --libraries   only the toolchain and the libraries
+#   --program     ... and the compiled program, not yet laid out with the
+#                 content (neither needs build/veri)
 set -euo pipefail
+mode=${1:-all}
 cd "$(dirname "$0")/.."
 root=$PWD
 script="$root/scripts/build-web.sh"
@@ -35,11 +39,6 @@ step() {
   fi
 }
 
-if [[ ! -f build/veri/.baked && ! -d build/veri/resim ]]; then
-  echo "build-web: no build/veri: run scripts/build.sh first (the web build plays the content it bakes)" >&2
-  exit 1
-fi
-
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -49,7 +48,7 @@ install_packages() {
 }
 
 # --- The toolchain -----------------------------------------------------------
-packages=(emscripten dpkg-dev python3 cmake make pkg-config libsdl2-dev libmpg123-dev libjpeg62-turbo-dev
+packages=(emscripten dpkg-dev python3 cmake make ninja-build pkg-config libsdl2-dev libmpg123-dev libjpeg62-turbo-dev
           libpng-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
@@ -162,7 +161,8 @@ build_libraries() {
   emcmake_lib() {  # name source-dir cmake-args...
     local name=$1 src=$2
     shift 2
-    emcmake cmake -S "$src" -B "$work/build-$name" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+    # Ninja: each of the many configure checks costs less than through make.
+    emcmake cmake -S "$src" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
       -DBUILD_SHARED_LIBS=OFF "$@" &&
       cmake --build "$work/build-$name" -j"$jobs" &&
@@ -221,11 +221,17 @@ if [[ ! -f "$prefix/.complete" ]]; then
 else
   say "libraries from $prefix"
 fi
+[[ $mode != --libraries ]] || exit 0
 
 # --- The program ---------------------------------------------------------------
 tree="$root/build-web/.cmake"
 step "configuring the program" emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
   -DZELVANE_WEB_PREFIX="$prefix" -DZELVANE_TESTS=OFF -DZELVANE_BENCH=OFF -DZELVANE_BAKE=OFF
 step "compiling the program" cmake --build "$tree" -j2 --target zelvane
+[[ $mode != --program ]] || exit 0
+if [[ ! -f build/veri/.baked && ! -d build/veri/resim ]]; then
+  echo "build-web: no build/veri: run scripts/build.sh first (the web build plays the content it bakes)" >&2
+  exit 1
+fi
 step "laying out build-web/" python3 "$root/scripts/web_content.py" "$tree" "$root/build/veri" "$root/build-web"
 say "build-web/ is ready: $(du -sh --exclude=.cmake build-web | cut -f1) (serve it: cd build-web && python3 -m http.server)"

@@ -24,18 +24,8 @@ say "building the web target"
 bash scripts/build-web.sh >"$log" 2>&1 || fail "scripts/build-web.sh"
 
 # The browser is a large install: once per machine.
-needed=()
-for p in chromium imagemagick; do
-  [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" == "install ok installed" ]] || needed+=("$p")
-done
-if [[ ${#needed[@]} -gt 0 ]]; then
-  say "installing ${needed[*]}"
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  { DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 update -q &&
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q \
-      --no-install-recommends "${needed[@]}"; } >"$log" 2>&1 || fail "installing ${needed[*]}"
-fi
+source scripts/apt.sh
+apt_install web-tests chromium imagemagick || fail "installing chromium"
 
 say "the page in headless Chromium against the Linux program"
 : >"$log"
