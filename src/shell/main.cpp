@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/message_box.h"
@@ -72,6 +73,15 @@ platform::Result ClockReachesTheEnd(const MusicPlayer& music, const RunPlan& pla
     return playsOn;
 }
 
+// The first output path (shot, frames or recording) that is relative, or empty.
+std::string FirstRelativeOutput(const Options& options) {
+    std::vector<std::string> paths = {options.recordPath, options.framesDir};
+    for (const Shot& shot : options.shots) paths.push_back(shot.file);
+    for (const std::string& path : paths)
+        if (!path.empty() && !platform::IsAbsolutePath(path)) return path;
+    return std::string();
+}
+
 int ShowMain(int argc, char** argv) {
     Options options;
     std::string error;
@@ -87,9 +97,24 @@ int ShowMain(int argc, char** argv) {
         std::printf("zelvane 0.6.0\n");
         return 0;
     }
-    std::string startFolder = platform::CurrentFolder();
-    if (startFolder.empty()) startFolder = ".";
-    else AnchorOutputPaths(&options, startFolder);
+    // Output paths are taken from the folder the program was started in.
+    // One that can't be told (removed since, or a path longer than the
+    // system takes) leaves relative paths where they are, which is right
+    // until --data moves the run elsewhere: then they could not be placed.
+    std::string why;
+    std::string startFolder = platform::CurrentFolder(&why);
+    if (startFolder.empty()) {
+        const std::string relative = FirstRelativeOutput(options);
+        if (!relative.empty() && !options.dataDir.empty()) {
+            platform::ReportFile(relative.c_str(),
+                                 "cannot tell the folder the program was started in, which output paths are taken from",
+                                 why.c_str());
+            return 1;
+        }
+        startFolder = ".";
+    } else {
+        AnchorOutputPaths(&options, startFolder);
+    }
     // From here on the run reads its plan, never the options again.
     const RunPlan plan = PlanRun(options);
     if (!plan.options.dataDir.empty() && !platform::ChangeFolder(plan.options.dataDir, &error)) {
@@ -99,7 +124,6 @@ int ShowMain(int argc, char** argv) {
     if (plan.options.noDialogs) platform::SetDialogsEnabled(false);
     // Every file the show reads lies under veri/: a folder without it is
     // not the show's, and playing on would only list every missing file.
-    std::string why;
     if (!platform::IsFolder("veri", &why)) {
         const std::string folder = plan.options.dataDir.empty() ? std::string(startFolder) : plan.options.dataDir;
         platform::ReportFile(folder.c_str(), "no veri/ folder here; --data names the folder that holds it", why.c_str());
