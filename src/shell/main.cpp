@@ -15,6 +15,7 @@
 #include "platform/output_file.h"
 #include "platform/regular_file.h"
 #include "platform/platform_window.h"
+#include "platform/stop_request.h"
 #include "shell/run_plan.h"
 #include "shell/show.h"
 #include "timeline/content_files.h"
@@ -82,7 +83,25 @@ std::string FirstRelativeOutput(const Options& options) {
     return std::string();
 }
 
+// A run ended by a stop request (SIGINT, SIGTERM, SIGHUP): the plain show
+// simply ends, as after Escape; a run that had shots to take or a time of
+// its own to reach fails, saying where it stood.
+platform::Result StoppedBeforeItsEnd(const RunPlan& plan, const Show& show) {
+    const std::string stop = platform::StopRequest();
+    if (stop.empty() || !plan.mustReachEnd) return platform::Result();
+    for (const Shot& shot : show.capture.shots())
+        if (!shot.taken) return platform::Result::Fail(shot.file, "shot not taken: the run was stopped by " + stop);
+    if (show.showTime() >= plan.endMs) return platform::Result();
+    char text[160];
+    std::snprintf(text, sizeof text, "the run was stopped by %s at %.0f ms, before its end at %.0f ms", stop.c_str(),
+                  static_cast<double>(show.showTime()), static_cast<double>(plan.endMs));
+    return platform::Result::Fail(plan.options.framesDir, text);
+}
+
 int ShowMain(int argc, char** argv) {
+    // From here on SIGINT, SIGTERM and SIGHUP end the run at its next frame,
+    // with its clean-up, however it is waiting.
+    platform::WatchStopRequests();
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -148,6 +167,13 @@ int ShowMain(int argc, char** argv) {
         platform::Report(started);
         return started.badRequest ? 2 : 1;
     }
+    if (platform::StopRequested()) {
+        // Asked to stop while it loaded: nothing was drawn or started.
+        show->display.Destroy();
+        const platform::Result stopped = StoppedBeforeItsEnd(plan, *show);
+        platform::Report(stopped);
+        return stopped.ok ? 0 : 1;
+    }
     const platform::Result reaches = ClockReachesTheEnd(show->music, plan);
     platform::Report(reaches);
     if (!reaches) {
@@ -173,7 +199,11 @@ int ShowMain(int argc, char** argv) {
     platform::Report(ran);
     const platform::Result recorded = recording ? show->capture.FinishRecording() : platform::Result();
     platform::Report(recorded);
-    return ran.ok && recorded.ok ? 0 : 1;
+    // A recording says it was stopped; any other run that was to save
+    // something or reach a time of its own says where it stood.
+    const platform::Result stopped = recording || !ran.ok ? platform::Result() : StoppedBeforeItsEnd(plan, *show);
+    platform::Report(stopped);
+    return ran.ok && recorded.ok && stopped.ok ? 0 : 1;
 }
 
 }  // namespace
