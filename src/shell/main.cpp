@@ -89,6 +89,8 @@ std::string FirstRelativeOutput(const Options& options) {
 platform::Result StoppedBeforeItsEnd(const RunPlan& plan, const Show& show) {
     const std::string stop = platform::StopRequest();
     if (stop.empty() || !plan.mustReachEnd) return platform::Result();
+    if (plan.records)  // stopped before the encoder started
+        return platform::Result::Fail(plan.options.recordPath, "recording stopped by " + stop + "; nothing was written");
     for (const Shot& shot : show.capture.shots())
         if (!shot.taken) return platform::Result::Fail(shot.file, "shot not taken: the run was stopped by " + stop);
     if (show.showTime() >= plan.endMs) return platform::Result();
