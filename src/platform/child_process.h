@@ -72,10 +72,10 @@ public:
     // The processor time the child used, once it has ended.
     double CpuSeconds() const { return cpuSeconds_; }
 
-    // The last line the child wrote to its standard error, or empty. Its
-    // messages are kept in memory (their last 16 KiB), so the reason
-    // survives a full disk.
-    std::string LastMessage();
+    // The last line the child wrote to its standard error (the last that
+    // holds `naming`, when given), or empty. Its messages are kept in
+    // memory (their last 16 KiB), so the reason survives a full disk.
+    std::string LastMessage(const std::string& naming = std::string());
 
 private:
     void Reaped(int status, double cpuSeconds) {

@@ -16,7 +16,7 @@ void ChildProcess::KeepMessages(const char* bytes, size_t count) {
     if (messageTail_.size() > 2 * kMessageTail) messageTail_.erase(0, messageTail_.size() - kMessageTail);
 }
 
-std::string ChildProcess::LastMessage() {
+std::string ChildProcess::LastMessage(const std::string& naming) {
     ReadMessages();
     std::lock_guard<std::mutex> lock(messagesMutex_);
     size_t end = messageTail_.size();
@@ -25,7 +25,8 @@ std::string ChildProcess::LastMessage() {
         if (end == 0) break;
         const size_t start = messageTail_.find_last_of("\r\n", end - 1);
         const size_t from = start == std::string::npos ? 0 : start + 1;
-        if (end > from) return messageTail_.substr(from, end - from);
+        const std::string line = messageTail_.substr(from, end - from);
+        if (!line.empty() && line.find(naming) != std::string::npos) return line;
         end = from;
     }
     return std::string();

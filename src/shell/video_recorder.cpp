@@ -147,10 +147,9 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
         handed.push_back(settings.musicFd);
     }
     const int outputFd = fileno(output_.stream());
-    const std::string outputName =
-        platform::ChildProcess::HandedFileName(outputFd, static_cast<int>(handed.size()));
+    outputName_ = platform::ChildProcess::HandedFileName(outputFd, static_cast<int>(handed.size()));
     handed.push_back(outputFd);
-    const std::vector<std::string> args = FfmpegArguments(settings_, outputName, withMusic);
+    const std::vector<std::string> args = FfmpegArguments(settings_, outputName_, withMusic);
     if (!encoder_.Start(platform::FindProgramOnPath("ffmpeg"), args, handed, &why)) {
         *error = "cannot start ffmpeg: " + why;
         output_.Discard();
@@ -299,6 +298,13 @@ bool VideoRecorder::Finish(std::string* error) {
     }
     changed_.notify_all();
     writer_.join();
+    if (writeFailed_ && writeEnd_ == platform::ChildProcess::Written::Stalled) {
+        // A stalled encoder would not end with its input: it is ended here.
+        const std::string stalled = FailureReason();
+        Abort();
+        *error = "recording " + platform::Printable(settings_.path) + " failed: " + stalled;
+        return false;
+    }
     encoder_.CloseInput();
     const int64_t drainStart = platform::CounterNow();
     const bool ended = encoder_.Wait();
@@ -317,7 +323,11 @@ bool VideoRecorder::Finish(std::string* error) {
         const std::string line = encoder_.LastMessage();
         reason = "ffmpeg failed" + (!line.empty() ? ": " + line : " (" + encoder_.EndText() + ")");
     } else if (writeFailed_) {
-        reason = writeEnd_ == platform::ChildProcess::Written::Stalled ? FailureReason() : "ffmpeg stopped taking frames";
+        reason = "ffmpeg stopped taking frames";
+    } else if (const std::string line = encoder_.LastMessage(outputName_); !line.empty()) {
+        // It may end well after all, having failed to write its file (a
+        // full disk under a Matroska file).
+        reason = "ffmpeg: " + line;
     } else if (output_.WrittenSize() == 0) {
         // A clean exit that wrote nothing is no recording.
         reason = "ffmpeg wrote nothing";

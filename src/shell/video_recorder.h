@@ -105,6 +105,7 @@ private:
 
     RecordSettings settings_;
     platform::ReplacingFile output_;
+    std::string outputName_;  // what ffmpeg writes it under
     platform::ChildProcess encoder_;
     bool running_ = false;
     int total_ = 0;

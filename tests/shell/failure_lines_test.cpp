@@ -616,6 +616,7 @@ TEST(FailureLines, OutputsAreCheckedBeforeTheWindowAndKeepTheirReasons) {
     mkdir(small.c_str(), 0755);
     const bool mounted = mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") == 0;
     const std::string full = small + "/full.mp4";
+    const std::string fullMkv = small + "/full.mkv";
     auto noHidden = [&] { EXPECT_EQ(CommandOutput("ls -A '" + tmp + "' | grep -c '^\\.'"), "0\n"); };
     std::vector<Case> cases = {
         {"a shot named with 255 bytes",
@@ -656,6 +657,17 @@ TEST(FailureLines, OutputsAreCheckedBeforeTheWindowAndKeepTheirReasons) {
                                              "--to", "34000"};
          },
          {}, 1, "zelvane: recording " + full + " failed: ffmpeg: ", true,
+         [&] {
+             EXPECT_EQ(CommandOutput("ls -A '" + small + "'"), "") << "nothing left";
+         }},
+        // ffmpeg ends a Matroska file that could not be written with status 0.
+        {"a Matroska recording that fills the disk",
+         [&] {
+             if (!mounted) return std::vector<std::string>();
+             return std::vector<std::string>{"--data", BuildDir(), "--record", fullMkv, "--fps", "30", "--from", "28000",
+                                             "--to", "34000"};
+         },
+         {}, 1, "zelvane: recording " + fullMkv + " failed: ffmpeg: ", true,
          [&] {
              EXPECT_EQ(CommandOutput("ls -A '" + small + "'"), "") << "nothing left";
          }},
