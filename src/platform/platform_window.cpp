@@ -46,7 +46,46 @@ bool RegisterWindowClass() {
         SDL_SetError("DISPLAY and WAYLAND_DISPLAY are not set");
         return false;
     }
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+#ifndef _WIN32
+    // Only the display named is tried: when it can't be reached, SDL would
+    // go on to the next driver (Wayland, which prints a line of its own
+    // without XDG_RUNTIME_DIR, and at last the off-screen one, which has no
+    // 1024 x 768 mode), and the display's own reason would be lost.
+    if (!offscreen && !std::getenv("SDL_VIDEODRIVER")) {
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool hasX = x && *x;
+        const bool hasWayland = wayland && *wayland;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (hasWayland && wayland[0] != '/' && !(runtime && *runtime)) {
+            // The Wayland socket lies in XDG_RUNTIME_DIR.
+            if (!hasX) {
+                SDL_SetError("WAYLAND_DISPLAY=%s is a name in XDG_RUNTIME_DIR, which is not set", wayland);
+                return false;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        } else {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX && hasWayland ? "x11,wayland" : hasX ? "x11" : "wayland");
+        }
+    }
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+#ifndef _WIN32
+    // SDL says only "x11 not available" when the display named can't be
+    // opened: say which.
+    const std::string sdl = SDL_GetError();
+    if (!std::getenv("SDL_VIDEODRIVER") && sdl.size() > 14 && sdl.compare(sdl.size() - 14, 14, " not available") == 0) {
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::string reason;
+        if (x && *x) reason = std::string("no X display can be opened at ") + x;
+        if (wayland && *wayland && sdl.find("wayland") != std::string::npos)
+            reason += (reason.empty() ? "no Wayland display can be opened at " : ", nor a Wayland display at ") +
+                      std::string(wayland);
+        if (!reason.empty()) SDL_SetError("%s", reason.c_str());
+    }
+#endif
+    return false;
 }
 
 void UnregisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }

@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/clock.h"
 #include "platform/input_device.h"
+#include "platform/stop_request.h"
 #include "scene/dance_scene.h"
 #include "scene/intro_scene.h"
 #include "scene/stage_scene.h"
@@ -71,6 +72,8 @@ platform::Result Show::Startup(int width, int height, int bits, const char* capt
     LoadFont();
     const std::vector<float> steps = LoadingSteps();
     for (size_t i = 0; i < scenes.size(); ++i) {
+        // Asked to stop: the rest is not loaded (the entry ends the run).
+        if (platform::StopRequested()) return platform::Result();
         LoadingScreen(steps[i]);
         LoadScene(i);
     }
@@ -272,6 +275,8 @@ void Show::HandleWindowEvent(const platform::WindowEvent& event) {
 }
 
 bool Show::Step() {
+    // A stop request ends the run here, between frames.
+    if (platform::StopRequested()) return false;
     platform::WindowEvent event;
     while (platform::PollWindowEvent(&event)) {
         if (event.type == platform::WindowEvent::kQuit) return false;

@@ -191,6 +191,8 @@ part_record() {
       --record "$(wpath "$work/none.mp4")" --no-dialogs 2>"$work/none.err"); none_status=$?
     echo "record without ffmpeg: exit $none_status, $(lines "$work/none.err")"
     [[ $none_status == 1 ]] || fail "recording without ffmpeg: exit $none_status"
+    [[ "$(lines "$work/none.err")" == "zelvane: cannot record: ffmpeg.exe is not on the PATH" ]] ||
+      fail "recording without ffmpeg says '$(lines "$work/none.err")'"
   fi
 }
 
