@@ -31,6 +31,14 @@ wpath() {
   done
   printf '%s\n' "$name"
 }
+# The program under Wine, its exit status as Windows reports it. Run
+# directly, the status is that of the Unix process, and Wine kills (status
+# 137) a process whose Unix side takes more than a moment to go after its
+# last Windows thread has ended, which a busy machine sometimes makes happen
+# after the program has already exited with its own status. start /wait
+# hands back the status the program exited with; /d keeps the folder it is
+# started in (/unix alone would start it in the program's own folder).
+winrun() { wine start /wait /b /d "$(wpath "$PWD")" /unix "$exe" "$@"; }
 # One line of a program's stderr, without Windows' carriage returns.
 lines() { tr -d '\r' <"$1" | grep -v '^$' || true; }
 
@@ -50,7 +58,7 @@ part_shots() {
   # The two systems draw at the same time, one core each.
   (cd "$work/linux" && exec "$native/zelvane" --data "$data" "${args[@]}" 2>"$work/linux.err") &
   local linux_run=$!
-  (cd "$work/windows ü" && wine "$exe" --data "$(wpath "$data")" "${args[@]}" 2>"$work/windows.err"); windows_status=$?
+  (cd "$work/windows ü" && winrun --data "$(wpath "$data")" "${args[@]}" 2>"$work/windows.err"); windows_status=$?
   wait "$linux_run"; linux_status=$?
   [[ $linux_status == 0 ]] || fail "linux shots exit $linux_status: $(lines "$work/linux.err")"
   [[ $windows_status == 0 ]] || fail "windows shots exit $windows_status: $(lines "$work/windows.err")"
@@ -90,7 +98,7 @@ part_damaged() {
   printf 'not a picture' >>"$damaged/veri/resim/robot.bmp"
   short=(--fixed-fps 50 --shot 200=damaged.png --no-dialogs)
   (cd "$work" && "$native/zelvane" --data "$damaged" "${short[@]}" 2>"$work/linux.err"); linux_status=$?
-  (cd "$work" && wine "$exe" --data "$(wpath "$damaged")" "${short[@]}" 2>"$work/windows.err"); windows_status=$?
+  (cd "$work" && winrun --data "$(wpath "$damaged")" "${short[@]}" 2>"$work/windows.err"); windows_status=$?
   linux_line=$(lines "$work/linux.err" | grep robot.bmp || true)
   windows_line=$(lines "$work/windows.err" | grep robot.bmp || true)
   echo "damaged picture: linux '$linux_line' (exit $linux_status), windows '$windows_line' (exit $windows_status)"
@@ -107,7 +115,7 @@ part_short() {
     "$track/veri/muzikler/funk_me.mp3"
   to=(--windowed --to 5000 --fixed-fps 50 --no-dialogs)
   (cd "$work" && "$native/zelvane" --data "$track" "${to[@]}" 2>"$work/linux.err"); linux_status=$?
-  (cd "$work" && wine "$exe" --data "$(wpath "$track")" "${to[@]}" 2>"$work/windows.err"); windows_status=$?
+  (cd "$work" && winrun --data "$(wpath "$track")" "${to[@]}" 2>"$work/windows.err"); windows_status=$?
   linux_line=$(lines "$work/linux.err" | grep funk_me || true)
   windows_line=$(lines "$work/windows.err" | grep funk_me || true)
   echo "short track: linux '$linux_line' (exit $linux_status), windows '$windows_line' (exit $windows_status)"
@@ -120,7 +128,7 @@ part_escape() {
   # wait polls with a generous limit: a busy machine or a new Wine prefix can
   # take minutes to show the window. Left alone the show would run for its
   # 143 s, so an end well before that is Escape's doing.
-  (cd "$work" && exec wine "$exe" --data "$(wpath "$data")" --windowed --no-dialogs 2>"$work/escape.err") &
+  (cd "$work" && exec wine start /wait /b /d "$(wpath "$work")" /unix "$exe" --data "$(wpath "$data")" --windowed --no-dialogs 2>"$work/escape.err") &
   runner=$!
   window=""
   shown=$SECONDS
@@ -177,7 +185,7 @@ part_record() {
     mkdir -p "$work/windows ü"
     out="$work/windows ü/show.mp4"
     rec=(--record "$(wpath "$out")" --fps 10 --from 1000 --to 1300 --no-dialogs)
-    (cd "$work" && WINEPATH="$(wpath "$fake_ffmpeg");$(wpath "$ZELVANE_WIN_PREFIX/bin")" wine "$exe" --data "$(wpath "$data")" \
+    (cd "$work" && WINEPATH="$(wpath "$fake_ffmpeg");$(wpath "$ZELVANE_WIN_PREFIX/bin")" winrun --data "$(wpath "$data")" \
       "${rec[@]}" 2>"$work/record.err"); record_status=$?
     written=$(tr -d '\r' <"$out" 2>/dev/null || true)
     echo "record: exit $record_status, '$written', $(lines "$work/record.err" | grep -c recorded) summary line"
@@ -187,7 +195,7 @@ part_record() {
     lines "$work/record.err" | grep -q 'recorded 4 frames' || fail "no summary: $(lines "$work/record.err")"
     leftovers=$(ls -A "$work/windows ü" | grep -c '^\.show' || true)
     [[ $leftovers == 0 ]] || fail "hidden temporary files left: $(ls -A "$work/windows ü")"
-    (cd "$work" && WINEPATH="$ZELVANE_WIN_PREFIX/bin" PATH=/usr/bin:/bin wine "$exe" --data "$(wpath "$data")" \
+    (cd "$work" && WINEPATH="$ZELVANE_WIN_PREFIX/bin" PATH=/usr/bin:/bin winrun --data "$(wpath "$data")" \
       --record "$(wpath "$work/none.mp4")" --no-dialogs 2>"$work/none.err"); none_status=$?
     echo "record without ffmpeg: exit $none_status, $(lines "$work/none.err")"
     [[ $none_status == 1 ]] || fail "recording without ffmpeg: exit $none_status"
