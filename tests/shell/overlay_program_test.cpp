@@ -107,6 +107,8 @@ TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
     show.child.Start({"--data", DataDir(), "--no-dialogs"});
     // Past the loading screen: only show frames look at the chord.
     ASSERT_TRUE(WaitFor(display, 60000, ShowFramesOfAnEmptyFolder)) << show.child.Stderr();
+    // And with the input focus (the first show frames can come before it).
+    ASSERT_TRUE(WaitForInputFocus(display, 60000)) << "the show never took the pointer";
 
     // One chord: D down, a click of the right button, D up, all at once.
     Xdotool("keydown d click 3 keyup d");

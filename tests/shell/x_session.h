@@ -148,6 +148,28 @@ bool WaitFor(Display* display, int ms, Done done, Screen* last = nullptr) {
     }
 }
 
+// Whether the show holds the pointer: once its window has the input focus
+// it takes the mouse (relative mode confines the pointer to the window), so
+// a grab of our own is refused. SDL hands the window the focus some 200 ms
+// after X does, and input that comes before is not the show's.
+inline bool ShowHoldsThePointer(Display* display) {
+    const int status = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync,
+                                    None, None, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return status == AlreadyGrabbed;
+}
+
+// Polls until the show holds the pointer, at most ms.
+inline bool WaitForInputFocus(Display* display, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!ShowHoldsThePointer(display)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
 // The knob's left edge: between the "0 ms" and "150000 ms" labels only the
 // knob (grey) and the loop's ticks (orange) are drawn in row 731; -1 when
 // absent.
