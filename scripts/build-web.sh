@@ -13,6 +13,8 @@
 #   --libraries   only the toolchain and the libraries
 #   --program     ... and the compiled program, not yet laid out with the
 #                 content (neither needs build/veri)
+#   --check       exit 0 when the libraries are already built (after
+#                 installing the toolchain), 1 when they are not
 set -euo pipefail
 mode=${1:-all}
 cd "$(dirname "$0")/.."
@@ -72,6 +74,10 @@ hash=$({ echo "$installed"; echo "emscripten=$emcc_version"; sed -n '/^# --- The
        | sha256sum | cut -c1-16)
 cache=${ZELVANE_WEB_CACHE:-/var/cache/zelvane-web}
 prefix="$cache/$hash"
+if [[ $mode == --check ]]; then
+  [[ -f "$prefix/.complete" ]]
+  exit
+fi
 
 add_deb_src() {
   $sudo tee /etc/apt/sources.list.d/zelvane-deb-src.sources <<'EOF'

@@ -35,8 +35,12 @@ windows_build() {
 web_build() {
   source scripts/apt.sh
   apt_install web-tests chromium imagemagick || return 1
-  step web-libraries "building the web toolchain, libraries and program in the background (the libraries about 15 minutes, once per machine)" \
-    bash scripts/build-web.sh --program
+  if bash scripts/build-web.sh --check >/dev/null 2>&1; then
+    step web-build "building the web program in the background" bash scripts/build-web.sh --program
+  else
+    step web-libraries "building the web libraries and program in the background (the libraries about 15 minutes, once per machine)" \
+      bash scripts/build-web.sh --program
+  fi
 }
 # Each in a process group of its own, so a run that stops early stops them.
 background=()
