@@ -30,8 +30,8 @@ void DanceScene::Load(ContentShelf& shelf, SharedAssets& shared) {
     static_assert(sizeof content::kFigures / sizeof content::kFigures[0] == kFigureCount, "one file a figure");
     for (int i = 0; i < kFigureCount; ++i) shelf.LoadAnimation(&figures[i], content::kFigures[i]);
 
-    titleWindow.Set(cue::kTitles, cue::kHallSlidesIn - cue::kTitles);
-    hallWindow.Set(cue::kHallSlidesIn, 200000.0f);
+    titleWindow.Set(cue::kTitlesShown);
+    hallWindow.Set(cue::kHallShown);
     figureHeight = 0.0f;
     screenTexture = CreateRenderTexture();
     loopCount = 0;
@@ -78,8 +78,9 @@ void PlayFigure(VertexAnimation& figure, int frame, float y) {
     figure.Play(frame, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
 }
 
-// Ten frames a second since `start`.
-int FrameSince(float t, float start) { return static_cast<int>((t - start) * 0.01f); }
+// The figures' frames since `start`, ten a second.
+constexpr float kFramesPerMs = 1.0f / static_cast<float>(cue::kFigureFrameMs);
+int FrameSince(float t, float start) { return static_cast<int>((t - start) * kFramesPerMs); }
 
 }  // namespace
 
@@ -138,8 +139,8 @@ void DanceScene::Render(const Frame& frame) {
         canvas::Viewport(550, 350, 350, 350);
         glClear(GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
-        DrawMaskedRect(zoltMaskTexture, zoltTexture, 220.0f, 200.0f, 600.0f - (t - cue::kTitles) * 0.1f, 100.0f,
-                       -700.0f);
+        DrawMaskedRect(zoltMaskTexture, zoltTexture, 220.0f, 200.0f, 600.0f - cue::kTitlesShown.Elapsed(t) * 0.1f,
+                       100.0f, -700.0f);
     }
 }
 
@@ -176,25 +177,25 @@ void DanceScene::DrawHallStretch(float t, const MeshModel& logoModel, GLuint uza
 
     const float y0 = 25.0f * std::sin(beta) - 150.0f;
     if (t <= cue::kHallTurns) {
-        // Entry: the hall slides in from x = 2000 to 0 over 6000 ms.
+        // Entry: the hall slides in from x = 2000 to 0.
         SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
-        const float x = 2000.0f - (t - cue::kHallSlidesIn) * 0.33333334f;
+        const float x = 2000.0f - cue::kHallSlides.Through(t, 2000.0f);
         mekanModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
         boruModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
         SetSphereMap(0);
     } else if (t <= cue::kHallApproach) {
-        // Turn: from 90 to 0 degrees over 2700 ms.
+        // Turn: from 90 to 0 degrees.
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         SetSphereMap(1);
-        const float turn = 90.0f - (t - cue::kHallTurns) * 0.033333335f;
+        const float turn = 90.0f - cue::kHallTurning.Through(t, 90.0f);
         DrawHallModels(*this, beta, 0.0f, y0, -1500.0f, turn, true);
         SetSphereMap(0);
     } else if (t <= cue::kFiguresDescend) {
-        // Approach: from z = -1500 to -900 over 600 ms.
+        // Approach: from z = -1500 to -900.
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         SetSphereMap(1);
-        DrawHallModels(*this, beta, 0.0f, y0, (t - cue::kHallApproach) - 1500.0f, 0.0f, true);
+        DrawHallModels(*this, beta, 0.0f, y0, cue::kHallComesCloser.Through(t, 600.0f) - 1500.0f, 0.0f, true);
         SetSphereMap(0);
     } else if (t <= cue::kEndPicture) {
         DrawDance(t, uzayTexture, uzay2Texture);
@@ -251,7 +252,7 @@ DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
         return priming;
     }
     if (t > cue::kTimelineLength || fps <= 0) return priming;
-    // The end picture shows the copy of the hall frame at 133000 ms, the
+    // The end picture shows the copy of the hall frame at its cue, the
     // last one a play-through draws on any whole frame rate; a copy taken
     // there already is the one.
     const bool end = t > cue::kEndPicture;
@@ -284,8 +285,8 @@ void DanceScene::ClearScreen() {
 
 void DanceScene::DrawChoreography(float t) {
     if (t <= cue::kDanceBegins) {
-        // Coming down 600 units in 12000 ms, landing at kFiguresLand.
-        figureHeight = 600.0f - (t - cue::kFiguresDescend) * 0.05f;
+        // Coming down 600 units, landing at kFiguresLand.
+        figureHeight = 600.0f - cue::kFiguresComeDown.Through(t, 600.0f);
         if (figureHeight <= 0.0f) figureHeight = 0.0f;
         // Landed, they dance on the frames stored last.
         for (Figure figure : {kSelamla, kRoket}) {
@@ -324,13 +325,13 @@ void DanceScene::PlayAt(Figure figure, int frame, int next, float t, float start
     const int last = animation.frameCount - 2;
     const int shown = std::max(0, std::min(frame, last));
     const int then = std::max(0, std::min(next, last));
-    const float w = (t - start) * 0.01f - static_cast<float>(FrameSince(t, start));
+    const float w = (t - start) * kFramesPerMs - static_cast<float>(FrameSince(t, start));
     animation.currentFrame = shown;
     if (last < 0) return;
     animation.DrawBlended(shown, then, w, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
 }
 
-// Ten frames a second, starting over after the last frame; loopCount counts
+// Frame after frame, starting over after the last one; loopCount counts
 // the finished loops. An animation without frames (its file missing or
 // empty) cannot loop: it is skipped and loopCount keeps its value.
 void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
@@ -339,7 +340,7 @@ void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
     if (n <= 0) return;
     const int k = FrameSince(t, loopStart);
     loopCount = k / n;
-    const float loopBegan = loopStart + static_cast<float>(100 * loopCount * n);
+    const float loopBegan = loopStart + static_cast<float>(cue::kFigureFrameMs * loopCount * n);
     const int frame = FrameSince(t, loopBegan);
     // The last frame of a loop moves on to the first of the next.
     PlayAt(figure, frame, frame + 1 < n ? frame + 1 : 0, t, loopBegan, kFloorY);
@@ -414,13 +415,12 @@ void DanceScene::DrawEndPicture(float t, const MeshModel& logoModel) {
     glEnable(GL_COLOR_MATERIAL);
 
     // The logo, wearing the end picture, comes down and forward and rests at
-    // (0, 25, -375) from the cue on, turning about x once every 5400 ms.
-    static_assert((cue::kLogoSettles - cue::kEndPicture) * 0.1f == 375.0f, "the logo rests on its cue");
+    // (0, 25, -375) from its cue on, turning about x once every 5400 ms.
     FreshLayer(kLetterbox);
     glEnable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
-    const float u = (t - cue::kEndPicture) * 0.1f;
+    const float u = cue::kLogoComesToRest.Through(t, 375.0f);
     float ze = u - 750.0f;
     if (ze > -375.0f) ze = -375.0f;
     float ye = 400.0f - u;

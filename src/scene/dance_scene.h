@@ -33,7 +33,7 @@ public:
     // and the end picture the copy of the last hall frame. A show that jumps
     // (a start part-way, a seek, a loop going round) draws these frames
     // unseen first, so that it shows what a play-through shows: the frames
-    // just before t, or for the end picture the last ones up to 133000 ms,
+    // just before t, or for the end picture the last ones up to its cue,
     // at `fps` frames a second. `clearScreen`: the screen starts blank, as
     // it does when the hall first shows.
     static constexpr int kPrimingFrames = 48;
@@ -51,8 +51,8 @@ public:
     GLuint robocopMaskTexture = 0;
     GLuint zoltTexture = 0;      // the title picture
     GLuint zoltMaskTexture = 0;  // its mask
-    TimeWindow titleWindow;      // 53000 .. 67000 ms
-    TimeWindow hallWindow;       // 67000 ms on
+    TimeWindow titleWindow;      // cue::kTitlesShown
+    TimeWindow hallWindow;       // cue::kHallShown
     MeshModel boruModel;
     MeshModel dansalanModel;
     MeshModel danscamModel;  // always drawn additively

@@ -10,9 +10,9 @@
 #include "window/canvas.h"
 
 void IntroScene::Load(ContentShelf& shelf, SharedAssets& shared) {
-    logoWindow.Set(0.0f, cue::kModelEntrance);
-    modelWindow.Set(cue::kModelEntrance, cue::kStageStart - cue::kModelEntrance);
-    particleWindow.Set(cue::kParticleStreams, cue::kParticleStreamsEnd - cue::kParticleStreams);
+    logoWindow.Set(cue::kLogoGlides);
+    modelWindow.Set(cue::kModelFlies);
+    particleWindow.Set(cue::kParticles);
 
     shelf.LoadBmpTexture(&particleTexture, content::kParticle);
     shelf.LoadBmpTexture(&logoTexture, content::kLogoPicture);
@@ -24,6 +24,10 @@ void IntroScene::Load(ContentShelf& shelf, SharedAssets& shared) {
 }
 
 namespace {
+
+// The model flies 0.1 units a ms; when it moves on at its step it is where
+// 4000 ms of that flight put it, (0, 0, -350).
+constexpr float kFlownBeforeStep = 4000.0f;
 
 // The state every foreground block starts from: textured, filled on both
 // faces, thin lines, the given colour.
@@ -64,7 +68,7 @@ void IntroScene::Render(const Frame& frame) {
     }
 
     // 3. The logo model tumbles about x (a turn every 5400 ms), flies in and
-    // down to rest at (0, 25, -375), and after 13000 ms moves on from
+    // down to rest at (0, 25, -375), and from its step moves on from
     // (0, 0, -350).
     if (modelWindow.Contains(t)) {
         BeginBlock(true, 0.8f);
@@ -79,7 +83,7 @@ void IntroScene::Render(const Frame& frame) {
             z = 0.1f * d - 750.0f;
             if (z > -375.0f) z = -375.0f;
         } else {
-            const float d = t - (s + 4000.0f);
+            const float d = t - (cue::kModelStep - kFlownBeforeStep);
             y = 400.0f - 0.1f * d;
             z = 0.1f * d - 750.0f;
         }

@@ -23,7 +23,7 @@ constexpr uint16_t kBeatOnKey = 136;     // UP ARROW
 constexpr uint16_t kBeatBackKey = 137;   // DOWN ARROW
 
 constexpr float kFrameMs = 20.0f;  // one frame at 50 frames a second
-constexpr float kBeatMs = 500.0f;  // one beat at 120 beats a minute
+constexpr float kBeatMs = cue::kBeatMs;  // one beat of the music
 
 // Texts: set 0, the font texture, unscaled.
 constexpr int kFontSet = 0;
@@ -34,12 +34,12 @@ constexpr float kTimelineEnd = cue::kTimelineLength;
 constexpr float kSeconds = 0.001f;              // ms to s
 constexpr float kMinutes = 1.6666667e-05f;      // ms to min
 constexpr float kTimelineShare = 1.0f / cue::kTimelineLength;
-static_assert(kTimelineShare == 6.6666666e-06f, "the slider's factor as it always was");
 
-// The slider: a 900-pixel bar from x 50; the knob moves 9 pixels per 1500 ms.
+// The slider: a 900-pixel bar from x 50, a hundred steps of 9 pixels; the
+// knob moves 9 pixels per hundredth of the timeline (1500 ms).
 constexpr float kBarX = 50.0f;
 constexpr int kStepPixels = 9;
-constexpr int kStepMs = 1500;
+constexpr int kStepMs = static_cast<int>(kTimelineEnd) / 100;
 
 }  // namespace
 
@@ -164,7 +164,9 @@ void AuthoringOverlay::DrawTimeline(const FrameInfo& frame) {
 
     glColor3f(1.0f, 1.0f, 1.0f);
     font_.Print(kFontSet, kFontTexture, 15.0f, 745.0f, kUnscaled, 0.0f, "0 ms");
-    font_.Print(kFontSet, kFontTexture, 955.0f, 745.0f, kUnscaled, 0.0f, "150000 ms");
+    char end[32];
+    std::snprintf(end, sizeof end, "%.0f ms", static_cast<double>(kTimelineEnd));
+    font_.Print(kFontSet, kFontTexture, 955.0f, 745.0f, kUnscaled, 0.0f, end);
 }
 
 void AuthoringOverlay::DrawCursor(int w, int h) {

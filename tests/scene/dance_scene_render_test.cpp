@@ -19,7 +19,7 @@ protected:
         if (!ctx.ok()) GTEST_SKIP() << "no X display / GL context available";
         scenetest::StartState(window);
         scene.titleWindow.Set(53000.0f, 14000.0f);
-        scene.hallWindow.Set(67000.0f, 200000.0f);
+        scene.hallWindow.Set(67000.0f, 83000.0f);
         scene.screenTexture = CreateRenderTexture();
         black = SolidTexture(0, 0, 0);
         shared.spaceTexture = shared.space2Texture = black;

@@ -119,7 +119,7 @@ protected:
         for (int f = 0; f < DanceScene::kFigureCount; ++f)
             ASSERT_TRUE(scene.figures[f].Load(dir_->File("figure" + std::to_string(f) + ".abin").c_str()));
         scene.titleWindow.Set(53000.0f, 14000.0f);
-        scene.hallWindow.Set(67000.0f, 200000.0f);
+        scene.hallWindow.Set(67000.0f, 83000.0f);
         scene.robocopTexture = kRobocop;
         scene.robocopMaskTexture = kRobocopMask;
         scene.zoltTexture = kZolt;
@@ -634,7 +634,7 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
     EXPECT_EQ(scene.titleWindow.start, 53000.0f);
     EXPECT_EQ(scene.titleWindow.length, 14000.0f);
     EXPECT_EQ(scene.hallWindow.start, 67000.0f);
-    EXPECT_EQ(scene.hallWindow.length, 200000.0f);
+    EXPECT_EQ(scene.hallWindow.end(), cue::kTimelineLength);
     EXPECT_NE(scene.screenTexture, 0u);
     EXPECT_EQ(scene.loopCount, 0);
     EXPECT_EQ(scene.figureHeight, 0.0f);
