@@ -18,6 +18,12 @@ if [[ -z "${ZELVANE_WINE_SCREEN:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
+# One run at a time on a prefix: the server is this run's to stop.
+exec 7>"$WINEPREFIX.run-lock"
+if ! flock -n 7; then
+  echo "waiting for another Windows test run on $WINEPREFIX to end"
+  flock 7
+fi
 wineserver -k 2>/dev/null || true   # a server a killed run left behind
 wineserver -p                       # persistent: it stays until -k
 trap 'wineserver -k 2>/dev/null || true' EXIT

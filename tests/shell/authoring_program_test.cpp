@@ -22,30 +22,6 @@ namespace {
 
 bool HaveBakedContent() { return access((BuildDir() + "/veri/model/anim/dans.abin").c_str(), R_OK) == 0; }
 
-// The knob's left edge: between the "0 ms" and "150000 ms" labels only the
-// knob (grey) and the loop's ticks (orange) are drawn in row 731; -1 when
-// absent.
-int KnobLeft(const Screen& screen) {
-    for (int x = 55; x < 950; ++x)
-        if (screen.At(x, 731) > 40 && std::abs(screen.Red(x, 731) - screen.Blue(x, 731)) < 40) return x;
-    return -1;
-}
-// The knob's left edge at show time ms: 9 pixels per 1500 ms from x 50.
-int KnobAt(int ms) { return 50 + ms * 9 / 1500; }
-
-// Polls the screen until `done` holds for a capture (or the time is up).
-template <typename Done>
-bool WaitFor(Display* display, int ms, Done done, Screen* last = nullptr) {
-    for (int waited = 0; waited <= ms; waited += 50) {
-        Screen screen = Capture(display);
-        const bool ok = done(screen);
-        if (last) *last = screen;
-        if (ok) return true;
-        Sleep(50);
-    }
-    return false;
-}
-
 // The picture band (the letterboxed 3D picture, no overlay element in it).
 constexpr int kBandTop = 100;
 constexpr int kBandBottom = 668;
@@ -76,7 +52,7 @@ protected:
     }
     void PauseAt13500() {
         Xdotool("click 1");
-        ASSERT_TRUE(WaitFor(display, 5000, [](const Screen& s) { return KnobLeft(s) == KnobAt(13500); }))
+        ASSERT_TRUE(WaitFor(display, 20000, [](const Screen& s) { return KnobLeft(s) == KnobAt(13500); }))
             << "a click at x 134 pauses at 13500 ms";
         Sleep(400);
     }
@@ -84,7 +60,7 @@ protected:
     void StepWith(const std::string& key) {
         const Screen before = Capture(display);
         Xdotool("key " + key);
-        ASSERT_TRUE(WaitFor(display, 5000, [&](const Screen& s) { return !SameEditLine(s, before); }))
+        ASSERT_TRUE(WaitFor(display, 20000, [&](const Screen& s) { return !SameEditLine(s, before); }))
             << key << " should move the paused show";
     }
 
@@ -102,7 +78,7 @@ TEST_F(AuthoringProgram, ALoopAroundACutComesBackToThePictureOfItsStart) {
     for (int beat = 0; beat < 6; ++beat) ASSERT_NO_FATAL_FAILURE(StepWith("Up"));
     Xdotool("key b");
     Screen screen;
-    ASSERT_TRUE(WaitFor(display, 3000, [](const Screen& s) { return s.Red(140, 734) > 200 && s.Blue(140, 734) < 80; },
+    ASSERT_TRUE(WaitFor(display, 20000, [](const Screen& s) { return s.Red(140, 734) > 200 && s.Blue(140, 734) < 80; },
                         &screen))
         << "the loop is drawn over the bar from x 131 to 149";
     EXPECT_EQ(KnobLeft(screen), KnobAt(16500));
@@ -211,7 +187,7 @@ TEST_F(WatchProgram, AReplacedPictureShowsAndADamagedOneLeavesIt) {
     ASSERT_TRUE(WaitFor(display, 20000, Reddish)) << show.child.Stderr();
 
     Background("blue");
-    EXPECT_TRUE(WaitFor(display, 5000, Bluish)) << "the new picture in the next frames";
+    EXPECT_TRUE(WaitFor(display, 20000, Bluish)) << "the new picture in the next frames";
 
     // Damaged: the blue picture stays, and one line says so.
     std::vector<uint8_t> garbage(5000, 0x5A);
@@ -266,7 +242,7 @@ TEST_F(WatchProgram, APictureWrittenSlowlyIsReloadedOnceWhole) {
         bool wrote = ftruncate(fileno(out), static_cast<off_t>(bytes.size())) == 0;
         wrote = std::fclose(out) == 0 && wrote;
         ASSERT_TRUE(wrote);
-        EXPECT_TRUE(WaitFor(display, 5000, writer.shows)) << "the new picture, once written";
+        EXPECT_TRUE(WaitFor(display, 20000, writer.shows)) << "the new picture, once written";
     }
 
     EXPECT_EQ(show.Quit(), 0);
@@ -286,7 +262,7 @@ TEST_F(WatchProgram, WithoutWatchOnlyRWithTheOverlayShownReloads) {
 
     ASSERT_TRUE(ShowOverlay(display));
     Xdotool("key r");
-    EXPECT_TRUE(WaitFor(display, 5000, Bluish)) << "R reloads the changed picture";
+    EXPECT_TRUE(WaitFor(display, 20000, Bluish)) << "R reloads the changed picture";
     EXPECT_EQ(show.Quit(), 0) << show.child.Stderr();
 }
 

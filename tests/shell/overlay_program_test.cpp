@@ -11,6 +11,15 @@
 
 namespace {
 
+// The knob's left edge in a folder without pictures, where the labels'
+// letters are white blocks and the untextured knob is plain grey; -1 when
+// absent.
+int GreyKnobLeft(const Screen& screen) {
+    for (int x = 50; x < 950; ++x)
+        if (Near(screen.At(x, 731), kKnobGrey)) return x;
+    return -1;
+}
+
 TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     if (!HaveDisplay() || !HaveTool("xdotool"))
         GTEST_SKIP() << "no X display or xdotool";
@@ -30,35 +39,39 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     // The chord: the right button pressed while D is held, tried again
     // until it lands (the loading screen does not look at it).
     ASSERT_TRUE(ShowOverlay(display)) << "the chord should show the overlay\n" << show.child.Stderr();
-    screen = Capture(display);
+    ASSERT_TRUE(WaitFor(display, 20000, [](const Screen& s) { return GreyKnobLeft(s) >= 0; }, &screen))
+        << "the knob on the slider";
     EXPECT_EQ(screen.At(300, 731), 0);  // above the bar, away from the knob
-    EXPECT_TRUE(Near(screen.At(140, 731), kKnobGrey)) << "the knob near the left end (2 to 15 s)";
+    // The show has only begun (however long the chord took to land).
+    EXPECT_GE(GreyKnobLeft(screen), KnobAt(0));
+    EXPECT_LE(GreyKnobLeft(screen), KnobAt(40000)) << "the knob near the left end";
 
     // Playing: the knob and its label move.
     Screen later;
-    Sleep(700);
-    later = Capture(display);
-    EXPECT_FALSE(screen.SameRows(later, kBelowTexts, 768)) << "the show should be running";
+    EXPECT_TRUE(WaitFor(display, 20000, [&](const Screen& s) { return !screen.SameRows(s, kBelowTexts, 768); }))
+        << "the show should be running";
 
-    // Space pauses: the picture below the frame-rate line stands still.
+    // Space pauses: the picture below the frame-rate line stands still
+    // (once the frame that saw Space is on the screen).
     TapKey("space");
-    Sleep(300);
-    screen = Capture(display);
-    Sleep(1000);
-    later = Capture(display);
-    EXPECT_TRUE(screen.SameRows(later, kBelowTexts, 768)) << "Space should freeze the picture";
+    EXPECT_TRUE(WaitFor(display, 20000, [&](const Screen& s) {
+        screen = s;
+        Sleep(1000);
+        return screen.SameRows(Capture(display), kBelowTexts, 768);
+    })) << "Space should freeze the picture";
 
     // The cursor to (500, 740).
     MoveCursorTo(500, 740);
-    screen = Capture(display);
-    EXPECT_EQ(screen.At(515, 760), 255) << "cursor drawn at (500, 740)";
+    EXPECT_TRUE(WaitFor(display, 20000, [](const Screen& s) { return s.At(515, 760) == 255; }, &screen))
+        << "cursor drawn at (500, 740)";
     EXPECT_EQ(screen.At(496, 760), 0);
     EXPECT_EQ(screen.At(534, 760), 0);
 
     // A click there seeks to (500 - 50) / 9 * 1500 = 75000 ms: the knob's
     // left edge lands on x 500, and the show stays paused there.
     Tap("1", "mousedown", "mouseup");
-    screen = Capture(display);
+    EXPECT_TRUE(WaitFor(display, 20000, [](const Screen& s) { return GreyKnobLeft(s) == KnobAt(75000); }, &screen))
+        << GreyKnobLeft(screen);
     EXPECT_TRUE(Near(screen.At(570, 731), kKnobGrey)) << screen.At(570, 731);
     EXPECT_TRUE(Near(screen.At(502, 731), kKnobGrey)) << screen.At(502, 731);
     EXPECT_EQ(screen.At(497, 731), 0);
@@ -70,14 +83,15 @@ TEST(OverlayProgram, ChordSpaceSliderAndEscapeThroughTheXServer) {
     // Space resumes from there.
     TapKey("space");
     screen = Capture(display);
-    Sleep(1000);
-    later = Capture(display);
-    EXPECT_FALSE(screen.SameRows(later, kBelowTexts, 768)) << "Space should resume the show";
-    EXPECT_TRUE(Near(later.At(540, 731), kKnobGrey)) << "resumed at 75000 ms";
+    EXPECT_TRUE(WaitFor(display, 20000, [&](const Screen& s) { return !screen.SameRows(s, kBelowTexts, 768); },
+                        &later))
+        << "Space should resume the show";
+    EXPECT_GE(GreyKnobLeft(later), KnobAt(75000)) << "resumed at 75000 ms";
+    EXPECT_LE(GreyKnobLeft(later), KnobAt(90000)) << "resumed at 75000 ms";
 
     // Escape ends the program with status 0.
     TapKey("Escape");
-    EXPECT_EQ(show.WaitForExit(15), 0) << show.child.Stderr();
+    EXPECT_EQ(show.WaitForExit(60), 0) << show.child.Stderr();
     XCloseDisplay(display);
 }
 
@@ -92,26 +106,22 @@ TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
     RunningShow show;
     show.child.Start({"--data", DataDir(), "--no-dialogs"});
     // Past the loading screen: only show frames look at the chord.
-    Sleep(2500);
+    ASSERT_TRUE(WaitFor(display, 60000, ShowFramesOfAnEmptyFolder)) << show.child.Stderr();
 
     // One chord: D down, a click of the right button, D up, all at once.
     Xdotool("keydown d click 3 keyup d");
     Screen screen;
-    bool shown = false;
-    for (int wait = 0; wait < 20 && !shown; ++wait) {
-        Sleep(100);
-        screen = Capture(display);
-        shown = Near(screen.At(300, 740), kBarGrey);
-    }
-    ASSERT_TRUE(shown) << "one instant chord should show the overlay\n" << show.child.Stderr();
+    ASSERT_TRUE(WaitFor(display, 20000, [](const Screen& s) { return Near(s.At(300, 740), kBarGrey); }))
+        << "one instant chord should show the overlay\n" << show.child.Stderr();
 
-    // One tap of Space freezes the picture.
+    // One tap of Space freezes the picture (once the frame that saw it is
+    // on the screen).
     Xdotool("key space");
-    Sleep(400);
-    screen = Capture(display);
-    Sleep(800);
-    Screen later = Capture(display);
-    EXPECT_TRUE(screen.SameRows(later, kBelowTexts, 768)) << "one Space tap should pause";
+    EXPECT_TRUE(WaitFor(display, 20000, [&](const Screen& s) {
+        screen = s;
+        Sleep(800);
+        return screen.SameRows(Capture(display), kBelowTexts, 768);
+    })) << "one Space tap should pause";
 
     // One click on the slider at x 500 seeks to 75000 ms.
     Xdotool("mousemove_relative -- -2000 -2000");
@@ -119,14 +129,13 @@ TEST(OverlayProgram, InstantTapsWorkOnTheFirstTry) {
     Xdotool("mousemove_relative -- 250 370");
     Sleep(200);
     Xdotool("click 1");
-    Sleep(400);
-    screen = Capture(display);
-    EXPECT_TRUE(Near(screen.At(502, 731), kKnobGrey)) << "one click should seek to 75000 ms";
+    EXPECT_TRUE(WaitFor(display, 20000, [](const Screen& s) { return GreyKnobLeft(s) == KnobAt(75000); }, &screen))
+        << "one click should seek to 75000 ms, not " << GreyKnobLeft(screen);
     EXPECT_EQ(screen.At(140, 731), 0) << "the knob left the start";
 
     // One tap of Escape ends the program with status 0.
     Xdotool("key Escape");
-    EXPECT_EQ(show.WaitForExit(15), 0) << show.child.Stderr();
+    EXPECT_EQ(show.WaitForExit(60), 0) << show.child.Stderr();
     XCloseDisplay(display);
 }
 

@@ -133,6 +133,36 @@ constexpr int kBelowTexts = 100;
 
 inline bool Near(int value, int expected) { return value >= expected - 3 && value <= expected + 3; }
 
+// Polls the screen until `done` holds for a capture or the time is up: a
+// busy machine may take seconds to draw the frame that shows a key's work.
+template <typename Done>
+bool WaitFor(Display* display, int ms, Done done, Screen* last = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        Screen screen = Capture(display);
+        const bool ok = done(screen);
+        if (last) *last = screen;
+        if (ok) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(50);
+    }
+}
+
+// The knob's left edge: between the "0 ms" and "150000 ms" labels only the
+// knob (grey) and the loop's ticks (orange) are drawn in row 731; -1 when
+// absent.
+inline int KnobLeft(const Screen& screen) {
+    for (int x = 55; x < 950; ++x)
+        if (screen.At(x, 731) > 40 && std::abs(screen.Red(x, 731) - screen.Blue(x, 731)) < 40) return x;
+    return -1;
+}
+// The knob's left edge at show time ms: 9 pixels per 1500 ms from x 50.
+inline int KnobAt(int ms) { return 50 + ms * 9 / 1500; }
+
+// Show frames of a data folder without pictures: the letterboxed band is
+// lit from row 100, where the loading screen's band (from row 140) is not.
+inline bool ShowFramesOfAnEmptyFolder(const Screen& screen) { return screen.At(512, 120) > 200; }
+
 // Whether the overlay is shown: its status line ("FPS: ...") is the only
 // thing drawn in the black band above the picture.
 inline bool OverlayShown(const Screen& screen) {
