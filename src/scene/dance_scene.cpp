@@ -12,23 +12,22 @@
 #include "window/canvas.h"
 #include "window/texture_upload.h"
 
-void DanceScene::Load(ContentShelf& shelf, SharedAssets& shared) {
-    shelf.LoadBmpTexture(&robocopTexture, content::kRobocop);
-    shelf.LoadBmpTexture(&robocopMaskTexture, content::kRobocopMask);
-    shelf.LoadBmpTexture(&zoltTexture, content::kTitle);
-    shelf.LoadBmpTexture(&zoltMaskTexture, content::kTitleMask);
-    shelf.LoadBmpTexture(&renksTexture, content::kColumnPicture);
-    shelf.LoadJpegTexture(&shared.reflectionTexture, content::kReflection);
-    shelf.LoadJpegTexture(&theEndTexture, content::kTheEnd);
+void DanceScene::Bind(ContentShelf& shelf) {
+    shelf.Bind(content::kRobocop, &robocopTexture);
+    shelf.Bind(content::kRobocopMask, &robocopMaskTexture);
+    shelf.Bind(content::kTitle, &zoltTexture);
+    shelf.Bind(content::kTitleMask, &zoltMaskTexture);
+    shelf.Bind(content::kColumnPicture, &renksTexture);
+    shelf.Bind(content::kTheEnd, &theEndTexture);
 
-    shelf.LoadModel(&mekanModel, content::kHallModel);
-    shelf.LoadModel(&dansalanModel, content::kDanceFloorModel);
-    shelf.LoadModel(&boruModel, content::kPipeModel);
-    shelf.LoadModel(&danscamModel, content::kHallGlassModel);
-    shelf.LoadModel(&ekranModel, content::kHallScreenModel);
+    shelf.Bind(content::kHallModel, &mekanModel);
+    shelf.Bind(content::kDanceFloorModel, &dansalanModel);
+    shelf.Bind(content::kPipeModel, &boruModel);
+    shelf.Bind(content::kHallGlassModel, &danscamModel);
+    shelf.Bind(content::kHallScreenModel, &ekranModel);
 
     static_assert(sizeof content::kFigures / sizeof content::kFigures[0] == kFigureCount, "one file a figure");
-    for (int i = 0; i < kFigureCount; ++i) shelf.LoadAnimation(&figures[i], content::kFigures[i]);
+    for (int i = 0; i < kFigureCount; ++i) shelf.Bind(content::kFigures[i], &figures[i]);
 
     titleWindow.Set(cue::kTitlesShown);
     hallWindow.Set(cue::kHallShown);
@@ -78,11 +77,74 @@ void PlayFigure(VertexAnimation& figure, int frame, float y) {
     figure.Play(frame, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
 }
 
+// The stretches of the choreography where a figure loops, each from its cue
+// (after it) up to the next.
+struct Loop {
+    float after;
+    float upTo;
+    DanceScene::Figure figure;
+};
+constexpr Loop kLoops[] = {
+    {cue::kSway, cue::kHipHop, DanceScene::kSallan},
+    {cue::kHipHop, cue::kAir, DanceScene::kHiphop},
+    {cue::kAir, cue::kDisco, DanceScene::kAir},
+    {cue::kDisco, cue::kShrug, DanceScene::kDans},
+};
+
+const Loop* LoopAt(float t) {
+    for (const Loop& loop : kLoops)
+        if (t > loop.after && t <= loop.upTo) return &loop;
+    return nullptr;
+}
+
 // The figures' frames since `start`, ten a second.
 constexpr float kFramesPerMs = 1.0f / static_cast<float>(cue::kFigureFrameMs);
 int FrameSince(float t, float start) { return static_cast<int>((t - start) * kFramesPerMs); }
 
 }  // namespace
+
+void DanceScene::Update(float t) {
+    if (!hallWindow.Contains(t)) return;
+    AimHallCamera(t);
+    // The dance: from the figures' descent to the end picture.
+    if (!(t > cue::kFiguresDescend && t <= cue::kEndPicture)) return;
+    if (t <= cue::kDanceBegins) {
+        // Coming down 600 units, landing at kFiguresLand.
+        figureHeight = 600.0f - cue::kFiguresComeDown.Through(t, 600.0f);
+        if (figureHeight <= 0.0f) figureHeight = 0.0f;
+    } else if (const Loop* loop = LoopAt(t)) {
+        // An animation without frames (its file missing or empty) cannot
+        // loop: the count keeps its value.
+        const int n = figures[loop->figure].frameCount;
+        if (n > 0) loopCount = FrameSince(t, loop->after) / n;
+    }
+    // The frame ends with a copy for the next frame's screen.
+    screenCopiedAt = t;
+}
+
+void DanceScene::AimHallCamera(float t) {
+    // The camera rests looking down -z until the path takes over.
+    if (t <= cue::kHallArrival) {
+        hallCamera.yaw = 270.0f;
+        hallCamera.pitch = 270.0f;
+        hallCamera.position[0] = 0.0f;
+        hallCamera.position[1] = 0.0f;
+        hallCamera.position[2] = 0.0f;
+    }
+    if (t < cue::kHallArrival) {
+        hallCamera.UpdateTarget();
+    } else {
+        if (smooth) {
+            CameraPathBlendAt(t, hallCamera.position, hallCamera.target);
+        } else {
+            const CameraPathRecord& record = CameraPathRecordAt(t);
+            for (int k = 0; k < 3; ++k) {
+                hallCamera.position[k] = static_cast<float>(record.eye[k]);
+                hallCamera.target[k] = static_cast<float>(record.target[k]);
+            }
+        }
+    }
+}
 
 void DanceScene::Render(const Frame& frame) {
     const float t = frame.t;
@@ -149,28 +211,6 @@ void DanceScene::DrawHallStretch(float t, const MeshModel& logoModel, GLuint uza
     const float beta = t * 0.002f;
 
     FreshLayer(kLetterbox);
-
-    // The camera rests looking down -z until the path takes over.
-    if (t <= cue::kHallArrival) {
-        hallCamera.yaw = 270.0f;
-        hallCamera.pitch = 270.0f;
-        hallCamera.position[0] = 0.0f;
-        hallCamera.position[1] = 0.0f;
-        hallCamera.position[2] = 0.0f;
-    }
-    if (t < cue::kHallArrival) {
-        hallCamera.UpdateTarget();
-    } else {
-        if (smooth) {
-            CameraPathBlendAt(t, hallCamera.position, hallCamera.target);
-        } else {
-            const CameraPathRecord& record = CameraPathRecordAt(t);
-            for (int k = 0; k < 3; ++k) {
-                hallCamera.position[k] = static_cast<float>(record.eye[k]);
-                hallCamera.target[k] = static_cast<float>(record.target[k]);
-            }
-        }
-    }
     hallCamera.Apply();
 
     glEnable(GL_LIGHTING);
@@ -241,7 +281,6 @@ void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
     // next frame's screen: the picture within the picture.
     glBindTexture(GL_TEXTURE_2D, screenTexture);
     canvas::CopyToTexture(GL_LUMINANCE, 250, 150, 512, 512);
-    screenCopiedAt = t;
 }
 
 DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
@@ -285,9 +324,6 @@ void DanceScene::ClearScreen() {
 
 void DanceScene::DrawChoreography(float t) {
     if (t <= cue::kDanceBegins) {
-        // Coming down 600 units, landing at kFiguresLand.
-        figureHeight = 600.0f - cue::kFiguresComeDown.Through(t, 600.0f);
-        if (figureHeight <= 0.0f) figureHeight = 0.0f;
         // Landed, they dance on the frames stored last.
         for (Figure figure : {kSelamla, kRoket}) {
             if (t > cue::kFiguresLand) {
@@ -301,14 +337,8 @@ void DanceScene::DrawChoreography(float t) {
         const int frame = FrameSince(t, cue::kDanceBegins);
         PlayAt(kSelamla, frame, frame + 1, t, cue::kDanceBegins, kFloorY);
         if (t <= cue::kRocketLeaves) PlayAt(kRoket, frame, frame + 1, t, cue::kDanceBegins, kFloorY);
-    } else if (t <= cue::kHipHop) {
-        PlayLooped(kSallan, t, cue::kSway);
-    } else if (t <= cue::kAir) {
-        PlayLooped(kHiphop, t, cue::kHipHop);
-    } else if (t <= cue::kDisco) {
-        PlayLooped(kAir, t, cue::kAir);
-    } else if (t <= cue::kShrug) {
-        PlayLooped(kDans, t, cue::kDisco);
+    } else if (const Loop* loop = LoopAt(t)) {
+        PlayLooped(loop->figure, t, loop->after);
     } else {
         const int frame = FrameSince(t, cue::kShrug);
         PlayAt(kWtf, frame, frame + 1, t, cue::kShrug, kFloorY);
@@ -331,15 +361,13 @@ void DanceScene::PlayAt(Figure figure, int frame, int next, float t, float start
     animation.DrawBlended(shown, then, w, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
 }
 
-// Frame after frame, starting over after the last one; loopCount counts
-// the finished loops. An animation without frames (its file missing or
-// empty) cannot loop: it is skipped and loopCount keeps its value.
+// Frame after frame, starting over after the last one; loopCount (Update)
+// counts the finished loops. An animation without frames (its file missing
+// or empty) cannot loop: it is skipped.
 void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
     VertexAnimation& animation = figures[figure];
     const int n = animation.frameCount;
     if (n <= 0) return;
-    const int k = FrameSince(t, loopStart);
-    loopCount = k / n;
     const float loopBegan = loopStart + static_cast<float>(cue::kFigureFrameMs * loopCount * n);
     const int frame = FrameSince(t, loopBegan);
     // The last frame of a loop moves on to the first of the next.

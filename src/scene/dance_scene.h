@@ -16,9 +16,12 @@ public:
     // The figures, in the order they are loaded.
     enum Figure { kSelamla, kRoket, kWtf, kSallan, kHiphop, kDans, kAir, kFigureCount };
 
-    // Loads the pictures (and the shared reflection picture), the hall's
-    // models and the figures, and makes the screen's texture.
-    void Load(ContentShelf& shelf, SharedAssets& shared) override;
+    // Binds the pictures, the hall's models and the figures, sets the
+    // windows and makes the screen's texture.
+    void Bind(ContentShelf& shelf) override;
+    // The hall's camera, the figures' height, the looping figure's count
+    // and the time of the screen's copy, for show time t.
+    void Update(float t) override;
     void Render(const Frame& frame) override;
     // The frames PrimingFor names, after a blank screen where it says so.
     void Jumped(float t, int fps, std::vector<float>* unseen) override;
@@ -72,6 +75,7 @@ public:
 private:
     void DrawHallStretch(float t, const MeshModel& logoModel, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture);
+    void AimHallCamera(float t);
     void DrawChoreography(float t);
     // The two columns of light side by side behind the landing pair, at
     // the figures' height.

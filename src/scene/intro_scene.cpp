@@ -9,18 +9,14 @@
 #include "timeline/cues.h"
 #include "window/canvas.h"
 
-void IntroScene::Load(ContentShelf& shelf, SharedAssets& shared) {
+void IntroScene::Bind(ContentShelf& shelf) {
     logoWindow.Set(cue::kLogoGlides);
     modelWindow.Set(cue::kModelFlies);
     particleWindow.Set(cue::kParticles);
 
-    shelf.LoadBmpTexture(&particleTexture, content::kParticle);
-    shelf.LoadBmpTexture(&logoTexture, content::kLogoPicture);
-    shelf.LoadBmpTexture(&skinTexture, content::kSkin);
-    shelf.LoadJpegTexture(&shared.backgroundTexture, content::kBackground);
-
-    shelf.LoadModel(&shared.noteModel, content::kNoteModel);
-    shelf.LoadModel(&shared.logoModel, content::kLogoModel);
+    shelf.Bind(content::kParticle, &particleTexture);
+    shelf.Bind(content::kLogoPicture, &logoTexture);
+    shelf.Bind(content::kSkin, &skinTexture);
 }
 
 namespace {
@@ -44,6 +40,11 @@ void BeginBlock(bool depthTest, float grey) {
 }
 
 }  // namespace
+
+void IntroScene::Update(float t) {
+    // One more particle every 5 ms.
+    if (particleWindow.Contains(t)) liveParticles = particleWindow.StepIndex(t, 5);
+}
 
 void IntroScene::Render(const Frame& frame) {
     const float t = frame.t;
@@ -99,7 +100,6 @@ void IntroScene::Render(const Frame& frame) {
         glBindTexture(GL_TEXTURE_2D, particleTexture);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        liveParticles = particleWindow.StepIndex(t, 5);
         DrawSquareStreams(t, liveParticles, 0.2f * (t - particleWindow.start), FlownAdded::First);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);

@@ -3,8 +3,6 @@
 // on (cue::kModelFlies), two particle streams fly at the viewer
 // (cue::kParticles), and a sphere-mapped picture circles over everything. The camera is the identity
 // view; every frame is a function of the show time alone.
-//
-// It loads the shared background picture, note model and logo model.
 #pragma once
 
 #include <GL/gl.h>
@@ -14,7 +12,8 @@
 
 class IntroScene : public Scene {
 public:
-    void Load(ContentShelf& shelf, SharedAssets& shared) override;
+    void Bind(ContentShelf& shelf) override;
+    void Update(float t) override;
     void Render(const Frame& frame) override;
 
     GLuint particleTexture = 0;   // "veri/resim/yuvarlak.bmp"

@@ -10,23 +10,21 @@
 #include "window/canvas.h"
 #include "window/texture_upload.h"
 
-void StageScene::Load(ContentShelf& shelf, SharedAssets& shared) {
-    shelf.LoadModel(&platformModel, content::kPlatformModel);
-    shelf.LoadModel(&hoparlorModel, content::kSpeakerModel);
-    shelf.LoadModel(&monitorModel, content::kMonitorModel);
-    shelf.LoadModel(&yerModel, content::kFloorModel);
-    shelf.LoadModel(&camModel, content::kScreenModel);
-    shelf.LoadModel(&sallaModel, content::kSwayModel);
-    shelf.LoadModel(&sorModel, content::kQuestionModel);
+void StageScene::Bind(ContentShelf& shelf) {
+    shelf.Bind(content::kPlatformModel, &platformModel);
+    shelf.Bind(content::kSpeakerModel, &hoparlorModel);
+    shelf.Bind(content::kMonitorModel, &monitorModel);
+    shelf.Bind(content::kFloorModel, &yerModel);
+    shelf.Bind(content::kScreenModel, &camModel);
+    shelf.Bind(content::kSwayModel, &sallaModel);
+    shelf.Bind(content::kQuestionModel, &sorModel);
 
-    shelf.LoadJpegTexture(&portraitCentre, content::kPortraitCentre);
-    shelf.LoadJpegTexture(&portraitLeft, content::kPortraitLeft);
-    shelf.LoadJpegTexture(&portraitRight, content::kPortraitRight);
-    shelf.LoadJpegTexture(&shared.spaceTexture, content::kSpace);
-    shelf.LoadJpegTexture(&shared.space2Texture, content::kSpace2);
-    shelf.LoadJpegTexture(&maviTexture, content::kBurstTile);
-    shelf.LoadJpegTexture(&rengarenkTexture, content::kCover);
-    shelf.LoadJpegTexture(&creditTexture, content::kCredits);
+    shelf.Bind(content::kPortraitCentre, &portraitCentre);
+    shelf.Bind(content::kPortraitLeft, &portraitLeft);
+    shelf.Bind(content::kPortraitRight, &portraitRight);
+    shelf.Bind(content::kBurstTile, &maviTexture);
+    shelf.Bind(content::kCover, &rengarenkTexture);
+    shelf.Bind(content::kCredits, &creditTexture);
 
     firstWindow.Set(cue::kRedStage);
     secondWindow.Set(cue::kWhiteStage);
@@ -55,7 +53,19 @@ void DrawBackdrop(GLuint texture, float alpha, GLenum source) {
     Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
 }
 
+// How far below its place the rising platform is: it climbs 500 units as it
+// rises and stays at 0 after.
+float Rise(float t) {
+    float rise = cue::kPlatformRises.Through(t, 500.0f) - 500.0f;
+    if (rise >= 0.0f) rise = 0.0f;
+    return rise;
+}
+
 }  // namespace
+
+void StageScene::Update(float t) {
+    if (firstWindow.Contains(t) && Rise(t) == 0.0f) platformBob = 25.0f * std::sin(t * 0.002f);
+}
 
 void StageScene::Jumped(float t, int /*fps*/, std::vector<float>* /*unseen*/) {
     // The platform's bob holds its last value while the platform rises.
@@ -95,7 +105,6 @@ void StageScene::Sway(float t, const Viewport& target) {
 // 3. Red-lit backdrop and the platform rising and tilting into place.
 void StageScene::DrawRedStage(const SharedAssets& shared, float t) {
     const float alpha = t * 0.0016666667f;
-    const float beta = t * 0.002f;
     SetDiffuse(0.8f, 0.1f, 0.1f);
     DrawBackdrop(shared.backgroundTexture, alpha, GL_SRC_COLOR);
     glDisable(GL_BLEND);
@@ -107,14 +116,11 @@ void StageScene::DrawRedStage(const SharedAssets& shared, float t) {
     glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, shared.spaceTexture);
 
-    // Climbs 500 units as it rises, turns from 90 to 0 degrees about x as it
-    // tilts, and bobs once it has risen.
-    float rise = cue::kPlatformRises.Through(t, 500.0f) - 500.0f;
-    if (rise >= 0.0f) rise = 0.0f;
+    // Climbs as it rises, turns from 90 to 0 degrees about x as it tilts,
+    // and bobs once it has risen.
     float tilt = cue::kPlatformTilts.Through(t, 90.0f);
     if (tilt > 90.0f) tilt = 90.0f;
-    if (rise == 0.0f) platformBob = 25.0f * std::sin(beta);
-    platformModel.Draw(0.0f, platformBob + rise - 200.0f, -1000.0f, 90.0f - tilt, 0.16f, 0.2f, 0.16f, 1.0f,
+    platformModel.Draw(0.0f, platformBob + Rise(t) - 200.0f, -1000.0f, 90.0f - tilt, 0.16f, 0.2f, 0.16f, 1.0f,
                        0.0f, 0.0f);
 }
 

@@ -19,9 +19,11 @@
 
 class StageScene : public Scene {
 public:
-    // Loads the models and pictures (and the shared two space pictures),
-    // sets the two windows and makes the screen-copy texture.
-    void Load(ContentShelf& shelf, SharedAssets& shared) override;
+    // Binds the models and pictures, sets the two windows and makes the
+    // screen-copy texture.
+    void Bind(ContentShelf& shelf) override;
+    // Once the platform has risen, its bob follows the show time.
+    void Update(float t) override;
     void Render(const Frame& frame) override;
     // Before the platform has risen its bob starts from rest again.
     void Jumped(float t, int fps, std::vector<float>* unseen) override;

@@ -46,8 +46,10 @@ constexpr int kStepMs = static_cast<int>(kTimelineEnd) / 100;
 AuthoringOverlay::AuthoringOverlay(const InputManager& input, BitmapFont& font, MusicPlayer& music)
     : input_(input), font_(font), music_(music) {}
 
-PlayerCommands AuthoringOverlay::Commands() const {
+PlayerCommands AuthoringOverlay::Commands() {
     PlayerCommands commands;
+    if (seekAsked_) commands.push_back({PlayerCommand::PauseAt, seekMs_});
+    seekAsked_ = false;
     if (!visible_) return commands;
     auto pressed = [this](uint16_t code) { return input_.KeyState(code) == InputManager::KeyPressed; };
     if (pressed(kSpaceKey)) commands.push_back({PlayerCommand::PauseOrResume, 0.0f});
@@ -156,10 +158,11 @@ void AuthoringOverlay::DrawTimeline(const FrameInfo& frame) {
     DrawLoop(true);
 
     // Click or drag on the slider: pause there, at the 1500 ms step at or
-    // left of the cursor.
+    // left of the cursor (the next frame's first command).
     if (PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
         input_.KeyState(InputManager::kMouseLeft) != 0 && frame.playing) {
-        music_.PauseAt(static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs));
+        seekAsked_ = true;
+        seekMs_ = static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs);
     }
 
     glColor3f(1.0f, 1.0f, 1.0f);

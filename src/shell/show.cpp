@@ -1,6 +1,7 @@
 #include "shell/show.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -36,7 +37,6 @@ Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
     display.targetWidth = plan.options.width;
     display.targetHeight = plan.options.height;
     display.samples = plan.options.msaa;
-    display.SetBeforeSwapHook(&Show::BeforeSwap, this);
 }
 
 std::vector<SceneRow> SceneTable(const RunPlan& plan) {
@@ -78,24 +78,9 @@ platform::Result Show::Startup(int width, int height, int bits, const char* capt
     input.SetMouseBounds(0, 0, display.width - 10, display.height - 5);
     capture.Prepare(display.canvas.targetWidth(), display.canvas.targetHeight());
 
-    shelf.LoadJpegTexture(&loadedTexture, content::kLoadingLit);
-    shelf.LoadJpegTexture(&noloadTexture, content::kLoadingDark);
-    LoadingScreen(0.0f);
-
-    font.Build(display.height);
-    shelf.LoadBmpTexture(&font.fontTexture, content::kFont);
-
+    BindContent();
     showTime_ = 0.0f;
-
-    const std::vector<float> steps = LoadingSteps();
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        LoadingScreen(steps[i]);
-        scenes[i].scene->Load(shelf, shared);
-    }
-
-    shelf.LoadBmpTexture(&overlay.cursorTexture, content::kCursor);
-    shelf.LoadBmpTexture(&overlay.cursorMaskTexture, content::kCursorMask);
-    shelf.LoadJpegTexture(&overlay.sliderTexture, content::kSlider);
+    LoadContent();
 
     music.boxOwner = display.window;
     music.Start(content::kMusic);
@@ -107,7 +92,45 @@ platform::Result Show::Startup(int width, int height, int bits, const char* capt
     return platform::Result();
 }
 
+void Show::BindContent() {
+    shelf.Bind(content::kLoadingLit, &loadedTexture);
+    shelf.Bind(content::kLoadingDark, &noloadTexture);
+    shelf.Bind(content::kFont, &font.fontTexture);
+    shelf.Bind(content::kCursor, &overlay.cursorTexture);
+    shelf.Bind(content::kCursorMask, &overlay.cursorMaskTexture);
+    shelf.Bind(content::kSlider, &overlay.sliderTexture);
+    shared.Bind(shelf);
+    for (const SceneRow& row : scenes) row.scene->Bind(shelf);
+}
+
+void Show::LoadContent() {
+    // The loading screen shows at 0 once its own two pictures are in (the
+    // font follows), then at each scene's step where the scene's rows begin.
+    const std::vector<float> steps = LoadingSteps();
+    bool barShown = false;
+    size_t nextScene = 0;
+    for (const content::File& file : content::kFiles) {
+        const bool loadingPicture =
+            std::strcmp(file.name, content::kLoadingLit) == 0 || std::strcmp(file.name, content::kLoadingDark) == 0;
+        if (!barShown && !loadingPicture) {
+            LoadingScreen(0.0f);
+            font.Build(display.height);
+            barShown = true;
+        }
+        if (nextScene < scenes.size() && std::strcmp(file.owner, scenes[nextScene].name) == 0) {
+            LoadingScreen(steps[nextScene]);
+            ++nextScene;
+        }
+        shelf.LoadBound(file);
+    }
+}
+
 void Show::LoadingScreen(float progress) {
+    DrawLoadingScreen(progress);
+    display.EndFrame();
+}
+
+void Show::DrawLoadingScreen(float progress) {
     const float w = static_cast<float>(display.width);
     const float h = static_cast<float>(display.height);
     input.Update();
@@ -120,13 +143,14 @@ void Show::LoadingScreen(float progress) {
     DrawQuad2DPartial(kFullBar, kFullBar, noloadTexture, 0.0f, h - 628.0f, w, kFullBar);
     DrawQuad2DPartial(progress, kFullBar, loadedTexture, 0.0f, h - 100.0f - progress, w, progress);
     Set2DMode(0);
-    display.EndFrame();
 }
 
 void Show::RenderScene() {
     const float t = showTime_;
     lastScene_ = ChooseScene(t);
-    if (lastScene_) lastScene_->scene->Render(Frame{t, shared});
+    if (!lastScene_) return;
+    lastScene_->scene->Update(t);
+    lastScene_->scene->Render(Frame{t, shared});
 }
 
 void Show::RunFrame() {
@@ -179,9 +203,9 @@ void Show::RunFrame() {
     for (const SceneRow& row : scenes) info.loopCount += row.scene->LoopCount();
     overlay.Draw(info);
 
-    inShowFrame_ = true;
-    display.EndFrame();
-    inShowFrame_ = false;
+    display.FinishFrame();
+    TakeFrame();
+    display.Present();
     if (overlay.visible() && state_ == State::Playing) music.MeasureDrift(showTime_);
     AfterFrame();
 }
@@ -207,7 +231,10 @@ void Show::PrimeAfterJump() {
     for (const float time : unseen) {
         display.ResetPerspective();
         const SceneRow* row = ChooseScene(time);
-        if (row) row->scene->Render(Frame{time, shared});
+        if (row) {
+            row->scene->Update(time);
+            row->scene->Render(Frame{time, shared});
+        }
         // The state the overlay leaves for the next frame, and a clean frame.
         Set2DMode(1);
         Set2DMode(0);
@@ -222,17 +249,16 @@ void Show::ReloadChangedContent(bool asked) {
         platform::ReportLine("no picture, model or animation changed under veri/ since it was loaded");
 }
 
-void Show::BeforeSwap(void* self) {
-    Show& show = *static_cast<Show*>(self);
-    if (!show.inShowFrame_ || !show.capture.active()) return;
+void Show::TakeFrame() {
+    if (!capture.active()) return;
     CaptureSession::Frame frame;
-    frame.showClock = show.showTime_;
-    frame.drewScene = show.playingFrame_;
-    frame.drawStart = show.frameStart_;
-    frame.finishTicks = show.display.finishTicks - show.finishAtFrameStart_;
-    CaptureSession::Taken taken = show.capture.TakeFrame(frame);
-    if (show.runResult_.ok && !taken.result.ok) show.runResult_ = std::move(taken.result);
-    if (!taken.more) show.PostQuit();
+    frame.showClock = showTime_;
+    frame.drewScene = playingFrame_;
+    frame.drawStart = frameStart_;
+    frame.finishTicks = display.finishTicks - finishAtFrameStart_;
+    CaptureSession::Taken taken = capture.TakeFrame(frame);
+    if (runResult_.ok && !taken.result.ok) runResult_ = std::move(taken.result);
+    if (!taken.more) PostQuit();
 }
 
 void Show::AfterFrame() {

@@ -44,7 +44,14 @@ public:
     // Opens the display, shows the loading screen while everything loads,
     // and starts the music. A display that did not open gives its line.
     platform::Result Startup(int width, int height, int bits, const char* caption, const char* className);
+    // Binds every row of the content table to its owner's member: the
+    // shell's own files, the shared ones (SharedAssets) and each scene's.
+    void BindContent();
+    // Loads the content table in its order behind the loading screen.
+    void LoadContent();
+    // The loading screen at `progress` pixels of its bar: drawn, then shown.
     void LoadingScreen(float progress);
+    void DrawLoadingScreen(float progress);
     void RunFrame();
     void RenderScene();
     // The row that draws show time t, or null (past the timeline, or not a
@@ -96,7 +103,8 @@ public:
     GLuint noloadTexture = 0;  // ... and its dark one
 
 private:
-    static void BeforeSwap(void* self);
+    // Hands the finished frame, before it is shown, to the capture.
+    void TakeFrame();
     void AfterFrame();
     // After a jump in show time, the frames a play-through would have drawn
     // just before it, drawn unseen, so the pictures that show earlier frames
@@ -108,7 +116,6 @@ private:
     float showTime_ = 0.0f;
     int64_t frameStart_ = 0;
     int64_t finishAtFrameStart_ = 0;
-    bool inShowFrame_ = false;
     bool playingFrame_ = false;  // this frame began in the Playing state
     bool quitPosted_ = false;
     const SceneRow* lastScene_ = nullptr;

@@ -233,11 +233,18 @@ void Display::BeginFrame(bool clearColour) {
 }
 
 void Display::EndFrame() {
+    FinishFrame();
+    Present();
+}
+
+void Display::FinishFrame() {
     glFlush();
     const int64_t finishStart = platform::CounterNow();
     glFinish();
     finishTicks += platform::CounterNow() - finishStart;
-    if (beforeSwap_) beforeSwap_(beforeSwapUser_);
+}
+
+void Display::Present() {
     if (window && mode != platform::WindowMode::Offscreen) {
         if (DrawsOffscreen()) {
             int w = 0, h = 0;
@@ -248,11 +255,6 @@ void Display::EndFrame() {
         if (DrawsOffscreen()) offscreen_.Rebind();
     }
     timer.Tick();
-}
-
-void Display::SetBeforeSwapHook(FrameHook hook, void* user) {
-    beforeSwap_ = hook;
-    beforeSwapUser_ = user;
 }
 
 

@@ -33,17 +33,19 @@ public:
     void ResetPerspective();
     void SetViewportPerspective(float x, float y, float w, float h);
     void BeginFrame(bool clearColour);
+    // Ends a frame: FinishFrame, then Present. Between the two the back
+    // buffer holds the finished picture (the show's loop takes its capture
+    // there).
     void EndFrame();
+    // Flushes and waits for the drawing to finish (timed in finishTicks).
+    void FinishFrame();
+    // Shows the finished frame (the swap) and counts it.
+    void Present();
     void ShowMessage(const char* text);
     // The show's box alone, for a step of a failure that is said in one
     // line elsewhere.
     void ShowBoxOnly(const char* text);
     void Destroy();
-
-    // Where frames go: the swap, plus whatever the shell hooks in after each
-    // drawn frame and before the swap (frame capture reads the back buffer).
-    using FrameHook = void (*)(void* user);
-    void SetBeforeSwapHook(FrameHook hook, void* user);
 
     // Counter ticks spent waiting in glFinish, summed (the renderer's share
     // of a frame; the recorder reports it).
@@ -82,6 +84,4 @@ private:
 
     OffscreenTarget offscreen_;
     bool classRegistered_ = false;
-    FrameHook beforeSwap_ = nullptr;
-    void* beforeSwapUser_ = nullptr;
 };

@@ -133,6 +133,7 @@ protected:
 
     void Render(float t) {
         scenetest::BaseState();
+        scene.Update(t);
         scene.Render(Frame{t, shared});
     }
 
@@ -628,7 +629,8 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
     ContentShelf shelf;
     SharedAssets shared;
     glrec::Reset();
-    scene.Load(shelf, shared);
+    scene.Bind(shelf);
+    for (const content::File& file : content::kFiles) shelf.LoadBound(file);
     ASSERT_EQ(chdir(previous), 0);
 
     EXPECT_EQ(scene.titleWindow.start, 53000.0f);
@@ -644,6 +646,7 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
     // Every 40 ms of the scene, nothing to divide by and nothing to draw past.
     for (float t = 50000.5f; t <= cue::kTimelineLength; t += 40.0f) {
         scenetest::BaseState();
+        scene.Update(t);
         scene.Render(Frame{t, shared});
         ASSERT_EQ(glrec::StackErrors(), 0) << t;
     }

@@ -15,6 +15,7 @@
 #include "scene/intro_scene.h"
 #include "scene/scene_recording.h"
 #include "scene/stage_scene.h"
+#include "timeline/content_files.h"
 #include "timeline/cues.h"
 
 namespace {
@@ -40,15 +41,18 @@ protected:
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         ASSERT_EQ(chdir(empty_.Path().c_str()), 0);
         glrec::Reset();
-        intro_.Load(shelf_, shared_);
-        stage_.Load(shelf_, shared_);
-        dance_.Load(shelf_, shared_);
+        shared_.Bind(shelf_);
+        intro_.Bind(shelf_);
+        stage_.Bind(shelf_);
+        dance_.Bind(shelf_);
+        for (const content::File& file : content::kFiles) shelf_.LoadBound(file);
         ASSERT_EQ(chdir(previous), 0);
     }
 
     // The placements of the models the scene draws at t.
     std::vector<scenetest::Placement> Models(Scene& scene, float t) {
         scenetest::BaseState();
+        scene.Update(t);
         scene.Render(Frame{t, shared_});
         return ModelDraws();
     }
