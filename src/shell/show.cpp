@@ -32,12 +32,7 @@ Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
       music(plan.audio, audio),
       overlay(input, font, music),
       capture(plan),
-      plan_(plan) {
-    display.mode = WindowModeFor(plan, platform::DisplayAvailable());
-    display.targetWidth = plan.options.width;
-    display.targetHeight = plan.options.height;
-    display.samples = plan.options.msaa;
-}
+      plan_(plan) {}
 
 std::vector<SceneRow> SceneTable(const RunPlan& plan) {
     std::vector<SceneRow> table;
@@ -45,7 +40,7 @@ std::vector<SceneRow> SceneTable(const RunPlan& plan) {
                      std::make_unique<IntroScene>()});
     table.push_back({"stage", cue::kStageStart, cue::kDanceStart, 220.0f, std::make_unique<StageScene>()});
     table.push_back({"dance", cue::kDanceStart, cue::kTimelineLength, 8.0f,
-                     std::make_unique<DanceScene>(plan.options.smooth)});
+                     std::make_unique<DanceScene>(plan.smoothMotion)});
     return table;
 }
 
@@ -65,8 +60,11 @@ std::vector<float> Show::LoadingSteps() const {
     return steps;
 }
 
-platform::Result Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
-    const platform::Result opened = display.Create(width, height, bits, caption, className);
+platform::Result Show::Startup(const char* caption, const char* className) {
+    DisplayDescription description = plan_.display;
+    description.caption = caption;
+    description.className = className;
+    const platform::Result opened = display.Create(description);
     if (!opened) {
         if (!opened.badRequest) display.ShowBoxOnly("Pencere Olusturulamadi!");
         return opened;
@@ -84,10 +82,10 @@ platform::Result Show::Startup(int width, int height, int bits, const char* capt
 
     music.boxOwner = display.window;
     music.Start(content::kMusic);
-    if (plan_.options.hasStart) music.Seek(plan_.startMs);
+    if (plan_.seeksToStart) music.Seek(plan_.startMs);
 
     state_ = State::Playing;
-    overlay.SetVisible(plan_.options.overlay);
+    overlay.SetVisible(plan_.overlayShown);
     display.timer.Tick();
     return platform::Result();
 }
@@ -162,7 +160,7 @@ void Show::RunFrame() {
     input.Update();
     display.BeginFrame(true);
     const bool reloadAsked = overlay.visible() && input.KeyState(kReloadKey) == InputManager::KeyPressed;
-    if (plan_.options.watch || reloadAsked) ReloadChangedContent(reloadAsked);
+    if (plan_.watchesContent || reloadAsked) ReloadChangedContent(reloadAsked);
     else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
     playingFrame_ = state_ == State::Playing;
     if (playingFrame_) showTime_ = music.Update(overlay.Commands());
@@ -262,7 +260,7 @@ void Show::TakeFrame() {
 }
 
 void Show::AfterFrame() {
-    if (plan_.options.hasTo && showTime_ >= plan_.options.toMs) PostQuit();
+    if (plan_.quitsAt && showTime_ >= plan_.quitAtMs) PostQuit();
     if (plan_.quitsAfterShots && capture.ShotsDone()) PostQuit();
 }
 

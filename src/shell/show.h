@@ -41,9 +41,10 @@ public:
     // plan chooses the output.
     explicit Show(const RunPlan& plan, platform::AudioSystem* audio = nullptr);
 
-    // Opens the display, shows the loading screen while everything loads,
-    // and starts the music. A display that did not open gives its line.
-    platform::Result Startup(int width, int height, int bits, const char* caption, const char* className);
+    // Opens the display the plan describes under the show's caption and
+    // window class, shows the loading screen while everything loads, and
+    // starts the music. A display that did not open gives its line.
+    platform::Result Startup(const char* caption, const char* className);
     // Binds every row of the content table to its owner's member: the
     // shell's own files, the shared ones (SharedAssets) and each scene's.
     void BindContent();

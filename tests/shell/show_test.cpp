@@ -36,7 +36,7 @@ protected:
     FakeInputDevices devices;
     FakeAudio audio;
     Options options;
-    Show show{PlanRun(options), &audio};
+    Show show{PlanRun(options, true), &audio};
 };
 
 }  // namespace

@@ -20,8 +20,11 @@ class WindowRender : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!platform::DisplayAvailable()) GTEST_SKIP() << "no X display";
-        show.display.mode = platform::WindowMode::Windowed;
-        ASSERT_TRUE(show.display.Create(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel"));
+        DisplayDescription description;
+        description.mode = platform::WindowMode::Windowed;
+        description.caption = "Zelvane 06";
+        description.className = "Zazud Test Quorvel";
+        ASSERT_TRUE(show.display.Create(description));
         pixels.resize(1024 * 768 * 3);
     }
     void TearDown() override {
@@ -74,7 +77,7 @@ protected:
 
     FakeAudio audio;
     Options options;
-    Show show{PlanRun(options), &audio};
+    Show show{PlanRun(options, true), &audio};
     std::vector<uint8_t> pixels;
 };
 
