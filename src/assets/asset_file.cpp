@@ -1,22 +1,24 @@
 #include "assets/asset_file.h"
 
-#include <sys/stat.h>
-
 #include <new>
 
 #include "platform/regular_file.h"
 
-AssetFile::AssetFile(const char* path) {
+AssetFile::AssetFile(const char* path, uint64_t largest) {
     file_ = platform::OpenRegularFile(path, &why_);
     if (!file_) return;
-    struct stat info;
-    if (fstat(fileno(file_), &info) != 0 || info.st_size < 0) {
-        why_ = "cannot read its length";
-        std::fclose(file_);
-        file_ = nullptr;
+    std::string why;
+    if (!platform::OpenFileSize(file_, &size_, &why)) {
+        why_ = "cannot read its length: " + why;
+    } else if (size_ > largest) {
+        why_ = "file of " + std::to_string(size_) + " bytes, larger than the " + std::to_string(largest >> 20) +
+               " MiB such a file may be";
+    } else {
         return;
     }
-    size_ = uint64_t(info.st_size);
+    std::fclose(file_);
+    file_ = nullptr;
+    size_ = 0;
 }
 
 AssetFile::~AssetFile() {

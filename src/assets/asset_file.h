@@ -1,6 +1,9 @@
 // AssetFile: a model or animation file opened for a few large reads, with its
 // real length known up front so every count can be checked before anything
-// is allocated.
+// is allocated. A file longer than its kind may be is refused before a byte
+// is read: a model of at most 8 MiB, an animation of at most 24 MiB (the
+// loaded tables take up to three times their bytes, so these bound what any
+// file in their place can cost; the show's largest are 0.9 and 11 MB).
 #pragma once
 
 #include <cstdint>
@@ -16,15 +19,19 @@ static_assert(std::numeric_limits<float>::is_iec559, "asset files hold IEEE floa
 #error "asset files are little-endian; this reader copies them as they are"
 #endif
 
+constexpr uint64_t kMaxModelFileBytes = uint64_t(8) << 20;
+constexpr uint64_t kMaxAnimationFileBytes = uint64_t(24) << 20;
+
 class AssetFile {
 public:
-    explicit AssetFile(const char* path);
+    // Opens path, refused when it is longer than `largest` bytes.
+    AssetFile(const char* path, uint64_t largest);
     ~AssetFile();
     AssetFile(const AssetFile&) = delete;
     AssetFile& operator=(const AssetFile&) = delete;
 
-    // False when the path is null, can't be opened or is not a regular file;
-    // why() then says which.
+    // False when the path is null, can't be opened, is not a regular file or
+    // is too long; why() then says which.
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& why() const { return why_; }
     // The file's length in bytes.

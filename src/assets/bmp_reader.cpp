@@ -4,12 +4,11 @@
 // packed 24-bit R, G, B rows, bottom row first.
 #include "assets/bmp_reader.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bmp_pixels.h"
@@ -23,11 +22,6 @@ const char kUnknownFormat[] = "Unknown DIB file format.";
 const char kOutOfMemory[] = "Out of memory.";
 const char kConversionError[] = "Image file conversion error.";
 
-// The largest picture the reader accepts: no side above 16384 pixels (no GL
-// texture can be larger) and at most 64 Mi pixels in all. A run-length coded
-// file of a few bytes can otherwise ask for gigabytes.
-const int64_t kMaxSide = 16384;
-const int64_t kMaxPixels = int64_t(1) << 26;
 
 const uint32_t kBiRgb = 0;
 const uint32_t kBiRle8 = 1;
@@ -48,16 +42,27 @@ uint32_t U32(const uint8_t* p) {
 }
 int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
 
-// Reads a whole regular file. Refused with the system's reason when it
-// can't be opened or read, or is empty (the text names the file).
+// Reads a whole regular file, its length checked first. Refused with the
+// system's reason when it can't be opened or read, or is empty (the text
+// names the file); a file longer than any picture the reader takes is
+// refused before a byte of it is read.
 platform::Result ReadWholeFile(const char* fileName, std::string& out) {
     std::string why;
     FILE* file = platform::OpenRegularFile(fileName, &why);
-    struct stat info;
-    bool ok = file && fstat(fileno(file), &info) == 0 && info.st_size > 0;
-    if (file && !ok) why = "empty file";
+    uint64_t size = 0;
+    bool ok = file && platform::OpenFileSize(file, &size, &why);
+    if (ok && size == 0) {
+        why = "empty file";
+        ok = false;
+    }
+    if (ok && size > uint64_t(kMaxPictureFileBytes)) {
+        std::fclose(file);
+        return Refused(fileName, kOutOfMemory, "file of " + std::to_string(size) + " bytes, larger than the " +
+                                                   std::to_string(kMaxPictureFileBytes >> 20) +
+                                                   " MiB a picture file may be");
+    }
     if (ok) {
-        out.resize(size_t(info.st_size));
+        out.resize(size_t(size));
         ok = std::fread(&out[0], 1, out.size(), file) == out.size();
         if (!ok) why = "read error";
     }
@@ -89,7 +94,11 @@ platform::Result CheckHeaders(const char* fileName, const uint8_t* data, size_t 
     const uint32_t coloursUsed = core ? 0 : U32(info + 32);
     if (height < 0) height = -height;
     if (width <= 0 || height <= 0) return Refused(fileName, kConversionError);
-    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return Refused(fileName, kOutOfMemory);
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+        return Refused(fileName, kOutOfMemory,
+                       std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+                           std::to_string(kMaxPicturePixels) + " a picture may have");
+    }
 
     switch (bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
@@ -131,11 +140,11 @@ platform::Result DecodeBmpFile(const char* fileName, RgbImage** out) {
     std::string bytes;
     platform::Result read = ReadWholeFile(fileName, bytes);
     if (!read) return read;
-    if (bytes.size() > size_t(INT32_MAX)) return Refused(fileName, kConversionError);
     platform::Result checked = CheckHeaders(fileName, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!checked) return checked;
 
-    const platform::Result decoded = platform::DecodeBmpPixels(bytes.data(), bytes.size(), out);
+    // The file's bytes go as soon as they are decoded.
+    const platform::Result decoded = platform::DecodeBmpPixels(std::move(bytes), out);
     if (!decoded) {
         return Refused(fileName, decoded.what == platform::kBmpOutOfMemory ? kOutOfMemory : kConversionError);
     }

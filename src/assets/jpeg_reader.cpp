@@ -18,9 +18,6 @@ namespace {
 // The name buffer holds base names of up to 245 characters plus ".jpg".
 const size_t kNameBufferSize = 250;
 
-// Largest picture decoded: 64 Mi pixels (a damaged header of a few bytes can
-// otherwise ask for a 65500 x 65500 picture).
-const uint64_t kMaxJpegPixels = uint64_t(1) << 26;
 
 // libjpeg's error manager with a way back: a rejected file ends its own
 // decode, not the program. libjpeg's messages are kept, not printed: a
@@ -96,6 +93,17 @@ platform::Result DecodeJpegFile(const char* baseName, RgbImage** out) {
     std::string why;
     FILE* file = platform::OpenRegularFile(fileName, &why);
     if (!file) return platform::Result::Fail(fileName, "picture not loaded", why);
+    // libjpeg reads as it decodes; a file longer than any picture the
+    // reader takes is refused before it starts.
+    uint64_t fileSize = 0;
+    if (!platform::OpenFileSize(file, &fileSize, &why) || fileSize > uint64_t(kMaxPictureFileBytes)) {
+        std::fclose(file);
+        if (why.empty()) {
+            why = "file of " + std::to_string(fileSize) + " bytes, larger than the " +
+                  std::to_string(kMaxPictureFileBytes >> 20) + " MiB a picture file may be";
+        }
+        return platform::Result::Fail(fileName, "picture not loaded", why);
+    }
 
     jpeg_decompress_struct info;
     JpegErrorManager error;
@@ -120,12 +128,24 @@ platform::Result DecodeJpegFile(const char* baseName, RgbImage** out) {
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    // The declared size is bounded before anything of its size is made.
     const uint64_t pixelCount = uint64_t(info.image_width) * info.image_height;
-    if (pixelCount == 0 || pixelCount > kMaxJpegPixels) {
+    if (pixelCount == 0 || pixelCount > uint64_t(kMaxPicturePixels) || info.image_width > kMaxPictureSide ||
+        info.image_height > kMaxPictureSide) {
         // No C++ objects live across the jump back: the text is a plain array.
-        char size[48];
-        std::snprintf(size, sizeof size, "%u x %u", unsigned(info.image_width), unsigned(info.image_height));
-        EndDecode(&error, "picture too large", size);
+        char size[96];
+        std::snprintf(size, sizeof size, "%u x %u pixels%s", unsigned(info.image_width), unsigned(info.image_height),
+                      pixelCount == 0 ? "" : ", more than the 4194304 a picture may have");
+        static_assert(kMaxPicturePixels == 4194304, "the line above names the bound");
+        EndDecode(&error, pixelCount == 0 ? "picture not loaded" : "picture too large", size);
+    }
+    // Up to ten colour components can be declared; each takes two bytes a
+    // pixel while a progressive file decodes, so only the layouts the show
+    // can use get that far.
+    if (info.num_components != 1 && info.num_components != 3 && info.num_components != 4) {
+        char layout[32];
+        std::snprintf(layout, sizeof layout, "%d components", info.num_components);
+        EndDecode(&error, "unsupported colour layout", layout);
     }
     jpeg_start_decompress(&info);
 

@@ -67,7 +67,7 @@ platform::Result MeshModel::Load(const char* path) {
     auto fail = [path](const std::string& why) {
         return platform::Result::Fail(path ? path : "", "model not loaded", why);
     };
-    AssetFile file(path);
+    AssetFile file(path, kMaxModelFileBytes);
     if (!file.IsOpen()) return fail(file.why());
     const uint64_t fileSize = file.Size();
 

@@ -49,7 +49,7 @@ platform::Result VertexAnimation::Load(const char* path) {
     auto fail = [path](const std::string& why) {
         return platform::Result::Fail(path ? path : "", "animation not loaded", why);
     };
-    AssetFile file(path);
+    AssetFile file(path, kMaxAnimationFileBytes);
     if (!file.IsOpen()) return fail(file.why());
     const uint64_t fileSize = file.Size();
 

@@ -8,11 +8,12 @@
 
 namespace platform {
 
-Result DecodeBmpPixels(const void* bytes, size_t size, RgbImage** out) {
+Result DecodeBmpPixels(std::string bytes, RgbImage** out) {
     *out = nullptr;
-    if (size > size_t(INT32_MAX)) return Result::Fail("", "not decoded", "larger than 2 GiB");
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
+    if (bytes.size() > size_t(INT32_MAX)) return Result::Fail("", "not decoded", "larger than 2 GiB");
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+    std::string().swap(bytes);
     SDL_Surface* rgb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
     if (decoded) SDL_FreeSurface(decoded);
     if (!rgb) {

@@ -3,7 +3,7 @@
 // its headers first, and words what goes wrong.
 #pragma once
 
-#include <cstddef>
+#include <string>
 
 #include "platform/result.h"
 #include "platform/rgb_image.h"
@@ -13,11 +13,11 @@ namespace platform {
 // The `what` of a decode that ran out of memory.
 constexpr char kBmpOutOfMemory[] = "out of memory";
 
-// The pixels of a whole BMP file held in memory (every bit depth, palettes,
+// The pixels of a whole BMP file's bytes (every bit depth, palettes,
 // bit-field masks, RLE4/RLE8, top-down rows) as packed 24-bit R, G, B rows,
-// bottom row first, into *image (release it with FreeRgbImage). On failure
-// *image is null and the result's `what` is kBmpOutOfMemory or "not
-// decoded", its reason SDL's.
-Result DecodeBmpPixels(const void* bytes, size_t size, RgbImage** image);
+// bottom row first, into *image (release it with FreeRgbImage); the bytes
+// are let go as soon as they are decoded. On failure *image is null and the
+// result's `what` is kBmpOutOfMemory or "not decoded", its reason SDL's.
+Result DecodeBmpPixels(std::string bytes, RgbImage** image);
 
 }  // namespace platform

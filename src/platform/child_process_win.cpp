@@ -1,14 +1,18 @@
 // The Windows side of child_process.h: CreateProcessW with the command line
-// quoted the way the C runtime splits it, an anonymous pipe to the child's
-// standard input, its standard error into the messages file, and the handed
-// file given by the full name of the very file that was opened and checked.
+// quoted the way the C runtime splits it, a pipe to the child's standard
+// input that our side writes with overlapped writes (so a write can give up
+// or be stopped), its standard error into a pipe read without waiting, and
+// each handed file given by the full name of the very file that was opened
+// and checked (held open by its owner while the child runs).
 #include "platform/child_process.h"
 
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <vector>
 
+#include "platform/stop_request.h"
 #include "platform/win32_text.h"
 
 namespace platform {
@@ -44,6 +48,10 @@ double Seconds(const FILETIME& time) {
     return static_cast<double>(ticks.QuadPart) / 1e7;  // 100 ns ticks
 }
 
+// A write goes into the pipe in steps of this much, so that a child that
+// takes some of it shows as progress.
+constexpr DWORD kWriteStep = 1 << 16;
+
 }  // namespace
 
 std::string FindProgramOnPath(const std::string& name) {
@@ -53,7 +61,9 @@ std::string FindProgramOnPath(const std::string& name) {
     return n > 0 && n < MAX_PATH ? Narrow(found) : std::string();
 }
 
-std::string ChildProcess::HandedFileName(int fd) {
+std::string ProgramMissingText(const std::string& name) { return name + ".exe is not on the PATH"; }
+
+std::string ChildProcess::HandedFileName(int fd, int) {
     // The open file's own full name: a name swapped in since the check
     // would not be this one.
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -67,36 +77,49 @@ std::string ChildProcess::HandedFileName(int fd) {
 ChildProcess::~ChildProcess() {
     if (started() && !ended_) Kill();
     CloseInput();
+    CloseMessages();
+    if (inputEvent_) CloseHandle(AsHandle(inputEvent_));
+    inputEvent_ = 0;
     if (process_) CloseHandle(AsHandle(process_));
     process_ = 0;
 }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, int,
-                         const std::string& messagesPath, std::string* why) {
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, const std::vector<int>&,
+                         std::string* why) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 20)) {
+    // The input: a pipe of our own name, our end overlapped, the child's an
+    // ordinary inheritable handle.
+    static std::atomic<unsigned> counter{0};
+    const std::wstring pipeName = L"\\\\.\\pipe\\zelvane-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(counter++);
+    const HANDLE writeEnd =
+        CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 20, 0, 0, nullptr);
+    if (writeEnd == INVALID_HANDLE_VALUE) {
         *why = ErrorText(GetLastError());
         return false;
     }
-    // Only the child's end is inherited.
-    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE readEnd = CreateFileW(pipeName.c_str(), GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE messagesRead = nullptr, messagesWrite = nullptr;
+    const bool messagesMade = CreatePipe(&messagesRead, &messagesWrite, &inherit, 1 << 16) != 0;
+    if (messagesMade) SetHandleInformation(messagesRead, HANDLE_FLAG_INHERIT, 0);
     const HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    // Shared for deleting: the file is removed after the child ends, and
-    // Wine may still be closing the child's copy of the handle then.
-    const HANDLE messages = CreateFileW(Widen(messagesPath).c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    auto closeAll = [&] {
-        CloseHandle(readEnd);
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto closeChildEnds = [&] {
+        if (readEnd != INVALID_HANDLE_VALUE) CloseHandle(readEnd);
+        if (messagesWrite) CloseHandle(messagesWrite);
         if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-        if (messages != INVALID_HANDLE_VALUE) CloseHandle(messages);
     };
-    if (nul == INVALID_HANDLE_VALUE || messages == INVALID_HANDLE_VALUE) {
-        *why = ErrorText(GetLastError());
-        closeAll();
+    auto closeOurs = [&] {
         CloseHandle(writeEnd);
+        if (messagesRead) CloseHandle(messagesRead);
+        if (event) CloseHandle(event);
+    };
+    if (readEnd == INVALID_HANDLE_VALUE || !messagesMade || nul == INVALID_HANDLE_VALUE || !event) {
+        *why = ErrorText(GetLastError());
+        closeChildEnds();
+        closeOurs();
         return false;
     }
 
@@ -110,39 +133,100 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = readEnd;
     startup.hStdOutput = nul;
-    startup.hStdError = messages;
+    startup.hStdError = messagesWrite;
     PROCESS_INFORMATION info = {};
     const BOOL created = CreateProcessW(Widen(program).c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
     const DWORD error = GetLastError();
-    closeAll();
+    closeChildEnds();
     if (!created) {
         *why = ErrorText(error);
-        CloseHandle(writeEnd);
+        closeOurs();
         return false;
     }
     CloseHandle(info.hThread);
     process_ = reinterpret_cast<intptr_t>(info.hProcess);
     inputHandle_ = reinterpret_cast<intptr_t>(writeEnd);
+    inputEvent_ = reinterpret_cast<intptr_t>(event);
+    {
+        std::lock_guard<std::mutex> lock(messagesMutex_);
+        messagesHandle_ = reinterpret_cast<intptr_t>(messagesRead);
+        messageTail_.clear();
+    }
     pid_ = static_cast<int>(info.dwProcessId);
     ended_ = false;
     return true;
 }
 
-bool ChildProcess::Write(const uint8_t* data, size_t size) {
+ChildProcess::Written ChildProcess::Write(const uint8_t* data, size_t size, int stallMs) {
+    if (!inputHandle_) return Written::Closed;
+    const HANDLE pipe = AsHandle(inputHandle_);
+    const HANDLE stop = AsHandle(StopRequestEvent());
+    ULONGLONG lastProgress = GetTickCount64();
     while (size > 0) {
-        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        if (StopRequested()) return Written::Stopped;
+        OVERLAPPED overlapped = {};
+        overlapped.hEvent = AsHandle(inputEvent_);
+        ResetEvent(overlapped.hEvent);
+        const DWORD step = size > kWriteStep ? kWriteStep : static_cast<DWORD>(size);
         DWORD written = 0;
-        if (!inputHandle_ || !WriteFile(AsHandle(inputHandle_), data, chunk, &written, nullptr)) return false;
+        if (!WriteFile(pipe, data, step, nullptr, &overlapped) && GetLastError() != ERROR_IO_PENDING)
+            return Written::Closed;  // the child ended or closed its input
+        // Wait for it to go in, reading the child's messages meanwhile.
+        for (;;) {
+            const ULONGLONG now = GetTickCount64();
+            const ULONGLONG waited = now - lastProgress;
+            if (waited >= static_cast<ULONGLONG>(stallMs) || StopRequested()) {
+                CancelIoEx(pipe, &overlapped);
+                GetOverlappedResult(pipe, &overlapped, &written, TRUE);
+                if (written > 0) break;  // it went in after all
+                return StopRequested() ? Written::Stopped : Written::Stalled;
+            }
+            HANDLE waits[2] = {overlapped.hEvent, stop};
+            const DWORD left = static_cast<DWORD>(static_cast<ULONGLONG>(stallMs) - waited);
+            const DWORD result = WaitForMultipleObjects(stop ? 2 : 1, waits, FALSE, left < 1000 ? left : 1000);
+            if (result == WAIT_OBJECT_0) {
+                if (!GetOverlappedResult(pipe, &overlapped, &written, FALSE)) return Written::Closed;
+                break;
+            }
+            ReadMessages();
+        }
         data += written;
         size -= written;
+        lastProgress = GetTickCount64();
     }
-    return true;
+    return Written::All;
 }
 
 void ChildProcess::CloseInput() {
     if (inputHandle_) CloseHandle(AsHandle(inputHandle_));
     inputHandle_ = 0;
+}
+
+void ChildProcess::ReadMessages() {
+    std::lock_guard<std::mutex> lock(messagesMutex_);
+    if (!messagesHandle_) return;
+    const HANDLE pipe = AsHandle(messagesHandle_);
+    char buffer[4096];
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) {
+            // Every writer closed its end: nothing more will come.
+            CloseHandle(pipe);
+            messagesHandle_ = 0;
+            return;
+        }
+        if (waiting == 0) return;
+        DWORD n = 0;
+        if (!ReadFile(pipe, buffer, waiting < sizeof buffer ? waiting : sizeof buffer, &n, nullptr) || n == 0) return;
+        KeepMessages(buffer, n);
+    }
+}
+
+void ChildProcess::CloseMessages() {
+    std::lock_guard<std::mutex> lock(messagesMutex_);
+    if (messagesHandle_) CloseHandle(AsHandle(messagesHandle_));
+    messagesHandle_ = 0;
 }
 
 bool ChildProcess::Ended() {
@@ -157,16 +241,25 @@ bool ChildProcess::Ended() {
     return true;
 }
 
-void ChildProcess::Wait() {
-    if (ended_ || !started()) return;
-    WaitForSingleObject(AsHandle(process_), INFINITE);
-    Ended();
+bool ChildProcess::Wait() {
+    const HANDLE stop = AsHandle(StopRequestEvent());
+    while (started() && !Ended()) {
+        if (StopRequested()) return false;
+        // Its messages are read while it finishes, so it never blocks on them.
+        HANDLE waits[2] = {AsHandle(process_), stop};
+        WaitForMultipleObjects(stop ? 2 : 1, waits, FALSE, 50);
+        ReadMessages();
+    }
+    ReadMessages();
+    return true;
 }
 
 void ChildProcess::Kill() {
     if (!started() || ended_) return;
     TerminateProcess(AsHandle(process_), 1);
-    Wait();
+    WaitForSingleObject(AsHandle(process_), INFINITE);
+    Ended();
+    ReadMessages();
 }
 
 bool ChildProcess::Succeeded() const { return ended_ && status_ == 0; }

@@ -21,8 +21,9 @@ bool IsAbsolutePath(const std::string& path);
 // The folder part of a path: "." when it names none, "/" for the root.
 std::string FolderOf(const std::string& path);
 
-// The folder the process runs in, or empty.
-std::string CurrentFolder();
+// The folder the process runs in, or empty with the reason in *why (a
+// folder removed since, or a path longer than the system takes).
+std::string CurrentFolder(std::string* why = nullptr);
 bool ChangeFolder(const std::string& folder, std::string* why);
 
 // What tells one version of a file from the next.

@@ -24,9 +24,12 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string CurrentFolder() {
+std::string CurrentFolder(std::string* why) {
     char folder[4096];
-    return getcwd(folder, sizeof folder) ? std::string(folder) : std::string();
+    if (getcwd(folder, sizeof folder)) return folder;
+    // A path that does not fit is one the system's calls would refuse too.
+    if (why) *why = std::strerror(errno == ERANGE ? ENAMETOOLONG : errno);
+    return std::string();
 }
 
 bool ChangeFolder(const std::string& folder, std::string* why) {

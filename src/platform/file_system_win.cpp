@@ -69,11 +69,13 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string CurrentFolder() {
+std::string CurrentFolder(std::string* why) {
     const DWORD n = GetCurrentDirectoryW(0, nullptr);
-    if (n == 0) return std::string();
     std::vector<wchar_t> folder(n + 1);
-    if (GetCurrentDirectoryW(n + 1, folder.data()) == 0) return std::string();
+    if (n == 0 || GetCurrentDirectoryW(n + 1, folder.data()) == 0) {
+        if (why) *why = ErrorText(GetLastError());
+        return std::string();
+    }
     std::string text = Narrow(folder.data());
     for (char& c : text) {
         if (c == '\\') c = '/';

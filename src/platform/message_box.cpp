@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 MessageSink gSink = nullptr;
+bool gProgressOpen = false;  // a progress bar's line is not ended yet
 void* gSinkUser = nullptr;
 int gDialogs = -1;  // -1: not decided yet (read the environment on first use)
 
@@ -79,6 +80,7 @@ void Report(const Message& message) {
         return;
     }
     if (message.line || !message.box) {
+        EndProgress();
         std::fprintf(stderr, "zelvane: %s\n", line.c_str());
         std::fflush(stderr);
     }
@@ -130,6 +132,19 @@ void ReportFile(const char* file, const char* text, const char* reason) {
     message.text = text;
     message.reason = reason;
     Report(message);
+}
+
+void ShowProgress(const std::string& bar) {
+    std::fprintf(stderr, "\r%s", bar.c_str());
+    std::fflush(stderr);
+    gProgressOpen = true;
+}
+
+void EndProgress() {
+    if (!gProgressOpen) return;
+    gProgressOpen = false;
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace platform

@@ -39,6 +39,12 @@ void ReportLine(const char* text);
 // A line on stderr about one file: "zelvane: file: text[ (reason)]".
 void ReportFile(const char* file, const char* text, const char* reason = nullptr);
 
+// A progress bar on a terminal: drawn over the last one (a carriage return
+// first) and left open. The next message ends its line first, so a message
+// never lands on the bar's line; EndProgress ends it for good.
+void ShowProgress(const std::string& bar);
+void EndProgress();
+
 void SetDialogsEnabled(bool enabled);
 bool DialogsEnabled();
 

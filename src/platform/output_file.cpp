@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,9 @@
 namespace platform {
 
 namespace {
+
+// The longest name most file systems take, in bytes.
+constexpr size_t kNameMax = 255;
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -23,8 +27,16 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Nothing or a regular file at the path (a link is not followed: renaming
-// over it would replace the link, not what it points at).
+// What stands at a path (or a name in an open folder) that is not to be
+// replaced; empty for nothing or a regular file. A link is not followed:
+// renaming over it would replace the link, not what it points at.
+std::string NotReplaceable(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return std::string();
+    if (S_ISDIR(info.st_mode)) return "a folder is there";
+    if (S_ISLNK(info.st_mode)) return "a link is there, not a regular file";
+    return "not a regular file";
+}
+
 bool TargetReplaceable(const std::string& path, std::string* why) {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) {
@@ -32,21 +44,68 @@ bool TargetReplaceable(const std::string& path, std::string* why) {
         *why = std::strerror(errno);
         return false;
     }
-    if (S_ISREG(info.st_mode)) return true;
-    if (S_ISDIR(info.st_mode)) *why = "a folder is there";
-    else if (S_ISLNK(info.st_mode)) *why = "a link is there, not a regular file";
-    else *why = "not a regular file";
-    return false;
+    *why = NotReplaceable(info);
+    return why->empty();
 }
 
-// The permissions a new file gets from the user's mask.
-mode_t NewFileMode() {
-    static const mode_t mask = [] {
-        const mode_t m = umask(0);
-        umask(m);
-        return m;
-    }();
-    return 0666 & ~mask;
+bool ReplaceableAt(int folder, const std::string& name, std::string* why) {
+    struct stat info;
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return true;
+        *why = std::strerror(errno);
+        return false;
+    }
+    *why = NotReplaceable(info);
+    return why->empty();
+}
+
+// A fresh name for the private folder of `name`: ".NAME.XXXXXX", the name
+// cut (between letters) so that the whole fits the file system's limit.
+std::string PrivateName(const std::string& name) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string part = name;
+    const size_t room = kNameMax - 8;  // "." + part + ".XXXXXX"
+    if (part.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80) --cut;
+        part.resize(cut);
+    }
+    unsigned char random[6] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        const unsigned value = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(std::rand());
+        for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(value >> (4 * i));
+    }
+    std::string suffix;
+    for (unsigned char r : random) suffix += kLetters[r % (sizeof kLetters - 1)];
+    return "." + part + "." + suffix;
+}
+
+// Makes the private folder for `name` in the open folder: made readable by
+// this user alone under a fresh name, opened without following a link, and
+// checked to be this user's private folder (another user can't have swapped
+// one of theirs in). Its descriptor, or -1 with the reason.
+int MakePrivateFolder(int folder, const std::string& name, std::string* made, std::string* why) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = PrivateName(name);
+        if (mkdirat(folder, candidate.c_str(), 0700) != 0) {
+            if (errno == EEXIST) continue;
+            *why = std::strerror(errno);
+            return -1;
+        }
+        const int fd = openat(folder, candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info;
+        if (fd < 0 || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+            (info.st_mode & 077) != 0) {
+            *why = fd < 0 && errno != ELOOP && errno != ENOTDIR ? std::strerror(errno)
+                                                                 : "its temporary folder was replaced while it was made";
+            if (fd >= 0) close(fd);
+            return -1;
+        }
+        *made = candidate;
+        return fd;
+    }
+    *why = "no free temporary name";
+    return -1;
 }
 
 }  // namespace
@@ -78,7 +137,16 @@ bool CheckOutputPath(const std::string& path, std::string* why) {
         *why = folder + ": " + *why;
         return false;
     }
-    return TargetReplaceable(path, why);
+    // Everything the write will need, tried now: the temporary file is
+    // made and removed again.
+    ReplacingFile probe;
+    return probe.Create(path, why);
+}
+
+uint64_t ReplacingFile::WrittenSize() const {
+    struct stat info;
+    if (!stream_ || fstat(fileno(stream_), &info) != 0 || info.st_size < 0) return 0;
+    return static_cast<uint64_t>(info.st_size);
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -86,19 +154,23 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 bool ReplacingFile::Create(const std::string& target, std::string* why) {
     Discard();
     if (!TargetReplaceable(target, why)) return false;
-    target_ = target;
-    std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
-    const int fd = mkostemp(&pattern[0], O_CLOEXEC);
-    if (fd < 0) {
+    folder_ = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
         *why = std::strerror(errno);
         return false;
     }
-    tempPath_ = pattern;
-    fchmod(fd, NewFileMode());
-    stream_ = fdopen(fd, "wb");
-    if (!stream_) {
+    target_ = target;
+    name_ = NameOf(target);
+    private_ = MakePrivateFolder(folder_, name_, &privateName_, why);
+    if (private_ < 0) {
+        Discard();
+        return false;
+    }
+    // The user's mask gives the file its permissions, as for any new file.
+    const int fd = openat(private_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 || !(stream_ = fdopen(fd, "wb"))) {
         *why = std::strerror(errno);
-        close(fd);
+        if (fd >= 0) close(fd);
         Discard();
         return false;
     }
@@ -106,7 +178,7 @@ bool ReplacingFile::Create(const std::string& target, std::string* why) {
 }
 
 bool ReplacingFile::Commit(std::string* why) {
-    if (tempPath_.empty()) {
+    if (private_ < 0) {
         *why = "nothing was written";
         return false;
     }
@@ -117,26 +189,34 @@ bool ReplacingFile::Commit(std::string* why) {
     }
     // The target is looked at again: something may have appeared there
     // while the file was written.
-    if (ok) ok = TargetReplaceable(target_, why);
-    if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    if (ok) ok = ReplaceableAt(folder_, name_, why);
+    if (ok && renameat(private_, name_.c_str(), folder_, name_.c_str()) != 0) {
         *why = std::strerror(errno);
         ok = false;
     }
-    if (ok) tempPath_.clear();
     Discard();
     return ok;
-}
-
-void ReplacingFile::CloseStream() {
-    if (stream_) std::fclose(stream_);
-    stream_ = nullptr;
 }
 
 void ReplacingFile::Discard() {
     if (stream_) std::fclose(stream_);
     stream_ = nullptr;
-    if (!tempPath_.empty()) unlink(tempPath_.c_str());
-    tempPath_.clear();
+    if (private_ >= 0) {
+        unlinkat(private_, name_.c_str(), 0);
+        // The private folder goes too, if it still stands where it was made.
+        struct stat mine, there;
+        if (fstat(private_, &mine) == 0 && fstatat(folder_, privateName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_dev == there.st_dev && mine.st_ino == there.st_ino) {
+            unlinkat(folder_, privateName_.c_str(), AT_REMOVEDIR);
+        }
+        close(private_);
+    }
+    private_ = -1;
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
+    privateName_.clear();
+    name_.clear();
+    target_.clear();
 }
 
 }  // namespace platform

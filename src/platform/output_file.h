@@ -3,16 +3,27 @@
 // place only when it is whole, and only over a regular file or nothing:
 // a device, a FIFO, a folder or a link at the target is refused, never
 // replaced.
+//
+// The temporary file is opened once and only ever reached through what was
+// opened: on Linux it sits in a private folder of its own beside the target
+// (".NAME.XXXXXX/NAME", readable by its owner alone), made and used through
+// open folder handles, so another user who may write to the target's folder
+// can't swap a link in for it or for its name; an encoder is handed the open
+// file. On Windows the file is held open without delete sharing while it is
+// written, so its name can't be moved or replaced meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace platform {
 
 // Whether a file may be saved at `path`: nothing or a regular file is there
-// and its folder takes new files. False with the reason ("not a regular
-// file", "Permission denied", ...).
+// and the hidden temporary file can be made beside it (it is made and
+// removed again: the folder takes new files, and its name fits the file
+// system's limit). False with the reason ("not a regular file", "File name
+// too long", "DIR: Permission denied", ...).
 bool CheckOutputPath(const std::string& path, std::string* why);
 // Whether files may be saved into `folder`.
 bool CheckOutputFolder(const std::string& folder, std::string* why);
@@ -21,8 +32,8 @@ bool CheckOutputFolder(const std::string& folder, std::string* why);
 // reason when any write, the flush or the close failed.
 bool CloseWrittenStream(FILE* stream, std::string* why);
 
-// A hidden temporary file ".NAME.XXXXXX" beside the target, renamed over
-// the target by Commit. Destroyed without a commit, it removes itself.
+// A hidden temporary file beside the target, renamed over the target by
+// Commit. Destroyed without a commit, it removes itself.
 class ReplacingFile {
 public:
     ReplacingFile() = default;
@@ -32,12 +43,11 @@ public:
 
     // Creates the temporary file; false with the reason.
     bool Create(const std::string& target, std::string* why);
-    // The open temporary file, for writing through stdio.
+    // The open temporary file, for writing through stdio, or for handing
+    // to another program (platform::ChildProcess) as fileno(stream()).
     FILE* stream() const { return stream_; }
-    const std::string& tempPath() const { return tempPath_; }
-    // Closes the stream and keeps the file, for another program to write
-    // it by name.
-    void CloseStream();
+    // How many bytes the file holds now (whoever wrote them).
+    uint64_t WrittenSize() const;
     // Closes the stream (a failed close or earlier write error fails), and
     // renames the temporary file over the target; false with the reason,
     // and the temporary file is gone.
@@ -47,8 +57,15 @@ public:
 
 private:
     std::string target_;
-    std::string tempPath_;
     FILE* stream_ = nullptr;
+    // Linux: the target's folder and the private folder, open, and the
+    // names in them.
+    int folder_ = -1;
+    int private_ = -1;
+    std::string privateName_;
+    std::string name_;
+    // Windows: the temporary file's path.
+    std::string tempPath_;
 };
 
 }  // namespace platform

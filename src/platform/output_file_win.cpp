@@ -2,6 +2,8 @@
 // file beside the target, MoveFileEx with replace.
 #include "platform/output_file.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -65,7 +67,16 @@ bool CheckOutputPath(const std::string& path, std::string* why) {
         *why = folder + ": " + *why;
         return false;
     }
-    return TargetReplaceable(path, why);
+    // Everything the write will need, tried now: the temporary file is
+    // made and removed again.
+    ReplacingFile probe;
+    return probe.Create(path, why);
+}
+
+uint64_t ReplacingFile::WrittenSize() const {
+    uint64_t size = 0;
+    std::string why;
+    return stream_ && OpenFileSize(stream_, &size, &why) ? size : 0;
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -74,28 +85,46 @@ bool ReplacingFile::Create(const std::string& target, std::string* why) {
     Discard();
     if (!TargetReplaceable(target, why)) return false;
     target_ = target;
-    const std::string base = FolderOf(target) + "/." + NameOf(target) + ".";
+    // ".NAME.<process>-<n>", the name cut (between letters) so that the
+    // whole fits in 255 characters.
+    const std::wstring name = Widen(NameOf(target));
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = base + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-        const HANDLE handle = CreateFileW(Widen(candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::wstring suffix = L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
+        std::wstring part = name;
+        const size_t room = 255 - 1 - suffix.size();
+        if (part.size() > room) {
+            size_t cut = room;
+            if (cut > 0 && part[cut] >= 0xDC00 && part[cut] <= 0xDFFF) --cut;  // not inside a surrogate pair
+            part.resize(cut);
+        }
+        const std::string candidate = FolderOf(target) + "/" + Narrow((L"." + part + suffix).c_str());
+        // Held open, without delete sharing, until it is renamed: its name
+        // can't be moved or replaced meanwhile; an encoder may open it to
+        // write (read and write sharing).
+        const HANDLE handle = CreateFileW(Widen(candidate).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS) continue;
             *why = ErrorText(error);
+            target_.clear();
             return false;
         }
-        CloseHandle(handle);
         tempPath_ = candidate;
-        stream_ = _wfopen(Widen(candidate).c_str(), L"wb");
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+        stream_ = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
         if (!stream_) {
             *why = std::strerror(errno);
+            if (fd >= 0) _close(fd);
+            else CloseHandle(handle);
             Discard();
             return false;
         }
         return true;
     }
     *why = "no free temporary name";
+    target_.clear();
     return false;
 }
 
@@ -120,16 +149,12 @@ bool ReplacingFile::Commit(std::string* why) {
     return ok;
 }
 
-void ReplacingFile::CloseStream() {
-    if (stream_) std::fclose(stream_);
-    stream_ = nullptr;
-}
-
 void ReplacingFile::Discard() {
     if (stream_) std::fclose(stream_);
     stream_ = nullptr;
     if (!tempPath_.empty()) DeleteFileW(Widen(tempPath_).c_str());
     tempPath_.clear();
+    target_.clear();
 }
 
 }  // namespace platform

@@ -8,6 +8,12 @@
 #include "platform/message_box.h"
 #include "platform/sdl_window.h"
 
+#ifdef ZELVANE_GL11
+// The GL 1.1 layer (src/gl11) draws on OpenGL ES 3.0 (WebGL 2 in a page) and
+// answers for the GL entry points beyond 1.1 itself.
+extern "C" void* zelvane_gl11_proc_address(const char* name);
+#endif
+
 namespace platform {
 
 SDL_Window* SdlWindowOf(PlatformWindow* window) { return reinterpret_cast<SDL_Window*>(window); }
@@ -29,13 +35,57 @@ bool RegisterWindowClass() {
     // The show runs as fast as the swap allows; the driver's default interval.
     // Without a display (and unless drawing off screen) SDL would settle on
     // some driver that can show nothing; the show says so instead.
+#ifdef ZELVANE_GL11
+    // On X11 the ES context comes through EGL, where the layer finds its
+    // entry points.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#endif
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool offscreen = driver && std::string(driver) == "offscreen";
     if (!offscreen && !DisplayAvailable() && !std::getenv("SDL_VIDEODRIVER")) {
         SDL_SetError("DISPLAY and WAYLAND_DISPLAY are not set");
         return false;
     }
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+#ifndef _WIN32
+    // Only the display named is tried: when it can't be reached, SDL would
+    // go on to the next driver (Wayland, which prints a line of its own
+    // without XDG_RUNTIME_DIR, and at last the off-screen one, which has no
+    // 1024 x 768 mode), and the display's own reason would be lost.
+    if (!offscreen && !std::getenv("SDL_VIDEODRIVER")) {
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool hasX = x && *x;
+        const bool hasWayland = wayland && *wayland;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (hasWayland && wayland[0] != '/' && !(runtime && *runtime)) {
+            // The Wayland socket lies in XDG_RUNTIME_DIR.
+            if (!hasX) {
+                SDL_SetError("WAYLAND_DISPLAY=%s is a name in XDG_RUNTIME_DIR, which is not set", wayland);
+                return false;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        } else {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX && hasWayland ? "x11,wayland" : hasX ? "x11" : "wayland");
+        }
+    }
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+#ifndef _WIN32
+    // SDL says only "x11 not available" when the display named can't be
+    // opened: say which.
+    const std::string sdl = SDL_GetError();
+    if (!std::getenv("SDL_VIDEODRIVER") && sdl.size() > 14 && sdl.compare(sdl.size() - 14, 14, " not available") == 0) {
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::string reason;
+        if (x && *x) reason = std::string("no X display can be opened at ") + x;
+        if (wayland && *wayland && sdl.find("wayland") != std::string::npos)
+            reason += (reason.empty() ? "no Wayland display can be opened at " : ", nor a Wayland display at ") +
+                      std::string(wayland);
+        if (!reason.empty()) SDL_SetError("%s", reason.c_str());
+    }
+#endif
+    return false;
 }
 
 void UnregisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -53,7 +103,13 @@ bool RequestPixelFormat(const PixelFormatRequest& request) {
     failures += SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depthBits) != 0;
     failures += SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0) != 0;
     failures += SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request.doubleBuffer ? 1 : 0) != 0;
+#ifdef ZELVANE_GL11
+    failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0) != 0;
+#else
     failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) != 0;
+#endif
     return failures == 0;
 }
 
@@ -150,6 +206,11 @@ bool PixelFormatSatisfied(const PixelFormatRequest& request) {
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
     const int channel = request.colourBits >= 32 ? 8 : request.colourBits / 3;
+#ifdef ZELVANE_GL11
+    // An EGL (or WebGL) window surface always draws into a back buffer that
+    // the swap shows; SDL reports 0 for it there.
+    doubleBuffer = request.doubleBuffer ? 1 : 0;
+#endif
     return red >= channel && green >= channel && blue >= channel && depth >= request.depthBits &&
            (doubleBuffer != 0) == request.doubleBuffer;
 }
@@ -200,7 +261,11 @@ void PostQuit() {
 
 void UseOffscreenVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
 
+#ifdef ZELVANE_GL11
+void* GlProcAddress(const char* name) { return zelvane_gl11_proc_address(name); }
+#else
 void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+#endif
 
 std::string LastWindowError() {
     const char* error = SDL_GetError();

@@ -68,4 +68,14 @@ FILE* OpenRegularFile(const char* path, std::string* why) {
     return file;
 }
 
+bool OpenFileSize(FILE* file, uint64_t* size, std::string* why) {
+    struct stat info;
+    if (!file || fstat(fileno(file), &info) != 0 || info.st_size < 0) {
+        *why = file ? std::strerror(errno) : "no file";
+        return false;
+    }
+    *size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // plain open would wait for a writer or read for ever.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -22,5 +23,9 @@ void CloseFileDescriptor(int fd);
 
 // The same as a stdio stream in binary mode, or null with the reason.
 FILE* OpenRegularFile(const char* path, std::string* why);
+
+// The length of an open file in bytes, 64-bit on every system; false with
+// the reason.
+bool OpenFileSize(FILE* file, uint64_t* size, std::string* why);
 
 }  // namespace platform

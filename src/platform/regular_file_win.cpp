@@ -73,4 +73,17 @@ FILE* OpenRegularFile(const char* path, std::string* why) {
     return file;
 }
 
+bool OpenFileSize(FILE* file, uint64_t* size, std::string* why) {
+    // GetFileSizeEx: the C runtime's stat gives 32 bits, so a 4 GiB file
+    // would read as empty.
+    const HANDLE handle = file ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))) : INVALID_HANDLE_VALUE;
+    LARGE_INTEGER length;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle, &length) || length.QuadPart < 0) {
+        *why = handle == INVALID_HANDLE_VALUE ? "no file" : ErrorText(GetLastError());
+        return false;
+    }
+    *size = static_cast<uint64_t>(length.QuadPart);
+    return true;
+}
+
 }  // namespace platform

@@ -38,9 +38,44 @@ struct Result {
     bool clean() const { return ok && what.empty(); }
 };
 
+// A name or a text as one line shows it: control characters (a line break,
+// a tab, an escape, the C1 controls a terminal may act on) are written out
+// as \n, \t, \x1b, \u009b, so a file named with them still makes one line
+// and the terminal shows the name instead of doing what it says.
+inline std::string Printable(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            out += "\\u00";
+            out += kHex[next >> 4];
+            out += kHex[next & 15];
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 // One line, as stderr shows it after the program's name:
 // "[title: ][file: ]text[ (reason)]". Line breaks in the text become spaces
-// (trailing ones go).
+// (trailing ones go; the show's own texts end in one); any other control
+// character, and every one in the file name and the reason, is written out
+// as Printable does.
 inline std::string LineOf(const std::string& title, const std::string& file, std::string text,
                           const std::string& reason) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -48,10 +83,10 @@ inline std::string LineOf(const std::string& title, const std::string& file, std
         if (c == '\n' || c == '\r') c = ' ';
     }
     std::string line;
-    if (!title.empty()) line += title + ": ";
-    if (!file.empty()) line += file + ": ";
-    line += text;
-    if (!reason.empty()) line += " (" + reason + ")";
+    if (!title.empty()) line += Printable(title) + ": ";
+    if (!file.empty()) line += Printable(file) + ": ";
+    line += Printable(text);
+    if (!reason.empty()) line += " (" + Printable(reason) + ")";
     return line;
 }
 

@@ -5,6 +5,15 @@
 
 #include <cstdint>
 
+// The largest picture either reader decodes: 4 Mi pixels (2048 x 2048, or
+// any other shape with no side over 16384), from a file of at most 32 MiB.
+// A picture file is read and decoded whole, and its texture stays, so these
+// bound what any file in a picture's place can cost: a few bytes of header
+// declaring 8192 x 8192 would otherwise take the best part of a gigabyte.
+constexpr int64_t kMaxPicturePixels = int64_t(1) << 22;
+constexpr int64_t kMaxPictureSide = 16384;
+constexpr int64_t kMaxPictureFileBytes = int64_t(32) << 20;
+
 struct RgbImage {
     int32_t width;
     int32_t height;

@@ -6,6 +6,7 @@
 #include "platform/regular_file.h"
 
 #include "platform/clock.h"
+#include "platform/stop_request.h"
 #include "window/canvas.h"
 #include "timeline/content_files.h"
 
@@ -110,12 +111,15 @@ bool CaptureSession::ShotsDone() const {
 platform::Result CaptureSession::FinishRecording() {
     if (!recorder_.active()) {
         if (recordDone_) return recordOk_ ? platform::Result() : platform::Result::Fail(std::string(), recordError_);
-        return platform::Result::Fail(std::string(), "the recording never started");
+        return platform::Result::Fail(plan_.recordPath, "the recording never started");
     }
-    // The show ended before the last frame (the window closed, Escape):
-    // nothing half-done is kept.
+    // The show ended before the last frame (a stop request, the window
+    // closed, Escape): nothing half-done is kept.
     recorder_.Abort();
-    return platform::Result::Fail(std::string(), "recording interrupted; nothing was written");
+    const std::string stop = platform::StopRequest();
+    return platform::Result::Fail(plan_.recordPath, stop.empty() ? "recording interrupted; nothing was written"
+                                                                 : "recording stopped by " + stop +
+                                                                       "; nothing was written");
 }
 
 void CaptureSession::AbortRecording() {

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/output_file.h"
 #include "platform/regular_file.h"
 #include "platform/platform_window.h"
+#include "platform/stop_request.h"
 #include "shell/run_plan.h"
 #include "shell/show.h"
 #include "timeline/content_files.h"
@@ -71,7 +73,36 @@ platform::Result ClockReachesTheEnd(const MusicPlayer& music, const RunPlan& pla
     return playsOn;
 }
 
+// The first output path (shot, frames or recording) that is relative, or empty.
+std::string FirstRelativeOutput(const Options& options) {
+    std::vector<std::string> paths = {options.recordPath, options.framesDir};
+    for (const Shot& shot : options.shots) paths.push_back(shot.file);
+    for (const std::string& path : paths)
+        if (!path.empty() && !platform::IsAbsolutePath(path)) return path;
+    return std::string();
+}
+
+// A run ended by a stop request (SIGINT, SIGTERM, SIGHUP): the plain show
+// simply ends, as after Escape; a run that had shots to take or a time of
+// its own to reach fails, saying where it stood.
+platform::Result StoppedBeforeItsEnd(const RunPlan& plan, const Show& show) {
+    const std::string stop = platform::StopRequest();
+    if (stop.empty() || !plan.mustReachEnd) return platform::Result();
+    if (plan.records)  // stopped before the encoder started
+        return platform::Result::Fail(plan.recordPath, "recording stopped by " + stop + "; nothing was written");
+    for (const Shot& shot : show.capture.shots())
+        if (!shot.taken) return platform::Result::Fail(shot.file, "shot not taken: the run was stopped by " + stop);
+    if (show.showTime() >= plan.endMs) return platform::Result();
+    char text[160];
+    std::snprintf(text, sizeof text, "the run was stopped by %s at %.0f ms, before its end at %.0f ms", stop.c_str(),
+                  static_cast<double>(show.showTime()), static_cast<double>(plan.endMs));
+    return platform::Result::Fail(plan.framesDir, text);
+}
+
 int ShowMain(int argc, char** argv) {
+    // From here on SIGINT, SIGTERM and SIGHUP end the run at its next frame,
+    // with its clean-up, however it is waiting.
+    platform::WatchStopRequests();
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
@@ -86,9 +117,24 @@ int ShowMain(int argc, char** argv) {
         std::printf("zelvane 0.6.0\n");
         return 0;
     }
-    std::string startFolder = platform::CurrentFolder();
-    if (startFolder.empty()) startFolder = ".";
-    else AnchorOutputPaths(&options, startFolder);
+    // Output paths are taken from the folder the program was started in.
+    // One that can't be told (removed since, or a path longer than the
+    // system takes) leaves relative paths where they are, which is right
+    // until --data moves the run elsewhere: then they could not be placed.
+    std::string why;
+    std::string startFolder = platform::CurrentFolder(&why);
+    if (startFolder.empty()) {
+        const std::string relative = FirstRelativeOutput(options);
+        if (!relative.empty() && !options.dataDir.empty()) {
+            platform::ReportFile(relative.c_str(),
+                                 "cannot tell the folder the program was started in, which output paths are taken from",
+                                 why.c_str());
+            return 1;
+        }
+        startFolder = ".";
+    } else {
+        AnchorOutputPaths(&options, startFolder);
+    }
     // From here on the run reads its plan, never the options again.
     const RunPlan plan = PlanRun(options, platform::DisplayAvailable());
     if (!plan.dataDir.empty() && !platform::ChangeFolder(plan.dataDir, &error)) {
@@ -98,7 +144,6 @@ int ShowMain(int argc, char** argv) {
     if (!plan.dialogs) platform::SetDialogsEnabled(false);
     // Every file the show reads lies under veri/: a folder without it is
     // not the show's, and playing on would only list every missing file.
-    std::string why;
     if (!platform::IsFolder("veri", &why)) {
         const std::string folder = plan.dataDir.empty() ? std::string(startFolder) : plan.dataDir;
         platform::ReportFile(folder.c_str(), "no veri/ folder here; --data names the folder that holds it", why.c_str());
@@ -123,6 +168,13 @@ int ShowMain(int argc, char** argv) {
         platform::Report(started);
         return started.badRequest ? 2 : 1;
     }
+    if (platform::StopRequested()) {
+        // Asked to stop while it loaded: nothing was drawn or started.
+        show->display.Destroy();
+        const platform::Result stopped = StoppedBeforeItsEnd(plan, *show);
+        platform::Report(stopped);
+        return stopped.ok ? 0 : 1;
+    }
     const platform::Result reaches = ClockReachesTheEnd(show->music, plan);
     platform::Report(reaches);
     if (!reaches) {
@@ -146,7 +198,11 @@ int ShowMain(int argc, char** argv) {
     platform::Report(ran);
     const platform::Result recorded = recording ? show->capture.FinishRecording() : platform::Result();
     platform::Report(recorded);
-    return ran.ok && recorded.ok ? 0 : 1;
+    // A recording says it was stopped; any other run that was to save
+    // something or reach a time of its own says where it stood.
+    const platform::Result stopped = recording || !ran.ok ? platform::Result() : StoppedBeforeItsEnd(plan, *show);
+    platform::Report(stopped);
+    return ran.ok && recorded.ok && stopped.ok ? 0 : 1;
 }
 
 }  // namespace

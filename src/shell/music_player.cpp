@@ -98,6 +98,15 @@ float MusicPlayer::Update(const PlayerCommands& commands) {
         if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
         lastResult = channel_->GetPosition(&positionMs);
         if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
+        // Round past the track's end since the last frame: the show has
+        // reached its end, which lies inside the track. (A track shorter
+        // than the show repeats, as said when it started; the A-B loop goes
+        // round between its marks.)
+        const bool inLoop = loopActive() && static_cast<float>(lastPositionMs_) <= loopEnd;
+        const uint32_t showEnd = WholeMs(cue::kShowEnd);
+        if (!paused && !inLoop && positionMs < lastPositionMs_ && lengthMs > showEnd && lastPositionMs_ < showEnd)
+            positionMs = showEnd;
+        if (!paused) lastPositionMs_ = positionMs;
     }
     // `paused` is as read above for the whole frame: the frame that pauses
     // or resumes still shows the time it had.
@@ -129,12 +138,12 @@ void MusicPlayer::PauseOrResume() {
     if (!channel_) return;
     if (paused) {
         // Resume where the edit time says.
-        channel_->SetPosition(WholeMs(editTime_));
+        SetChannelPosition(WholeMs(editTime_));
         channel_->SetPaused(false);
     } else {
         // Freeze the show where it is (within the timeline).
         editTime_ = std::min(static_cast<float>(positionMs), kTimelineEnd);
-        channel_->SetPosition(WholeMs(editTime_));
+        SetChannelPosition(WholeMs(editTime_));
         channel_->SetPaused(true);
     }
 }
@@ -160,6 +169,9 @@ void MusicPlayer::ClearLoop() {
 
 void MusicPlayer::ApplyLoop() {
     if (!channel_) return;
+    // The channel starts its count afresh under the new loop: no reading
+    // before it says where the next one may lie.
+    lastPositionMs_ = 0;
     if (!loopActive()) {
         channel_->SetLoopRegion(0, 0);
         return;
@@ -167,7 +179,7 @@ void MusicPlayer::ApplyLoop() {
     channel_->SetLoopRegion(WholeMs(loopStart), WholeMs(loopEnd));
     // Playing at or past the end just marked: round again from the start.
     if (!paused && Now() >= loopEnd) {
-        channel_->SetPosition(WholeMs(loopStart));
+        SetChannelPosition(WholeMs(loopStart));
         positionMs = WholeMs(loopStart);
         ++jumps;
     }
@@ -179,7 +191,7 @@ bool MusicPlayer::Step(float ms) {
     edit += ms;
     if (edit <= 0.0f) edit = 0.0f;
     else if (edit >= kTimelineEnd) edit = kTimelineEnd;
-    if (channel_) channel_->SetPosition(WholeMs(edit));
+    if (channel_) SetChannelPosition(WholeMs(edit));
     ++jumps;
     return true;
 }
@@ -198,7 +210,7 @@ void MusicPlayer::MeasureDrift(float shown) {
 float MusicPlayer::Now() const { return paused ? editTime_ : static_cast<float>(positionMs); }
 
 void MusicPlayer::Seek(float ms) {
-    if (channel_) channel_->SetPosition(WholeMs(ms));
+    if (channel_) SetChannelPosition(WholeMs(ms));
     ++jumps;
 }
 
@@ -206,6 +218,23 @@ void MusicPlayer::PauseAt(float ms) {
     // Without a channel playback is untouched, but the edit time still moves.
     if (channel_) channel_->SetPaused(true);
     editTime_ = std::min(std::max(ms, 0.0f), kTimelineEnd);
-    if (channel_) channel_->SetPosition(WholeMs(ms));
+    if (channel_) SetChannelPosition(WholeMs(ms));
     ++jumps;
+}
+
+void MusicPlayer::PlayFrom(float ms) {
+    editTime_ = std::min(std::max(ms, 0.0f), kTimelineEnd);
+    if (channel_) {
+        SetChannelPosition(WholeMs(ms));
+        channel_->SetPaused(false);
+    }
+    paused = false;
+    ++jumps;
+}
+
+void MusicPlayer::SetChannelPosition(uint32_t ms) {
+    channel_->SetPosition(ms);
+    // Playing on from here, the next reading lies at or after it (or the
+    // track went round).
+    lastPositionMs_ = ms < lengthMs ? ms : 0;
 }

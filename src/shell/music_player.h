@@ -43,6 +43,10 @@ public:
     // A playing frame: runs the audio, reads the track's position, carries
     // out the overlay's commands and gives the frame's show time: the frozen
     // edit time while paused, the track's position otherwise.
+    // The track loops, but the show's end lies inside it: a frame that
+    // outlasts what is left of the track (the position comes back lower,
+    // with no seek, step or loop to account for it) reads as the show's
+    // end, never as the track's start again.
     float Update(const PlayerCommands& commands = {});
     // A frame of the ending show: the audio runs, the clock stands.
     void Idle();
@@ -56,6 +60,8 @@ public:
     void Seek(float ms);
     // Pauses at ms: the edit time and the track both go there (the slider).
     void PauseAt(float ms);
+    // Plays on from ms, paused or not before.
+    void PlayFrom(float ms);
 
     // The A-B loop. Each mark is a whole ms of show time; the loop plays
     // while both are set (a new mark that would put the end at or before
@@ -101,7 +107,14 @@ private:
     // Hands the loop (or none) to the channel.
     void ApplyLoop();
 
+    // Moves the channel's position (a seek, a step, a resume, the loop sent
+    // round).
+    void SetChannelPosition(uint32_t ms);
+
     platform::AudioChannel* channel_ = nullptr;
+    // Where the track's position stood at the last playing read, or where
+    // the player put it since (0: nothing known).
+    uint32_t lastPositionMs_ = 0;
     platform::AudioConfig config_;
     bool ownsSystem_ = false;
     float editTime_ = 0.0f;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 
 #include "platform/message_box.h"
 #include "platform/clock.h"
 #include "platform/input_device.h"
+#include "platform/stop_request.h"
 #include "scene/dance_scene.h"
 #include "scene/intro_scene.h"
 #include "scene/stage_scene.h"
@@ -61,6 +63,21 @@ std::vector<float> Show::LoadingSteps() const {
 }
 
 platform::Result Show::Startup(const char* caption, const char* className) {
+    const platform::Result opened = OpenDisplay(caption, className);
+    if (!opened) return opened;
+    LoadFont();
+    const std::vector<float> steps = LoadingSteps();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        // Asked to stop: the rest is not loaded (the entry ends the run).
+        if (platform::StopRequested()) return platform::Result();
+        LoadingScreen(steps[i]);
+        LoadScene(i);
+    }
+    StartMusic();
+    return platform::Result();
+}
+
+platform::Result Show::OpenDisplay(const char* caption, const char* className) {
     DisplayDescription description = plan_.display;
     description.caption = caption;
     description.className = className;
@@ -76,9 +93,36 @@ platform::Result Show::Startup(const char* caption, const char* className) {
     input.SetMouseBounds(0, 0, display.width - 10, display.height - 5);
     capture.Prepare(display.canvas.targetWidth(), display.canvas.targetHeight());
 
+    // Every file of the content table goes where its owner binds it; the
+    // table loads in its order, a stretch a step: first the loading
+    // screen's own pictures.
     BindContent();
+    LoadRows([](const content::File& file) {
+        return std::strcmp(file.name, content::kLoadingLit) == 0 || std::strcmp(file.name, content::kLoadingDark) == 0;
+    });
+    LoadingScreen(0.0f);
+    return platform::Result();
+}
+
+void Show::LoadFont() {
+    font.Build(display.height);
+    // The shell's files up to the first scene's: the font.
+    LoadRows([](const content::File& file) { return std::strcmp(file.owner, content::kShell) == 0; });
     showTime_ = 0.0f;
-    LoadContent();
+}
+
+void Show::LoadScene(size_t index) {
+    // The scene's files and the shared ones among them, up to the next
+    // owner's.
+    const char* owner = scenes[index].name;
+    LoadRows([owner](const content::File& file) {
+        return std::strcmp(file.owner, owner) == 0 || std::strcmp(file.owner, content::kShared) == 0;
+    });
+}
+
+void Show::StartMusic() {
+    // The rest: the overlay's files (the music is the player's to open).
+    LoadRows([](const content::File&) { return true; });
 
     music.boxOwner = display.window;
     music.Start(content::kMusic);
@@ -87,7 +131,6 @@ platform::Result Show::Startup(const char* caption, const char* className) {
     state_ = State::Playing;
     overlay.SetVisible(plan_.overlayShown);
     display.timer.Tick();
-    return platform::Result();
 }
 
 void Show::BindContent() {
@@ -101,26 +144,9 @@ void Show::BindContent() {
     for (const SceneRow& row : scenes) row.scene->Bind(shelf);
 }
 
-void Show::LoadContent() {
-    // The loading screen shows at 0 once its own two pictures are in (the
-    // font follows), then at each scene's step where the scene's rows begin.
-    const std::vector<float> steps = LoadingSteps();
-    bool barShown = false;
-    size_t nextScene = 0;
-    for (const content::File& file : content::kFiles) {
-        const bool loadingPicture =
-            std::strcmp(file.name, content::kLoadingLit) == 0 || std::strcmp(file.name, content::kLoadingDark) == 0;
-        if (!barShown && !loadingPicture) {
-            LoadingScreen(0.0f);
-            font.Build(display.height);
-            barShown = true;
-        }
-        if (nextScene < scenes.size() && std::strcmp(file.owner, scenes[nextScene].name) == 0) {
-            LoadingScreen(steps[nextScene]);
-            ++nextScene;
-        }
-        shelf.LoadBound(file);
-    }
+void Show::LoadRows(const std::function<bool(const content::File&)>& belongs) {
+    const size_t count = sizeof content::kFiles / sizeof content::kFiles[0];
+    for (; nextRow_ < count && belongs(content::kFiles[nextRow_]); ++nextRow_) shelf.LoadBound(content::kFiles[nextRow_]);
 }
 
 void Show::LoadingScreen(float progress) {
@@ -283,17 +309,28 @@ void Show::HandleWindowEvent(const platform::WindowEvent& event) {
     }
 }
 
+bool Show::Step() {
+    // A stop request ends the run here, between frames.
+    if (platform::StopRequested()) return false;
+    platform::WindowEvent event;
+    while (platform::PollWindowEvent(&event)) {
+        if (event.type == platform::WindowEvent::kQuit) return false;
+        HandleWindowEvent(event);
+    }
+    // The quit message could not be queued: leave all the same.
+    if (quitPosted_) return false;
+    RunFrame();
+    return true;
+}
+
 platform::Result Show::Run() {
-    for (;;) {
-        platform::WindowEvent event;
-        if (platform::PollWindowEvent(&event)) {
-            if (event.type == platform::WindowEvent::kQuit) break;
-            HandleWindowEvent(event);
-            continue;
-        }
-        // The quit message could not be queued: leave all the same.
-        if (quitPosted_) break;
-        RunFrame();
+    while (Step()) {
     }
     return runResult_;
+}
+
+void Show::PlayAgain(float ms) {
+    state_ = State::Playing;
+    quitPosted_ = false;
+    music.PlayFrom(ms);
 }

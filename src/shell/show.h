@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "shell/capture_session.h"
 #include "shell/music_player.h"
 #include "shell/run_plan.h"
+#include "timeline/content_files.h"
 #include "window/display.h"
 
 // The scenes, one row each, in the order they load and play. A scene draws
@@ -45,11 +47,19 @@ public:
     // window class, shows the loading screen while everything loads, and
     // starts the music. A display that did not open gives its line.
     platform::Result Startup(const char* caption, const char* className);
+    // Start-up in its steps, in this order (the web page runs them a frame
+    // apart, so the loading screen shows between them): the display with
+    // the loading screen at 0, the font, each scene's content (the loading
+    // screen before it is the caller's), then the overlay's and the music.
+    // Together they load the content table (timeline/content_files.h) in
+    // its order, each file into what its owner bound it to.
+    platform::Result OpenDisplay(const char* caption, const char* className);
+    void LoadFont();
+    void LoadScene(size_t index);
+    void StartMusic();
     // Binds every row of the content table to its owner's member: the
     // shell's own files, the shared ones (SharedAssets) and each scene's.
     void BindContent();
-    // Loads the content table in its order behind the loading screen.
-    void LoadContent();
     // The loading screen at `progress` pixels of its bar: drawn, then shown.
     void LoadingScreen(float progress);
     void DrawLoadingScreen(float progress);
@@ -66,6 +76,15 @@ public:
     // what ended the run early, when something did (a shot that could not
     // be written).
     platform::Result Run();
+    // One turn of that loop: every waiting message, then one frame. False
+    // once the run is over (the quit message came, or was posted and could
+    // not be queued); no frame is drawn then.
+    bool Step();
+    const platform::Result& runResult() const { return runResult_; }
+    const RunPlan& plan() const { return plan_; }
+    // The show from `ms` once more, playing, after it ended (the web page's
+    // "play again").
+    void PlayAgain(float ms);
 
     // Reads again every picture, model and animation whose file changed
     // (every frame with --watch; R with the overlay shown). A file still
@@ -107,6 +126,10 @@ private:
     // Hands the finished frame, before it is shown, to the capture.
     void TakeFrame();
     void AfterFrame();
+    // Loads the content table's next rows, as long as they belong to the
+    // step that asks.
+    void LoadRows(const std::function<bool(const content::File&)>& belongs);
+    size_t nextRow_ = 0;  // the first row of the table not yet loaded
     // After a jump in show time, the frames a play-through would have drawn
     // just before it, drawn unseen, so the pictures that show earlier frames
     // (the hall's screen, the end picture) show what a play-through shows.

@@ -3,15 +3,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <thread>
 
 #include "platform/clock.h"
-#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/result.h"
+#include "platform/stop_request.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ int RecordFrameCount(float fromMs, float toMs, int fps) {
     return static_cast<int>(std::ceil(span * fps / 1000.0 - 1e-9)) + 1;
 }
 
-std::vector<std::string> FfmpegArguments(const RecordSettings& s, const std::string& tempPath, bool withMusic) {
+std::vector<std::string> FfmpegArguments(const RecordSettings& s, const std::string& output, bool withMusic) {
     const int frames = RecordFrameCount(s.fromMs, s.toMs, s.fps);
     const std::string duration = Seconds(static_cast<double>(frames) / s.fps);
     std::vector<std::string> args = {
@@ -104,7 +106,7 @@ std::vector<std::string> FfmpegArguments(const RecordSettings& s, const std::str
             args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
         }
     }
-    args.push_back(tempPath);
+    args.push_back(output);
     return args;
 }
 
@@ -112,17 +114,17 @@ VideoRecorder::VideoRecorder() = default;
 
 VideoRecorder::~VideoRecorder() {
     if (active()) Abort();
-    RemoveFiles();
+    output_.Discard();
 }
 
 bool VideoRecorder::Check(const std::string& path, std::string* error) {
     if (platform::FindProgramOnPath("ffmpeg").empty()) {
-        *error = "cannot record: ffmpeg is not installed (Debian package ffmpeg)";
+        *error = "cannot record: " + platform::ProgramMissingText("ffmpeg");
         return false;
     }
     std::string why;
     if (!platform::CheckOutputPath(path, &why)) {
-        *error = "cannot write " + path + ": " + why;
+        *error = "cannot write " + platform::Printable(path) + ": " + why;
         return false;
     }
     return true;
@@ -132,30 +134,25 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
     settings_ = settings;
     if (!Check(settings.path, error)) return false;
     std::string why;
-    // ffmpeg writes the hidden file beside the target; it is renamed into
-    // place only once the encode has succeeded.
+    // ffmpeg writes the hidden file beside the target, handed to it open;
+    // it is renamed into place only once the encode has succeeded.
     if (!output_.Create(settings.path, &why)) {
-        *error = "cannot write " + settings.path + ": " + why;
+        *error = "cannot write " + platform::Printable(settings.path) + ": " + why;
         return false;
     }
-    output_.CloseStream();  // ffmpeg opens it by name
-
-    // ffmpeg's messages go to a hidden file beside the recording, removed
-    // once its last line has been read.
-    if (!log_.Create(settings.path + ".log", &why)) {
-        *error = "cannot record: no file for ffmpeg's messages: " + why;
-        output_.Discard();
-        return false;
-    }
-    log_.CloseStream();
-    const std::string logPath = log_.tempPath();
-
+    std::vector<int> handed;
     const bool withMusic = settings.musicFd >= 0;
-    if (withMusic) settings_.musicName = platform::ChildProcess::HandedFileName(settings.musicFd);
-    const std::vector<std::string> args = FfmpegArguments(settings_, output_.tempPath(), withMusic);
-    if (!encoder_.Start(platform::FindProgramOnPath("ffmpeg"), args, settings.musicFd, logPath, &why)) {
+    if (withMusic) {
+        settings_.musicName = platform::ChildProcess::HandedFileName(settings.musicFd, 0);
+        handed.push_back(settings.musicFd);
+    }
+    const int outputFd = fileno(output_.stream());
+    outputName_ = platform::ChildProcess::HandedFileName(outputFd, static_cast<int>(handed.size()));
+    handed.push_back(outputFd);
+    const std::vector<std::string> args = FfmpegArguments(settings_, outputName_, withMusic);
+    if (!encoder_.Start(platform::FindProgramOnPath("ffmpeg"), args, handed, &why)) {
         *error = "cannot start ffmpeg: " + why;
-        RemoveFiles();
+        output_.Discard();
         return false;
     }
     running_ = true;
@@ -166,6 +163,7 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
     submitted_ = 0;
     fillIndex_ = queued_ = writeIndex_ = 0;
     writeFailed_ = closing_ = false;
+    writeEnd_ = platform::ChildProcess::Written::All;
     tty_ = isatty(2) != 0;
     startCounter_ = lastReport_ = platform::CounterNow();
     reportedDecile_ = -1;
@@ -174,18 +172,19 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
 }
 
 bool VideoRecorder::EncoderAlive(std::string* error) {
-    if (!running_) return true;
+    if (!running_ || platform::StopRequested()) return true;
     bool failed;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         failed = writeFailed_;
     }
     if (!failed && !encoder_.Ended()) return true;
-    // The encoder is gone (or going) before the last frame: the rest of the
-    // show is not drawn for nothing.
+    // The encoder is gone (or going, or stalled) before the last frame: the
+    // rest of the show is not drawn for nothing. Its reason is read before
+    // it is ended here.
+    const std::string reason = FailureReason();
     Abort();
-    *error = "recording " + settings_.path + " failed: " + FailureReason();
-    RemoveFiles();
+    *error = "recording " + platform::Printable(settings_.path) + " failed: " + reason;
     return false;
 }
 
@@ -220,10 +219,15 @@ void VideoRecorder::WriterLoop() {
             failed = writeFailed_;
         }
         // After a failed write the frames are only drained.
-        const bool ok = !failed && encoder_.Write(buffers_[index].get(), frameBytes_);
+        const platform::ChildProcess::Written written =
+            failed ? platform::ChildProcess::Written::Closed
+                   : encoder_.Write(buffers_[index].get(), frameBytes_, kStallSeconds * 1000);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!ok && !failed) writeFailed_ = true;
+            if (written != platform::ChildProcess::Written::All && !failed) {
+                writeFailed_ = true;
+                writeEnd_ = written;
+            }
             writeIndex_ = (writeIndex_ + 1) % kBuffers;
             --queued_;
         }
@@ -247,9 +251,13 @@ void VideoRecorder::ReportProgress(bool last) {
         const int filled = total_ > 0 ? static_cast<int>(static_cast<int64_t>(width) * submitted_ / total_) : 0;
         std::string bar(static_cast<size_t>(filled), '#');
         bar.resize(width, '.');
-        std::fprintf(stderr, "\rrecording [%s] %d/%d frames  %.1f fps  %s left ", bar.c_str(), submitted_, total_,
-                     fps, FormatClock(left).c_str());
-        if (last) std::fputc('\n', stderr);
+        char text[160];
+        std::snprintf(text, sizeof text, "recording [%s] %d/%d frames  %.1f fps  %s left ", bar.c_str(), submitted_,
+                      total_, fps, FormatClock(left).c_str());
+        // Its line stays open until the next bar; a message ends it first.
+        platform::ShowProgress(text);
+        if (last) platform::EndProgress();
+        return;
     } else {
         // A log file gets a line every tenth of the way.
         const int decile = total_ > 0 ? static_cast<int>(static_cast<int64_t>(10) * submitted_ / total_) : 10;
@@ -263,18 +271,19 @@ void VideoRecorder::ReportProgress(bool last) {
 
 // Why the encoder failed: its own last line, or how it ended.
 std::string VideoRecorder::FailureReason() {
-    std::ifstream log(std::filesystem::u8path(log_.tempPath()));
-    std::string line, lastLine;
-    while (std::getline(log, line))
-        if (!line.empty()) lastLine = line;
+    platform::ChildProcess::Written writeEnd;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        writeEnd = writeEnd_;
+    }
+    if (writeEnd == platform::ChildProcess::Written::Stalled)
+        return "ffmpeg took no frame data for " + std::to_string(kStallSeconds) + " s";
+    // An encoder that closed its input is about to end: its end is the reason.
+    for (int i = 0; i < 50 && !encoder_.Ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string lastLine = encoder_.LastMessage();
     if (!lastLine.empty()) return "ffmpeg: " + lastLine;
     if (!encoder_.Ended()) return "ffmpeg stopped taking frames";
     return "ffmpeg ended early (" + encoder_.EndText() + ")";
-}
-
-void VideoRecorder::RemoveFiles() {
-    output_.Discard();
-    log_.Discard();
 }
 
 bool VideoRecorder::Finish(std::string* error) {
@@ -289,35 +298,51 @@ bool VideoRecorder::Finish(std::string* error) {
     }
     changed_.notify_all();
     writer_.join();
+    if (writeFailed_ && writeEnd_ == platform::ChildProcess::Written::Stalled) {
+        // A stalled encoder would not end with its input: it is ended here.
+        const std::string stalled = FailureReason();
+        Abort();
+        *error = "recording " + platform::Printable(settings_.path) + " failed: " + stalled;
+        return false;
+    }
     encoder_.CloseInput();
     const int64_t drainStart = platform::CounterNow();
-    encoder_.Wait();
+    const bool ended = encoder_.Wait();
     timing.encoderWaitTicks += platform::CounterNow() - drainStart;
+    if (!ended) {
+        // A stop request came while the encoder was finishing.
+        Abort();
+        *error = platform::Printable(settings_.path) + ": recording stopped by " + platform::StopRequest() +
+                 "; nothing was written";
+        return false;
+    }
     running_ = false;
 
     std::string reason;
     if (!encoder_.Succeeded()) {
-        const std::string why = FailureReason();
-        reason = "ffmpeg failed" + (why.rfind("ffmpeg: ", 0) == 0 ? ": " + why.substr(8) : " (" + encoder_.EndText() + ")");
+        const std::string line = encoder_.LastMessage();
+        reason = "ffmpeg failed" + (!line.empty() ? ": " + line : " (" + encoder_.EndText() + ")");
     } else if (writeFailed_) {
         reason = "ffmpeg stopped taking frames";
-    } else {
+    } else if (const std::string line = encoder_.LastMessage(outputName_); !line.empty()) {
+        // It may end well after all, having failed to write its file (a
+        // full disk under a Matroska file).
+        reason = "ffmpeg: " + line;
+    } else if (output_.WrittenSize() == 0) {
         // A clean exit that wrote nothing is no recording.
-        const platform::FileStamp written = platform::StampFile(output_.tempPath());
-        if (!written.exists || written.size == 0) reason = "ffmpeg wrote nothing";
+        reason = "ffmpeg wrote nothing";
     }
     std::string why;
     if (reason.empty() && !output_.Commit(&why)) reason = "cannot move the recording into place: " + why;
     if (!reason.empty()) {
-        RemoveFiles();
-        *error = "recording " + settings_.path + " failed: " + reason;
+        output_.Discard();
+        *error = "recording " + platform::Printable(settings_.path) + " failed: " + reason;
         return false;
     }
-    RemoveFiles();
     const double elapsed = ElapsedSeconds();
     std::fprintf(stderr, "recorded %d frames (%.2f s at %d fps) in %s (%.1f fps) to %s\n", submitted_,
                  static_cast<double>(submitted_) / settings_.fps, settings_.fps, FormatClock(elapsed).c_str(),
-                 elapsed > 0.0 ? submitted_ / elapsed : 0.0, settings_.path.c_str());
+                 elapsed > 0.0 ? submitted_ / elapsed : 0.0, platform::Printable(settings_.path).c_str());
     const double frequency = static_cast<double>(platform::CounterFrequency());
     auto share = [&](int64_t ticks) { return elapsed > 0.0 ? 100.0 * ticks / frequency / elapsed : 0.0; };
     std::fprintf(stderr,

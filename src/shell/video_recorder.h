@@ -2,8 +2,11 @@
 // to ffmpeg (started without a shell, its arguments as a list), which encodes
 // it and muxes in the music cut to exactly the same stretch of the show. A
 // writer thread feeds the pipe while the next frame renders; the frame
-// buffers are made once. The file appears under its final name only when
-// the encode succeeded.
+// buffers are made once. ffmpeg is handed the open track and the open
+// temporary file it writes (never names it would open itself), and its
+// messages are kept in memory. The file appears under its final name only
+// when the encode succeeded. An encoder that takes no frame data for
+// kStallSeconds is given up on; a stop request ends every wait on it.
 #pragma once
 
 #include <condition_variable>
@@ -29,6 +32,10 @@ struct RecordSettings {
     std::string musicName;  // what ffmpeg opens to read it
 };
 
+// How long ffmpeg may take no frame data before the recording fails: far
+// longer than any frame takes it to encode, even at 4K on a busy machine.
+constexpr int kStallSeconds = 60;
+
 // The number of frames of a recording from fromMs to toMs at fps: frame k
 // shows fromMs + k * 1000 / fps, the last is the first at or after toMs.
 int RecordFrameCount(float fromMs, float toMs, int fps);
@@ -36,8 +43,9 @@ int RecordFrameCount(float fromMs, float toMs, int fps);
 // The H.264 level a recording of that size and rate needs ("4.0" .. "6.2").
 std::string H264Level(int width, int height, int fps);
 
-// ffmpeg's arguments for a recording into tempPath (program name first).
-std::vector<std::string> FfmpegArguments(const RecordSettings& settings, const std::string& tempPath,
+// ffmpeg's arguments for a recording into `output`, the name it reaches the
+// temporary file under (program name first).
+std::vector<std::string> FfmpegArguments(const RecordSettings& settings, const std::string& output,
                                          bool withMusic);
 
 class VideoRecorder {
@@ -57,7 +65,8 @@ public:
     // Looked at every frame, without waiting: false once the encoder has
     // ended before its last frame or stopped taking frames, with the
     // reason (the encoder's own last line) in *error. The recording is
-    // then over, and nothing is left behind.
+    // then over, and nothing is left behind. (A stop request is not the
+    // encoder's failure: the run ends and Abort says it.)
     bool EncoderAlive(std::string* error);
 
     // A free buffer of width * height * 3 bytes to read the next frame into
@@ -71,6 +80,7 @@ public:
     bool Finish(std::string* error);
     // Stops the encoder and removes the partial file.
     void Abort();
+    const std::string& path() const { return settings_.path; }
 
     // Where the time of a recording went, for the summary: the caller adds
     // its drawing and GL-finish ticks; read-back and encoder waits are timed
@@ -92,11 +102,10 @@ private:
     void ReportProgress(bool last);
 
     std::string FailureReason();
-    void RemoveFiles();
 
     RecordSettings settings_;
     platform::ReplacingFile output_;
-    platform::ReplacingFile log_;  // ffmpeg's messages, never renamed into place
+    std::string outputName_;  // what ffmpeg writes it under
     platform::ChildProcess encoder_;
     bool running_ = false;
     int total_ = 0;
@@ -113,6 +122,7 @@ private:
     int queued_ = 0;      // buffers waiting for the writer
     int writeIndex_ = 0;  // the next buffer the writer takes
     bool writeFailed_ = false;
+    platform::ChildProcess::Written writeEnd_ = platform::ChildProcess::Written::All;  // how it failed
     bool closing_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -2,11 +2,14 @@
 // length, its header words replaced by hostile counts, single bytes flipped,
 // and seeded garbage. Every one must load as a failure (or, where the format
 // allows, as a consistent picture) without a crash, an over-read or a leak;
-// run it under AddressSanitizer to see the last two.
+// run it under AddressSanitizer to see the last two. Huge files and small
+// headers that declare huge pictures are refused before they cost memory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,6 +244,106 @@ TEST(DamagedCorpus, JpegFilesNeverEndTheProgram) {
     testing::internal::GetCapturedStderr();
     EXPECT_GT(refused, 0);
     EXPECT_GT(decoded, 0) << "a file cut inside its scan still decodes, grey where data is missing";
+}
+
+// The header of a JPEG picture of w x h pixels and `components` colours:
+// as far as libjpeg reads before it decodes, and no further.
+std::vector<uint8_t> JpegHeader(int w, int h, int components) {
+    Bytes b;
+    b.U8(0xff).U8(0xd8);
+    b.U8(0xff).U8(0xc0).U8(0).U8(uint8_t(8 + 3 * components)).U8(8);
+    b.U8(uint8_t(h >> 8)).U8(uint8_t(h)).U8(uint8_t(w >> 8)).U8(uint8_t(w)).U8(uint8_t(components));
+    for (int c = 1; c <= components; ++c) b.U8(uint8_t(c)).U8(0x11).U8(0);
+    b.U8(0xff).U8(0xda).U8(0).U8(8).U8(1).U8(1).U8(0).U8(0).U8(0x3f).U8(0);
+    return b.data;
+}
+
+// A 2-colour run-length BMP of w x h pixels in a few bytes: one end-of-bitmap
+// code (the rest of the picture is the first colour).
+std::vector<uint8_t> RleHeader(int w, int h) {
+    Bytes b;
+    b.U8('B').U8('M').I32(14 + 40 + 8 + 2).I32(0).I32(14 + 40 + 8);
+    b.I32(40).I32(w).I32(h).U16(1).U16(8).I32(1).I32(2).I32(0).I32(0).I32(2).I32(0);
+    b.I32(0x000000).I32(0xffffff).U8(0).U8(1);
+    return b.data;
+}
+
+// Files that would cost far more than anything the show loads: a sparse file
+// of 1 TiB in each loader's place, and a few bytes of header that declare a
+// picture past the bound. Each is refused in one line that says why, before
+// it is read or decoded.
+TEST(DamagedCorpus, HugeAndCraftedFilesAreRefusedBeforeTheyAreRead) {
+    ScratchDir dir;
+    const off_t tebibyte = off_t(1) << 40;
+    auto sparse = [&](const std::string& name) {
+        const std::string file = dir.Write(name, {});
+        EXPECT_EQ(truncate(file.c_str(), tebibyte), 0);
+        return file;
+    };
+    auto bmp = [](const std::string& file) {
+        RgbImage* image = nullptr;
+        const platform::Result result = DecodeBmpFile(file.c_str(), &image);
+        FreeRgbImage(image);
+        return result;
+    };
+    auto jpeg = [](const std::string& base) {
+        RgbImage* image = nullptr;
+        const platform::Result result = DecodeJpegFile(base.c_str(), &image);
+        FreeRgbImage(image);
+        return result;
+    };
+    const std::string tooLong = "file of 1099511627776 bytes, larger than the ";
+    struct Case {
+        const char* what;
+        std::function<platform::Result()> load;
+        std::string line;  // as stderr shows it after "zelvane: "
+    };
+    const std::vector<Case> cases = {
+        {"a picture of 1 TiB", [&] { return bmp(sparse("huge.bmp")); },
+         "Error: " + dir.File("huge.bmp") + ": Out of memory. (" + tooLong + "32 MiB a picture file may be)"},
+        {"a JPEG of 1 TiB",
+         [&] {
+             sparse("huge.jpg");
+             return jpeg(dir.File("huge"));
+         },
+         dir.File("huge.jpg") + ": picture not loaded (" + tooLong + "32 MiB a picture file may be)"},
+        {"a model of 1 TiB", [&] { return MeshModel().Load(sparse("huge.bin").c_str()); },
+         dir.File("huge.bin") + ": model not loaded (" + tooLong + "8 MiB such a file may be)"},
+        {"an animation of 1 TiB", [&] { return VertexAnimation().Load(sparse("huge.abin").c_str()); },
+         dir.File("huge.abin") + ": animation not loaded (" + tooLong + "24 MiB such a file may be)"},
+        {"72 bytes of run-length BMP declaring 2049 x 2048", [&] { return bmp(dir.Write("rle.bmp", RleHeader(2049, 2048))); },
+         "Error: " + dir.File("rle.bmp") + ": Out of memory. (2049 x 2048 pixels, more than the 4194304 a picture may have)"},
+        {"a JPEG header declaring 8192 x 8192",
+         [&] {
+             dir.Write("big.jpg", JpegHeader(8192, 8192, 3));
+             return jpeg(dir.File("big"));
+         },
+         dir.File("big.jpg") + ": picture too large (8192 x 8192 pixels, more than the 4194304 a picture may have)"},
+        {"a JPEG header declaring 16385 x 16",
+         [&] {
+             dir.Write("wide.jpg", JpegHeader(16385, 16, 3));
+             return jpeg(dir.File("wide"));
+         },
+         dir.File("wide.jpg") + ": picture too large (16385 x 16 pixels, more than the 4194304 a picture may have)"},
+        {"a JPEG header declaring ten colours",
+         [&] {
+             dir.Write("ten.jpg", JpegHeader(2048, 2048, 10));
+             return jpeg(dir.File("ten"));
+         },
+         dir.File("ten.jpg") + ": unsupported colour layout (10 components)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::Result result = c.load();
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(platform::LineOf(result.box, result.file, result.what, result.reason), c.line);
+    }
+    // At the bound itself a picture still loads.
+    RgbImage* image = nullptr;
+    EXPECT_TRUE(DecodeBmpFile(dir.Write("edge.bmp", RleHeader(2048, 2048)).c_str(), &image).clean());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 2048);
+    FreeRgbImage(image);
 }
 
 }  // namespace

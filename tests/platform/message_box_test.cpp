@@ -39,6 +39,13 @@ TEST(ReportResult, OneLineAndTheBoxWhenItHasOne) {
         {platform::Result::Fail("", "recording failed\n"), "zelvane: recording failed", nullptr},
         {warning, "zelvane: p.jpg: picture damaged, shown as decoded (Premature end of JPEG file)", nullptr},
         {box, "zelvane: Error: p.bmp: Unknown DIB file format.", "Error"},
+        // Control characters in a name or a reason are written out, so the
+        // line stays one line and the terminal only shows them; letters of
+        // any script pass as they are.
+        {platform::Result::Fail("a\nb\tc\x1b[2J\x7f.png", "cannot write", "bad\rreason"),
+         "zelvane: a\\nb\\tc\\x1b[2J\\x7f.png: cannot write (bad\\rreason)", nullptr},
+        {platform::Result::Fail("\xc2\x9b" "31m \xc3\xbc\xc4\x9f.png", "cannot write"),
+         "zelvane: \\u009b31m \xc3\xbc\xc4\x9f.png: cannot write", nullptr},
     };
     platform::SetDialogsEnabled(false);
     for (const auto& c : cases) {
@@ -61,4 +68,17 @@ TEST(ReportResult, OneLineAndTheBoxWhenItHasOne) {
             EXPECT_EQ("zelvane: " + said.texts[0], c.line);
         }
     }
+}
+
+// A progress bar's line is left open on a terminal; the next message ends it
+// first, so the message starts a line of its own.
+TEST(ReportResult, AMessageAfterAProgressBarStartsItsOwnLine) {
+    platform::SetDialogsEnabled(false);
+    testing::internal::CaptureStderr();
+    platform::ShowProgress("recording [###...] 3/30 frames");
+    platform::ShowProgress("recording [######] 6/30 frames");
+    platform::Report(platform::Result::Fail("t.mp4", "recording failed"));
+    platform::EndProgress();  // already ended: nothing more
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\rrecording [###...] 3/30 frames\rrecording [######] 6/30 frames\nzelvane: t.mp4: recording failed\n");
 }

@@ -2,6 +2,7 @@
 // clock while playing and paused, Space pausing and resuming, the states.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,48 @@ TEST_F(MusicClock, PlayingFollowsThePositionExactly) {
     EXPECT_EQ(audio.updates, 2);
 }
 
+// A frame that outlasts what is left of the track (a stalled machine, a
+// display that stopped answering) finds the looping track's position back
+// near its start: the show has reached its end, not begun again. A seek, the
+// A-B loop going round and a track shorter than the show (which repeats, as
+// said at the start) are no such wrap.
+TEST(MusicClockEnd, AFrameThatOutlastsTheTrackEndsTheShowInsteadOfGoingRound) {
+    struct Case {
+        const char* what;
+        uint32_t lengthMs;
+        std::function<void(MusicPlayer&)> between;  // after the first frame
+        uint32_t first, second;                     // the track's position at each frame
+        float shown;                                // the second frame's show time
+    };
+    const Case cases[] = {
+        {"round past the end", 152000, [](MusicPlayer&) {}, 140000, 2500, 143000.0f},
+        {"round from the last frame before the end", 145000, [](MusicPlayer&) {}, 142990, 10, 143000.0f},
+        {"a long frame that stays inside the track", 152000, [](MusicPlayer&) {}, 130000, 142000, 142000.0f},
+        {"a seek back", 152000, [](MusicPlayer& p) { p.Seek(1000.0f); }, 140000, 1000, 1000.0f},
+        {"round past the end right after a seek", 152000, [](MusicPlayer& p) { p.Seek(141000.0f); }, 5000, 2000,
+         143000.0f},
+        {"the A-B loop going round", 152000,
+         [](MusicPlayer& p) {
+             p.MarkLoopStart(74000.0f);
+             p.MarkLoopEnd(78000.0f);
+         },
+         77000, 74100, 74100.0f},
+        {"a track shorter than the show", 100000, [](MusicPlayer&) {}, 99000, 500, 500.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeAudio audio;
+        audio.sound.lengthMs = c.lengthMs;
+        MusicPlayer player(platform::AudioConfig{}, &audio);
+        player.Start("veri/muzikler/funk_me.mp3");
+        audio.channel.position = c.first;
+        EXPECT_EQ(player.Update(), static_cast<float>(c.first));
+        c.between(player);
+        audio.channel.position = c.second;
+        EXPECT_EQ(player.Update(), c.shown);
+    }
+}
+
 TEST_F(MusicClock, SpaceNeedsTheOverlayAndCountsOnlyThePressFrame) {
     audio.channel.position = 4321;
     Frame(true);
@@ -139,6 +182,21 @@ TEST_F(MusicClock, ResumeGoesToTheEditTimeTruncated) {
     audio.channel.calls.clear();
     Frame(true);
     EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setPosition 61500", "setPaused false"}));
+}
+
+TEST_F(MusicClock, PlayingAgainGoesThereAndPlaysWhetherPausedOrNot) {
+    // The web page's "play again": from the end, paused or playing.
+    for (const bool pausedBefore : {true, false}) {
+        if (pausedBefore) player.PauseAt(143000.0f);
+        audio.channel.calls.clear();
+        const uint32_t jumps = player.jumps;
+        player.PlayFrom(0.0f);
+        EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setPosition 0", "setPaused false"}));
+        EXPECT_EQ(player.jumps, jumps + 1);  // the show primes its screens as after any jump
+        audio.channel.position = 20;
+        Frame(false);
+        EXPECT_EQ(shown, 20.0f);
+    }
 }
 
 TEST_F(MusicClock, AnIdleFrameRunsTheAudioAndLeavesTheClock) {

@@ -52,11 +52,16 @@ struct Child {
     pid_t pid = -1;
     std::string errPath;
 
-    // Starts the program with args; its stderr goes to a file.
-    void Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    // Starts the program with args; its stderr goes to a file (or to the
+    // terminal `errPath` names when it is set beforehand). `launcher`, when
+    // given, is a command that ends by running the rest of its arguments
+    // (the program and args), e.g. a shell that first changes folder.
+    void Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+               const std::vector<std::string>& launcher = {}) {
         static int counter = 0;
-        errPath = TestTempDir() + "/stderr" + std::to_string(++counter) + ".txt";
-        std::vector<std::string> all = {Program()};
+        if (errPath.empty()) errPath = TestTempDir() + "/stderr" + std::to_string(++counter) + ".txt";
+        std::vector<std::string> all = launcher;
+        all.push_back(Program());
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(&a[0]);
@@ -75,7 +80,8 @@ struct Child {
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                         errPath.rfind("/dev/", 0) == 0 ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);

@@ -132,6 +132,25 @@ TEST(Program, RunsToTheEndOfTheShowAndExitsZero) {
     EXPECT_NE(show.Stderr().find("Failed to open DIB file veri/arabirim/font.bmp."), std::string::npos);
 }
 
+// A frame that outlasts what is left of the track (here the X server stops
+// answering for 8 s, 2 s before the end) still ends the show: the looping
+// track coming round past its end is the show's end, not its start again
+// (which would play on for two more minutes).
+TEST(Program, AFrameThatOutlastsTheTrackStillEndsTheShow) {
+    PrivateXvfb xvfb("1024x768x24");
+    if (xvfb.display.empty()) GTEST_SKIP() << "Xvfb is not available";
+    Child show;
+    show.Start({"--data", DataDir(), "--no-dialogs", "--windowed", "--start", "141000"},
+               {"DISPLAY=" + xvfb.display, "SDL_AUDIODRIVER=dummy"});
+    // The window is up once the loading lines are out.
+    for (int i = 0; i < 100 && show.Stderr().find("robocopmask") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(xvfb.pid, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    kill(xvfb.pid, SIGCONT);
+    EXPECT_EQ(show.Wait(60), 0) << show.Stderr();
+}
+
 TEST(Program, WithoutTheDisplayModeItSaysSoAndEnds) {
     // A display whose only mode is 800 x 600.
     PrivateXvfb xvfb("800x600x24");

@@ -148,7 +148,7 @@ TEST(Fit, FullHdScreenShowsTheFourByThreePictureCentred) {
         XDestroyImage(image);
     }
     XCloseDisplay(display);
-    kill(show.pid, SIGTERM);  // SDL turns it into a quit
+    kill(show.pid, SIGTERM);  // ends the plain show as Escape does
     EXPECT_EQ(show.Wait(30), 0) << show.Stderr();
     EXPECT_GT(inside, 400) << "the picture fills the 1440-pixel 4:3 area";
     EXPECT_EQ(outside, 0) << "the bars left and right stay black";

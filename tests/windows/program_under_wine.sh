@@ -174,6 +174,7 @@ part_record() {
   # writes the file that is then renamed into place; without an encoder, one
   # line and exit 1.
   if [[ -n "$fake_ffmpeg" ]]; then
+    mkdir -p "$work/windows ü"
     out="$work/windows ü/show.mp4"
     rec=(--record "$(wpath "$out")" --fps 10 --from 1000 --to 1300 --no-dialogs)
     (cd "$work" && WINEPATH="$(wpath "$fake_ffmpeg");$(wpath "$ZELVANE_WIN_PREFIX/bin")" wine "$exe" --data "$(wpath "$data")" \
@@ -190,6 +191,8 @@ part_record() {
       --record "$(wpath "$work/none.mp4")" --no-dialogs 2>"$work/none.err"); none_status=$?
     echo "record without ffmpeg: exit $none_status, $(lines "$work/none.err")"
     [[ $none_status == 1 ]] || fail "recording without ffmpeg: exit $none_status"
+    [[ "$(lines "$work/none.err")" == "zelvane: cannot record: ffmpeg.exe is not on the PATH" ]] ||
+      fail "recording without ffmpeg says '$(lines "$work/none.err")'"
   fi
 }
 
