@@ -71,7 +71,7 @@ std::string PrivateName(const std::string& name) {
         part.resize(cut);
     }
     unsigned char random[6] = {};
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    if (getentropy(random, sizeof random) != 0) {
         const unsigned value = static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(std::rand());
         for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(value >> (4 * i));
     }
