@@ -82,3 +82,28 @@ TEST(ReportResult, AMessageAfterAProgressBarStartsItsOwnLine) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "\rrecording [###...] 3/30 frames\rrecording [######] 6/30 frames\nzelvane: t.mp4: recording failed\n");
 }
+
+// The run's own account (a recording's summary) is its line as it stands:
+// below an open progress bar, or to the sink when one is set.
+TEST(ReportStatus, ItsLineAsItStandsBelowTheBarOrToTheSink) {
+    platform::SetDialogsEnabled(false);
+    testing::internal::CaptureStderr();
+    platform::ShowProgress("recording [######] 6/30 frames");
+    platform::ReportStatus("recorded 30 frames (1.20 s at 25 fps) in 0:02 (15.0 fps) to t.mp4");
+    platform::ReportStatus("time: drawing 40%");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\rrecording [######] 6/30 frames\nrecorded 30 frames (1.20 s at 25 fps) in 0:02 (15.0 fps) to t.mp4\n"
+              "time: drawing 40%\n");
+
+    std::vector<std::string> said;
+    platform::SetMessageSink(
+        [](void* user, const char* title, const char* text) {
+            static_cast<std::vector<std::string>*>(user)->push_back(std::string(title) + "|" + text);
+        },
+        &said);
+    testing::internal::CaptureStderr();
+    platform::ReportStatus("recording: 3/30 frames");
+    platform::SetMessageSink(nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(said, std::vector<std::string>{"|recording: 3/30 frames"});
+}
