@@ -19,10 +19,11 @@
 
 #include "assets/asset_fixtures.h"
 #include "assets/content_shelf.h"
+#include "timeline/content_files.h"
 #include "assets/mesh_model.h"
 #include "assets/jpeg_reader.h"
 #include "assets/vertex_animation.h"
-#include "platform/bmp_reader.h"
+#include "assets/bmp_reader.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -224,8 +225,10 @@ void BM_ShelfLookNothingChanged(benchmark::State& state) {
     ContentShelf shelf;
     std::vector<MeshModel> models(files.models.size());
     std::vector<VertexAnimation> animations(files.animations.size());
-    for (size_t i = 0; i < models.size(); ++i) shelf.LoadModel(&models[i], files.models[i].c_str());
-    for (size_t i = 0; i < animations.size(); ++i) shelf.LoadAnimation(&animations[i], files.animations[i].c_str());
+    for (size_t i = 0; i < models.size(); ++i)
+        shelf.Load(content::File{files.models[i].c_str(), content::Kind::Model}, &models[i]);
+    for (size_t i = 0; i < animations.size(); ++i)
+        shelf.Load(content::File{files.animations[i].c_str(), content::Kind::Animation}, &animations[i]);
     for (auto _ : state) benchmark::DoNotOptimize(shelf.ReloadChanged());
     state.counters["files"] = double(models.size() + animations.size());
 }

@@ -35,30 +35,10 @@ A fullscreen, music-synchronised real-time 3D show of about two and a half
 minutes. Start $2 from this folder (it reads veri/ next to it). It switches
 the screen to 1024 x 768, plays the show with its music and quits at the end.
 
-Keys
-  Escape                               quit
-  right mouse button while D is held   show or hide the authoring overlay
-  Space (overlay shown)                pause or resume
-  left mouse button on the timeline    seek, in steps of 1500 ms
-  A / B / C (overlay shown)            loop start / loop end / clear the loop
-  left / right arrow (paused)          one frame back / on
-  down / up arrow (paused)             one beat back / on
-  R (overlay shown)                    reload changed pictures and models
-
-Options
-  --windowed         a 1024 x 768 window, no display-mode switch
-  --fit              fullscreen at the screen's own resolution, with bars
-  --start MS         start the show at MS milliseconds
-  --to MS            quit once the show passes MS
-  --shot MS=FILE     save the frame at MS as a PNG picture (repeatable)
-  --frames DIR       save every frame into DIR
-  --size WxH         the picture size of shots, frames and recordings
-  --msaa N           anti-aliasing with N samples a pixel
-  --record FILE      record the show to .mp4, .mkv or .webm (needs ffmpeg)
-  --fixed-fps N      a steady clock of N frames a second (silent)
-  --data DIR         play the veri/ folder that DIR holds
-  --no-dialogs       messages on the console only
-  --help, --version
+EOF
+  # The options and keys as the program itself gives them.
+  build/zelvane --help
+  cat <<EOF
 
 A bad option prints one line and ends with status 2; any other failure ends
 with status 1.

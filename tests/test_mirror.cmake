@@ -26,7 +26,9 @@ set(several_file_tests
   assets/asset_render_test.cpp
   # The intro and the stage together: loading, and drawing on real GL.
   scene/scene_load_test.cpp
-  scene/scene_render_test.cpp)
+  scene/scene_render_test.cpp
+  # The scenes and the score on moved cues.
+  timeline/moved_cues_test.cpp)
 
 set(failures "")
 file(GLOB_RECURSE tests RELATIVE "${SOURCE_DIR}/tests" "${SOURCE_DIR}/tests/*_test.cpp")

@@ -1,7 +1,7 @@
 // libFuzzer target: DecodeBmpFile on arbitrary bytes. A refused file says
 // why; an accepted one holds width x height x 3 bytes.
 #include "fuzz_file.h"
-#include "platform/bmp_reader.h"
+#include "assets/bmp_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RgbImage* image = nullptr;

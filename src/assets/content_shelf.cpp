@@ -3,10 +3,9 @@
 #include <chrono>
 #include <utility>
 
-#include "assets/jpeg_reader.h"
 #include "assets/mesh_model.h"
+#include "assets/picture_reader.h"
 #include "assets/vertex_animation.h"
-#include "platform/bmp_reader.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "window/texture_upload.h"
@@ -55,52 +54,76 @@ void ContentShelf::Keep(Kind kind, const std::string& file, const char* loadName
 }
 
 platform::Result ContentShelf::PutPicture(Kind kind, const char* name, GLuint* texture, const Accept& accept) {
+    const PictureReader* reader = PictureReaderFor(kind);
+    if (!reader) return platform::Result::Fail(name, "no picture reader for this kind of file");
     RgbImage* image = nullptr;
-    const platform::Result result =
-        kind == Kind::BmpPicture ? DecodeBmpFile(name, &image) : DecodeJpegFile(name, &image);
+    const platform::Result result = reader->decode(name, &image);
     if (image && accept(result)) {
-        // BMP pictures go up as one level, linear; JPEG pictures as a full
-        // mipmap chain, trilinear.
-        const TextureFiltering filtering =
-            kind == Kind::BmpPicture ? TextureFiltering::Linear : TextureFiltering::Mipmapped;
-        if (*texture == 0) UploadTexture(texture, *image, filtering);
-        else ReplaceTexture(*texture, *image, filtering);
+        if (*texture == 0) UploadTexture(texture, *image, reader->filtering);
+        else ReplaceTexture(*texture, *image, reader->filtering);
     }
     FreeRgbImage(image);
     return result;
 }
 
-bool ContentShelf::LoadPicture(Kind kind, GLuint* texture, const char* loadName, const std::string& file) {
-    Keep(kind, file, loadName, texture);
+bool ContentShelf::Load(const content::File& file, GLuint* texture) {
+    if (!texture || !file.name) return false;
+    Keep(file.kind, content::PathOf(file), file.name, texture);
     // A damaged picture that still decodes is shown as far as it goes.
-    const platform::Result result = PutPicture(kind, loadName, texture, [](const platform::Result&) { return true; });
+    const platform::Result result =
+        PutPicture(file.kind, file.name, texture, [](const platform::Result&) { return true; });
     platform::Report(result);
     return result.ok;
-}
-
-bool ContentShelf::LoadBmpTexture(GLuint* texture, const char* fileName) {
-    if (!texture || !fileName) return false;
-    return LoadPicture(Kind::BmpPicture, texture, fileName, fileName);
-}
-
-bool ContentShelf::LoadJpegTexture(GLuint* texture, const char* baseName) {
-    if (!texture || !baseName) return false;
-    return LoadPicture(Kind::JpegPicture, texture, baseName, std::string(baseName) + ".jpg");
 }
 
 template <class Content>
-bool ContentShelf::LoadContent(Kind kind, Content* content, const char* path) {
-    if (!content || !path) return false;
-    Keep(kind, path, path, content);
-    const platform::Result result = content->Load(path);
+bool ContentShelf::LoadContent(const content::File& file, Content* content) {
+    if (!content || !file.name) return false;
+    Keep(file.kind, file.name, file.name, content);
+    const platform::Result result = content->Load(file.name);
     platform::Report(result);
     return result.ok;
 }
 
-bool ContentShelf::LoadModel(MeshModel* model, const char* path) { return LoadContent(Kind::Model, model, path); }
+bool ContentShelf::Load(const content::File& file, MeshModel* model) { return LoadContent(file, model); }
 
-bool ContentShelf::LoadAnimation(VertexAnimation* animation, const char* path) {
-    return LoadContent(Kind::Animation, animation, path);
+bool ContentShelf::Load(const content::File& file, VertexAnimation* animation) {
+    return LoadContent(file, animation);
+}
+
+void ContentShelf::BindTarget(const char* name, Binding::Target type, void* target) {
+    if (!name || !target) return;
+    for (Binding& binding : bindings_) {
+        if (binding.name == name) {
+            binding = Binding{name, type, target};
+            return;
+        }
+    }
+    bindings_.push_back(Binding{name, type, target});
+}
+
+void ContentShelf::Bind(const char* name, GLuint* texture) { BindTarget(name, Binding::Target::Texture, texture); }
+void ContentShelf::Bind(const char* name, MeshModel* model) { BindTarget(name, Binding::Target::Model, model); }
+void ContentShelf::Bind(const char* name, VertexAnimation* animation) {
+    BindTarget(name, Binding::Target::Animation, animation);
+}
+
+bool ContentShelf::Bound(const char* name) const {
+    for (const Binding& binding : bindings_)
+        if (name && binding.name == name) return true;
+    return false;
+}
+
+bool ContentShelf::LoadBound(const content::File& file) {
+    for (const Binding& binding : bindings_) {
+        if (!file.name || binding.name != file.name) continue;
+        switch (binding.type) {
+            case Binding::Target::Texture: return Load(file, static_cast<GLuint*>(binding.target));
+            case Binding::Target::Model: return Load(file, static_cast<MeshModel*>(binding.target));
+            case Binding::Target::Animation: return Load(file, static_cast<VertexAnimation*>(binding.target));
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> ContentShelf::Files() const {
@@ -123,17 +146,16 @@ platform::Result ContentShelf::ReadAgain(const Entry& entry, const FileStamp& ex
     platform::Result read;
     bool used = false;
     switch (entry.kind) {
-        case Kind::BmpPicture:
-        case Kind::JpegPicture:
-            read = PutPicture(entry.kind, name, static_cast<GLuint*>(entry.target), [&](const platform::Result& r) {
-                return used = usable(r);
-            });
-            break;
         case Kind::Model:
             read = SwapInFresh<MeshModel>(name, entry.target, usable, &used);
             break;
         case Kind::Animation:
             read = SwapInFresh<VertexAnimation>(name, entry.target, usable, &used);
+            break;
+        default:  // a picture
+            read = PutPicture(entry.kind, name, static_cast<GLuint*>(entry.target), [&](const platform::Result& r) {
+                return used = usable(r);
+            });
             break;
     }
     if (used) return platform::Result();
@@ -199,10 +221,9 @@ ContentShelf::Reload ContentShelf::Look(bool all) {
             platform::ReportFile(entry.file.c_str(), "reloaded");
         } else {
             ++result.failed;
-            const bool picture = entry.kind == Kind::BmpPicture || entry.kind == Kind::JpegPicture;
-            const char* kept = picture                         ? "not reloaded, the old picture stays"
-                               : entry.kind == Kind::Model     ? "not reloaded, the old model stays"
-                                                               : "not reloaded, the old animation stays";
+            const char* kept = entry.kind == Kind::Model       ? "not reloaded, the old model stays"
+                               : entry.kind == Kind::Animation ? "not reloaded, the old animation stays"
+                                                               : "not reloaded, the old picture stays";
             // "FILE: not reloaded, the old picture stays: picture not loaded
             // (REASON)", or with a box's text as the show words it.
             platform::Result said;

@@ -27,6 +27,7 @@
 
 #include "platform/file_system.h"
 #include "platform/result.h"
+#include "timeline/content_files.h"
 
 class MeshModel;
 class VertexAnimation;
@@ -45,14 +46,27 @@ public:
     ContentShelf();
     explicit ContentShelf(Clock clock);
 
-    // Each loads the file, keeps it on the shelf and says a failure (or a
-    // warning: a damaged picture shown as far as it decodes, a model that
-    // draws nothing) in one line; true when it loaded. A picture goes into
-    // *texture: a new name when it is 0, else the same name with new contents.
-    bool LoadBmpTexture(GLuint* texture, const char* fileName);
-    bool LoadJpegTexture(GLuint* texture, const char* baseName);  // baseName + ".jpg"
-    bool LoadModel(MeshModel* model, const char* path);
-    bool LoadAnimation(VertexAnimation* animation, const char* path);
+    // Each loads a file (a row of the content table, or one of the same
+    // kinds), keeps it on the shelf and says a failure (or a warning: a
+    // damaged picture shown as far as it decodes, a model that draws
+    // nothing) in one line; true when it loaded. A picture is read by the
+    // reader its kind chooses (assets/picture_reader.h) and goes into
+    // *texture: a new name when it is 0, else the same name with new
+    // contents.
+    bool Load(const content::File& file, GLuint* texture);
+    bool Load(const content::File& file, MeshModel* model);
+    bool Load(const content::File& file, VertexAnimation* animation);
+
+    // Where the content table's rows go: the owner of a row (a scene, or
+    // the shell for its own files and the shared ones) binds it by name to
+    // the member it draws, and the shell loads the table in its order.
+    void Bind(const char* name, GLuint* texture);
+    void Bind(const char* name, MeshModel* model);
+    void Bind(const char* name, VertexAnimation* animation);
+    bool Bound(const char* name) const;
+    // Loads the row into what its name is bound to, as Load does; false,
+    // and silent, when nothing is bound to it.
+    bool LoadBound(const content::File& file);
 
     struct Reload {
         int loaded = 0;   // files read again and in use
@@ -72,7 +86,7 @@ public:
     std::vector<std::string> Files() const;
 
 private:
-    enum class Kind { BmpPicture, JpegPicture, Model, Animation };
+    using Kind = content::Kind;
 
     // What identifies one version of a file: a new write changes its
     // modification or change time or its size; a rename puts another inode
@@ -82,14 +96,22 @@ private:
 
     struct Entry {
         Kind kind = Kind::BmpPicture;
-        std::string file;      // the file read, as the loader names it
-        std::string loadName;  // what the loader is given (a JPEG's base name)
+        std::string file;      // the file read
+        std::string loadName;  // what the loader is given (the name the show gives it)
         void* target = nullptr;  // GLuint, MeshModel or VertexAnimation
         FileStamp stamp;       // as it stood before it was last read
         bool waiting = false;  // changed since, not yet settled:
         FileStamp seen;        // as it stands since
         int64_t seenSinceMs = 0;
     };
+    // A row's name bound to its target.
+    struct Binding {
+        std::string name;
+        enum class Target { Texture, Model, Animation } type;
+        void* target;
+    };
+    void BindTarget(const char* name, Binding::Target type, void* target);
+
     // Stamps the file and keeps the entry (one per target: a target loaded
     // again replaces its entry).
     void Keep(Kind kind, const std::string& file, const char* loadName, void* target);
@@ -102,19 +124,18 @@ private:
     platform::Result ReadAgain(const Entry& entry, const FileStamp& expected, bool* moved);
 
     // The one way a picture reaches GL, for first loads and reloads alike:
-    // decoded from its file (a BMP file, or a JPEG's base name), put into
-    // *texture when `accept` takes the decoder's result (a new name when it
-    // has none yet, else the same name with new contents, so every scene
+    // decoded by its kind's reader from the file the show names `name`, put
+    // into *texture when `accept` takes the reader's result (a new name when
+    // it has none yet, else the same name with new contents, so every scene
     // that borrowed the name draws the new one), and freed. Says nothing:
-    // the decoder's result is returned.
+    // the reader's result is returned.
     using Accept = std::function<bool(const platform::Result&)>;
     static platform::Result PutPicture(Kind kind, const char* name, GLuint* texture, const Accept& accept);
-    // A first load through PutPicture, kept on the shelf and reported.
-    bool LoadPicture(Kind kind, GLuint* texture, const char* loadName, const std::string& file);
     // A first load of a model or an animation, kept on the shelf and reported.
     template <class Content>
-    bool LoadContent(Kind kind, Content* content, const char* path);
+    bool LoadContent(const content::File& file, Content* content);
 
     Clock clock_;
     std::vector<Entry> entries_;
+    std::vector<Binding> bindings_;
 };

@@ -147,4 +147,14 @@ void EndProgress() {
     std::fflush(stderr);
 }
 
+void ReportStatus(const std::string& line) {
+    if (gSink) {
+        gSink(gSinkUser, "", line.c_str());
+        return;
+    }
+    EndProgress();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace platform

@@ -44,6 +44,10 @@ void ReportFile(const char* file, const char* text, const char* reason = nullptr
 // never lands on the bar's line; EndProgress ends it for good.
 void ShowProgress(const std::string& bar);
 void EndProgress();
+// A line of the run's own account (a recording's progress in a log, its
+// summary), written as it stands: below any open progress bar, or to the
+// sink (with an empty title) when one is set.
+void ReportStatus(const std::string& line);
 
 void SetDialogsEnabled(bool enabled);
 bool DialogsEnabled();

@@ -4,26 +4,26 @@
 
 // The flight through the hall, described the way it was shot: where the eye
 // is (still, dollying forward, or cut to a new place) and where it looks (a
-// yaw in the x-z plane and a height offset dy), keyed at a few records and
-// eased between the keys. The 1500 records are computed from this
-// description while compiling, so the program carries only the finished
-// table.
+// yaw in the x-z plane and a height offset dy), keyed at a few records (one
+// every cue::kCameraRecordMs from the hall's arrival) and eased between the
+// keys. The 1500 records are computed from this description while compiling,
+// so the program carries only the finished table.
 //
-//   records      show time (ms)   eye                            look
-//   0 - 232      76000 - 85319    still at the origin            drifts up and back
-//   233 - 297    85320 - 87919    dolly, 5 units a record along  slightly down, then up
+//   records      ms after arrival eye                            look
+//   0 - 232      0 - 9319         still at the origin            drifts up and back
+//   233 - 297    9320 - 11919     dolly, 5 units a record along  slightly down, then up
 //                                 the view, halting 16 records
 //                                 at z = -169.994
-//   298 - 528    87920 - 97159    still where the dolly stopped  creeps up
-//   529 - 793    97160 - 107759   cut, high on the right         whips left and down onto the
-//                                                                dancer in 320 ms, holds
-//   794 - 976    107760 - 115079  cut, on the left               holds, then pans up to the
+//   298 - 528    11920 - 21159    still where the dolly stopped  creeps up
+//   529 - 793    21160 - 31759    cut, high on the right         whips left and down onto the
+//                                                                dancer in 8 records, holds
+//   794 - 976    31760 - 39079    cut, on the left               holds, then pans up to the
 //                                                                guitarist on the back truss
-//   977 - 1161   115080 - 122479  cut, high above the floor      still, looking down
-//   1162 - 1461  122480 - 134479  cut, near the dancers          tilts down to the feet in
-//                                                                240 ms, turns slowly
-//   1462 - 1498  134480 - 135959  back at the origin             down the -z axis
-//   1499         135960 - 135999  all zeros
+//   977 - 1161   39080 - 46479    cut, high above the floor      still, looking down
+//   1162 - 1461  46480 - 58479    cut, near the dancers          tilts down to the feet in
+//                                                                6 records, turns slowly
+//   1462 - 1498  58480 - 59959    back at the origin             down the -z axis
+//   1499         59960 - 59999    all zeros
 
 namespace {
 
@@ -212,15 +212,19 @@ constexpr bool HoldsTheViewRelation(const std::array<CameraPathRecord, kCameraPa
 
 constexpr std::array<CameraPathRecord, kCameraPathLength> CameraPath = BuildCameraPath();
 
+namespace {
+constexpr float kRecordsPerMs = 1.0f / cue::kCameraRecordMs;
+}  // namespace
+
 static_assert(HoldsTheViewRelation(CameraPath), "every record looks one unit ahead horizontally");
 static_assert(CameraPath[0].eye[0] == 0.0 && CameraPath[0].eye[2] == 0.0 && CameraPath[0].target[0] == 0.0 &&
                   CameraPath[0].target[1] == 0.0 && CameraPath[0].target[2] == -1.0,
-              "record 0 is the free camera's resting view, so the switch at 76000 ms shows no jump");
+              "record 0 is the free camera's resting view, so the switch at the hall's arrival shows no jump");
 
 int CameraPathIndex(float t) {
-    // Whole 40 ms steps since the path began, computed in float as the show's
+    // Whole records since the path began, computed in float as the show's
     // clock is.
-    const float steps = (t - kCameraPathStart) * 0.025f;
+    const float steps = (t - kCameraPathStart) * kRecordsPerMs;
     if (!(steps >= 0.0f)) return 0;  // before the path, or not a number
     if (steps >= static_cast<float>(kCameraPathLength - 1)) return kCameraPathLength - 1;
     return static_cast<int>(steps);
@@ -231,7 +235,7 @@ const CameraPathRecord& CameraPathRecordAt(float t) { return CameraPath[CameraPa
 void CameraPathBlendAt(float t, float eye[3], float target[3]) {
     const int i = CameraPathIndex(t);
     const CameraPathRecord& from = CameraPath[i];
-    float w = (t - kCameraPathStart) * 0.025f - static_cast<float>(i);
+    float w = (t - kCameraPathStart) * kRecordsPerMs - static_cast<float>(i);
     if (!(w > 0.0f) || i + 1 >= kCameraPathLength - 1) w = 0.0f;
     const CameraPathRecord& to = CameraPath[w > 0.0f ? i + 1 : i];
     // The dolly moves at most 5 units a record; a cut moves hundreds.

@@ -1,5 +1,5 @@
 // CameraPath: the compiled-in table of camera records for the flight through
-// the hall. One record per 40 ms of show time from the hall's arrival on;
+// the hall. One record every cue::kCameraRecordMs from the hall's arrival on;
 // the dance scene copies a record's eye and target into its camera.
 #pragma once
 
@@ -20,7 +20,7 @@ constexpr float kCameraPathStart = cue::kHallArrival;  // show time of record 0,
 // is all zeros.
 extern const std::array<CameraPathRecord, kCameraPathLength> CameraPath;
 
-// The record index for show time t: the whole 40 ms steps since the path's
+// The record index for show time t: the whole records since the path's
 // start. Times before it (or not a number) give 0, times past the table give
 // the last record, so the result always lies in 0 .. 1499.
 int CameraPathIndex(float t);
@@ -29,6 +29,6 @@ int CameraPathIndex(float t);
 const CameraPathRecord& CameraPathRecordAt(float t);
 
 // The view between the record of t and the next, by the fraction of the
-// 40 ms between them that has passed: never across a cut (the eye jumping
+// time between them that has passed: never across a cut (the eye jumping
 // further than the dolly ever steps) nor onto the last, all-zero record.
 void CameraPathBlendAt(float t, float eye[3], float target[3]);

@@ -12,26 +12,25 @@
 #include "window/canvas.h"
 #include "window/texture_upload.h"
 
-void DanceScene::Load(ContentShelf& shelf, SharedAssets& shared) {
-    shelf.LoadBmpTexture(&robocopTexture, content::kRobocop);
-    shelf.LoadBmpTexture(&robocopMaskTexture, content::kRobocopMask);
-    shelf.LoadBmpTexture(&zoltTexture, content::kTitle);
-    shelf.LoadBmpTexture(&zoltMaskTexture, content::kTitleMask);
-    shelf.LoadBmpTexture(&renksTexture, content::kColumnPicture);
-    shelf.LoadJpegTexture(&shared.reflectionTexture, content::kReflection);
-    shelf.LoadJpegTexture(&theEndTexture, content::kTheEnd);
+void DanceScene::Bind(ContentShelf& shelf) {
+    shelf.Bind(content::kRobocop, &robocopTexture);
+    shelf.Bind(content::kRobocopMask, &robocopMaskTexture);
+    shelf.Bind(content::kTitle, &zoltTexture);
+    shelf.Bind(content::kTitleMask, &zoltMaskTexture);
+    shelf.Bind(content::kColumnPicture, &renksTexture);
+    shelf.Bind(content::kTheEnd, &theEndTexture);
 
-    shelf.LoadModel(&mekanModel, content::kHallModel);
-    shelf.LoadModel(&dansalanModel, content::kDanceFloorModel);
-    shelf.LoadModel(&boruModel, content::kPipeModel);
-    shelf.LoadModel(&danscamModel, content::kHallGlassModel);
-    shelf.LoadModel(&ekranModel, content::kHallScreenModel);
+    shelf.Bind(content::kHallModel, &mekanModel);
+    shelf.Bind(content::kDanceFloorModel, &dansalanModel);
+    shelf.Bind(content::kPipeModel, &boruModel);
+    shelf.Bind(content::kHallGlassModel, &danscamModel);
+    shelf.Bind(content::kHallScreenModel, &ekranModel);
 
     static_assert(sizeof content::kFigures / sizeof content::kFigures[0] == kFigureCount, "one file a figure");
-    for (int i = 0; i < kFigureCount; ++i) shelf.LoadAnimation(&figures[i], content::kFigures[i]);
+    for (int i = 0; i < kFigureCount; ++i) shelf.Bind(content::kFigures[i], &figures[i]);
 
-    titleWindow.Set(cue::kTitles, cue::kHallSlidesIn - cue::kTitles);
-    hallWindow.Set(cue::kHallSlidesIn, 200000.0f);
+    titleWindow.Set(cue::kTitlesShown);
+    hallWindow.Set(cue::kHallShown);
     figureHeight = 0.0f;
     screenTexture = CreateRenderTexture();
     loopCount = 0;
@@ -78,10 +77,74 @@ void PlayFigure(VertexAnimation& figure, int frame, float y) {
     figure.Play(frame, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
 }
 
-// Ten frames a second since `start`.
-int FrameSince(float t, float start) { return static_cast<int>((t - start) * 0.01f); }
+// The stretches of the choreography where a figure loops, each from its cue
+// (after it) up to the next.
+struct Loop {
+    float after;
+    float upTo;
+    DanceScene::Figure figure;
+};
+constexpr Loop kLoops[] = {
+    {cue::kSway, cue::kHipHop, DanceScene::kSallan},
+    {cue::kHipHop, cue::kAir, DanceScene::kHiphop},
+    {cue::kAir, cue::kDisco, DanceScene::kAir},
+    {cue::kDisco, cue::kShrug, DanceScene::kDans},
+};
+
+const Loop* LoopAt(float t) {
+    for (const Loop& loop : kLoops)
+        if (t > loop.after && t <= loop.upTo) return &loop;
+    return nullptr;
+}
+
+// The figures' frames since `start`, ten a second.
+constexpr float kFramesPerMs = 1.0f / static_cast<float>(cue::kFigureFrameMs);
+int FrameSince(float t, float start) { return static_cast<int>((t - start) * kFramesPerMs); }
 
 }  // namespace
+
+void DanceScene::Update(float t) {
+    if (!hallWindow.Contains(t)) return;
+    AimHallCamera(t);
+    // The dance: from the figures' descent to the end picture.
+    if (!(t > cue::kFiguresDescend && t <= cue::kEndPicture)) return;
+    if (t <= cue::kDanceBegins) {
+        // Coming down 600 units, landing at kFiguresLand.
+        figureHeight = 600.0f - cue::kFiguresComeDown.Through(t, 600.0f);
+        if (figureHeight <= 0.0f) figureHeight = 0.0f;
+    } else if (const Loop* loop = LoopAt(t)) {
+        // An animation without frames (its file missing or empty) cannot
+        // loop: the count keeps its value.
+        const int n = figures[loop->figure].frameCount;
+        if (n > 0) loopCount = FrameSince(t, loop->after) / n;
+    }
+    // The frame ends with a copy for the next frame's screen.
+    screenCopiedAt = t;
+}
+
+void DanceScene::AimHallCamera(float t) {
+    // The camera rests looking down -z until the path takes over.
+    if (t <= cue::kHallArrival) {
+        hallCamera.yaw = 270.0f;
+        hallCamera.pitch = 270.0f;
+        hallCamera.position[0] = 0.0f;
+        hallCamera.position[1] = 0.0f;
+        hallCamera.position[2] = 0.0f;
+    }
+    if (t < cue::kHallArrival) {
+        hallCamera.UpdateTarget();
+    } else {
+        if (smooth) {
+            CameraPathBlendAt(t, hallCamera.position, hallCamera.target);
+        } else {
+            const CameraPathRecord& record = CameraPathRecordAt(t);
+            for (int k = 0; k < 3; ++k) {
+                hallCamera.position[k] = static_cast<float>(record.eye[k]);
+                hallCamera.target[k] = static_cast<float>(record.target[k]);
+            }
+        }
+    }
+}
 
 void DanceScene::Render(const Frame& frame) {
     const float t = frame.t;
@@ -138,8 +201,8 @@ void DanceScene::Render(const Frame& frame) {
         canvas::Viewport(550, 350, 350, 350);
         glClear(GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
-        DrawMaskedRect(zoltMaskTexture, zoltTexture, 220.0f, 200.0f, 600.0f - (t - cue::kTitles) * 0.1f, 100.0f,
-                       -700.0f);
+        DrawMaskedRect(zoltMaskTexture, zoltTexture, 220.0f, 200.0f, 600.0f - cue::kTitlesShown.Elapsed(t) * 0.1f,
+                       100.0f, -700.0f);
     }
 }
 
@@ -148,53 +211,31 @@ void DanceScene::DrawHallStretch(float t, const MeshModel& logoModel, GLuint uza
     const float beta = t * 0.002f;
 
     FreshLayer(kLetterbox);
-
-    // The camera rests looking down -z until the path takes over.
-    if (t <= cue::kHallArrival) {
-        hallCamera.yaw = 270.0f;
-        hallCamera.pitch = 270.0f;
-        hallCamera.position[0] = 0.0f;
-        hallCamera.position[1] = 0.0f;
-        hallCamera.position[2] = 0.0f;
-    }
-    if (t < cue::kHallArrival) {
-        hallCamera.UpdateTarget();
-    } else {
-        if (smooth) {
-            CameraPathBlendAt(t, hallCamera.position, hallCamera.target);
-        } else {
-            const CameraPathRecord& record = CameraPathRecordAt(t);
-            for (int k = 0; k < 3; ++k) {
-                hallCamera.position[k] = static_cast<float>(record.eye[k]);
-                hallCamera.target[k] = static_cast<float>(record.target[k]);
-            }
-        }
-    }
     hallCamera.Apply();
 
     glEnable(GL_LIGHTING);
 
     const float y0 = 25.0f * std::sin(beta) - 150.0f;
     if (t <= cue::kHallTurns) {
-        // Entry: the hall slides in from x = 2000 to 0 over 6000 ms.
+        // Entry: the hall slides in from x = 2000 to 0.
         SetSphereMap(1);
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
-        const float x = 2000.0f - (t - cue::kHallSlidesIn) * 0.33333334f;
+        const float x = 2000.0f - cue::kHallSlides.Through(t, 2000.0f);
         mekanModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
         boruModel.DrawTinted(beta, x, y0, -1500.0f, 90.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
         SetSphereMap(0);
     } else if (t <= cue::kHallApproach) {
-        // Turn: from 90 to 0 degrees over 2700 ms.
+        // Turn: from 90 to 0 degrees.
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         SetSphereMap(1);
-        const float turn = 90.0f - (t - cue::kHallTurns) * 0.033333335f;
+        const float turn = 90.0f - cue::kHallTurning.Through(t, 90.0f);
         DrawHallModels(*this, beta, 0.0f, y0, -1500.0f, turn, true);
         SetSphereMap(0);
     } else if (t <= cue::kFiguresDescend) {
-        // Approach: from z = -1500 to -900 over 600 ms.
+        // Approach: from z = -1500 to -900.
         glBindTexture(GL_TEXTURE_2D, uzayTexture);
         SetSphereMap(1);
-        DrawHallModels(*this, beta, 0.0f, y0, (t - cue::kHallApproach) - 1500.0f, 0.0f, true);
+        DrawHallModels(*this, beta, 0.0f, y0, cue::kHallComesCloser.Through(t, 600.0f) - 1500.0f, 0.0f, true);
         SetSphereMap(0);
     } else if (t <= cue::kEndPicture) {
         DrawDance(t, uzayTexture, uzay2Texture);
@@ -240,7 +281,6 @@ void DanceScene::DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture) {
     // next frame's screen: the picture within the picture.
     glBindTexture(GL_TEXTURE_2D, screenTexture);
     canvas::CopyToTexture(GL_LUMINANCE, 250, 150, 512, 512);
-    screenCopiedAt = t;
 }
 
 DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
@@ -251,7 +291,7 @@ DanceScene::Priming DanceScene::PrimingFor(float t, int fps) const {
         return priming;
     }
     if (t > cue::kTimelineLength || fps <= 0) return priming;
-    // The end picture shows the copy of the hall frame at 133000 ms, the
+    // The end picture shows the copy of the hall frame at its cue, the
     // last one a play-through draws on any whole frame rate; a copy taken
     // there already is the one.
     const bool end = t > cue::kEndPicture;
@@ -284,9 +324,6 @@ void DanceScene::ClearScreen() {
 
 void DanceScene::DrawChoreography(float t) {
     if (t <= cue::kDanceBegins) {
-        // Coming down 600 units in 12000 ms, landing at kFiguresLand.
-        figureHeight = 600.0f - (t - cue::kFiguresDescend) * 0.05f;
-        if (figureHeight <= 0.0f) figureHeight = 0.0f;
         // Landed, they dance on the frames stored last.
         for (Figure figure : {kSelamla, kRoket}) {
             if (t > cue::kFiguresLand) {
@@ -300,14 +337,8 @@ void DanceScene::DrawChoreography(float t) {
         const int frame = FrameSince(t, cue::kDanceBegins);
         PlayAt(kSelamla, frame, frame + 1, t, cue::kDanceBegins, kFloorY);
         if (t <= cue::kRocketLeaves) PlayAt(kRoket, frame, frame + 1, t, cue::kDanceBegins, kFloorY);
-    } else if (t <= cue::kHipHop) {
-        PlayLooped(kSallan, t, cue::kSway);
-    } else if (t <= cue::kAir) {
-        PlayLooped(kHiphop, t, cue::kHipHop);
-    } else if (t <= cue::kDisco) {
-        PlayLooped(kAir, t, cue::kAir);
-    } else if (t <= cue::kShrug) {
-        PlayLooped(kDans, t, cue::kDisco);
+    } else if (const Loop* loop = LoopAt(t)) {
+        PlayLooped(loop->figure, t, loop->after);
     } else {
         const int frame = FrameSince(t, cue::kShrug);
         PlayAt(kWtf, frame, frame + 1, t, cue::kShrug, kFloorY);
@@ -324,22 +355,20 @@ void DanceScene::PlayAt(Figure figure, int frame, int next, float t, float start
     const int last = animation.frameCount - 2;
     const int shown = std::max(0, std::min(frame, last));
     const int then = std::max(0, std::min(next, last));
-    const float w = (t - start) * 0.01f - static_cast<float>(FrameSince(t, start));
+    const float w = (t - start) * kFramesPerMs - static_cast<float>(FrameSince(t, start));
     animation.currentFrame = shown;
     if (last < 0) return;
     animation.DrawBlended(shown, then, w, 0.0f, y, kFigureZ, 0.0f, 2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
 }
 
-// Ten frames a second, starting over after the last frame; loopCount counts
-// the finished loops. An animation without frames (its file missing or
-// empty) cannot loop: it is skipped and loopCount keeps its value.
+// Frame after frame, starting over after the last one; loopCount (Update)
+// counts the finished loops. An animation without frames (its file missing
+// or empty) cannot loop: it is skipped.
 void DanceScene::PlayLooped(Figure figure, float t, float loopStart) {
     VertexAnimation& animation = figures[figure];
     const int n = animation.frameCount;
     if (n <= 0) return;
-    const int k = FrameSince(t, loopStart);
-    loopCount = k / n;
-    const float loopBegan = loopStart + static_cast<float>(100 * loopCount * n);
+    const float loopBegan = loopStart + static_cast<float>(cue::kFigureFrameMs * loopCount * n);
     const int frame = FrameSince(t, loopBegan);
     // The last frame of a loop moves on to the first of the next.
     PlayAt(figure, frame, frame + 1 < n ? frame + 1 : 0, t, loopBegan, kFloorY);
@@ -414,13 +443,12 @@ void DanceScene::DrawEndPicture(float t, const MeshModel& logoModel) {
     glEnable(GL_COLOR_MATERIAL);
 
     // The logo, wearing the end picture, comes down and forward and rests at
-    // (0, 25, -375) from the cue on, turning about x once every 5400 ms.
-    static_assert((cue::kLogoSettles - cue::kEndPicture) * 0.1f == 375.0f, "the logo rests on its cue");
+    // (0, 25, -375) from its cue on, turning about x once every 5400 ms.
     FreshLayer(kLetterbox);
     glEnable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
-    const float u = (t - cue::kEndPicture) * 0.1f;
+    const float u = cue::kLogoComesToRest.Through(t, 375.0f);
     float ze = u - 750.0f;
     if (ze > -375.0f) ze = -375.0f;
     float ye = 400.0f - u;

@@ -16,9 +16,12 @@ public:
     // The figures, in the order they are loaded.
     enum Figure { kSelamla, kRoket, kWtf, kSallan, kHiphop, kDans, kAir, kFigureCount };
 
-    // Loads the pictures (and the shared reflection picture), the hall's
-    // models and the figures, and makes the screen's texture.
-    void Load(ContentShelf& shelf, SharedAssets& shared) override;
+    // Binds the pictures, the hall's models and the figures, sets the
+    // windows and makes the screen's texture.
+    void Bind(ContentShelf& shelf) override;
+    // The hall's camera, the figures' height, the looping figure's count
+    // and the time of the screen's copy, for show time t.
+    void Update(float t) override;
     void Render(const Frame& frame) override;
     // The frames PrimingFor names, after a blank screen where it says so.
     void Jumped(float t, int fps, std::vector<float>* unseen) override;
@@ -33,7 +36,7 @@ public:
     // and the end picture the copy of the last hall frame. A show that jumps
     // (a start part-way, a seek, a loop going round) draws these frames
     // unseen first, so that it shows what a play-through shows: the frames
-    // just before t, or for the end picture the last ones up to 133000 ms,
+    // just before t, or for the end picture the last ones up to its cue,
     // at `fps` frames a second. `clearScreen`: the screen starts blank, as
     // it does when the hall first shows.
     static constexpr int kPrimingFrames = 48;
@@ -51,8 +54,8 @@ public:
     GLuint robocopMaskTexture = 0;
     GLuint zoltTexture = 0;      // the title picture
     GLuint zoltMaskTexture = 0;  // its mask
-    TimeWindow titleWindow;      // 53000 .. 67000 ms
-    TimeWindow hallWindow;       // 67000 ms on
+    TimeWindow titleWindow;      // cue::kTitlesShown
+    TimeWindow hallWindow;       // cue::kHallShown
     MeshModel boruModel;
     MeshModel dansalanModel;
     MeshModel danscamModel;  // always drawn additively
@@ -72,6 +75,7 @@ public:
 private:
     void DrawHallStretch(float t, const MeshModel& logoModel, GLuint uzayTexture, GLuint uzay2Texture);
     void DrawDance(float t, GLuint uzayTexture, GLuint uzay2Texture);
+    void AimHallCamera(float t);
     void DrawChoreography(float t);
     // The two columns of light side by side behind the landing pair, at
     // the figures' height.

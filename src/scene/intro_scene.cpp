@@ -9,21 +9,21 @@
 #include "timeline/cues.h"
 #include "window/canvas.h"
 
-void IntroScene::Load(ContentShelf& shelf, SharedAssets& shared) {
-    logoWindow.Set(0.0f, cue::kModelEntrance);
-    modelWindow.Set(cue::kModelEntrance, cue::kStageStart - cue::kModelEntrance);
-    particleWindow.Set(cue::kParticleStreams, cue::kParticleStreamsEnd - cue::kParticleStreams);
+void IntroScene::Bind(ContentShelf& shelf) {
+    logoWindow.Set(cue::kLogoGlides);
+    modelWindow.Set(cue::kModelFlies);
+    particleWindow.Set(cue::kParticles);
 
-    shelf.LoadBmpTexture(&particleTexture, content::kParticle);
-    shelf.LoadBmpTexture(&logoTexture, content::kLogoPicture);
-    shelf.LoadBmpTexture(&skinTexture, content::kSkin);
-    shelf.LoadJpegTexture(&shared.backgroundTexture, content::kBackground);
-
-    shelf.LoadModel(&shared.noteModel, content::kNoteModel);
-    shelf.LoadModel(&shared.logoModel, content::kLogoModel);
+    shelf.Bind(content::kParticle, &particleTexture);
+    shelf.Bind(content::kLogoPicture, &logoTexture);
+    shelf.Bind(content::kSkin, &skinTexture);
 }
 
 namespace {
+
+// The model flies 0.1 units a ms; when it moves on at its step it is where
+// 4000 ms of that flight put it, (0, 0, -350).
+constexpr float kFlownBeforeStep = 4000.0f;
 
 // The state every foreground block starts from: textured, filled on both
 // faces, thin lines, the given colour.
@@ -40,6 +40,11 @@ void BeginBlock(bool depthTest, float grey) {
 }
 
 }  // namespace
+
+void IntroScene::Update(float t) {
+    // One more particle every 5 ms.
+    if (particleWindow.Contains(t)) liveParticles = particleWindow.StepIndex(t, 5);
+}
 
 void IntroScene::Render(const Frame& frame) {
     const float t = frame.t;
@@ -64,7 +69,7 @@ void IntroScene::Render(const Frame& frame) {
     }
 
     // 3. The logo model tumbles about x (a turn every 5400 ms), flies in and
-    // down to rest at (0, 25, -375), and after 13000 ms moves on from
+    // down to rest at (0, 25, -375), and from its step moves on from
     // (0, 0, -350).
     if (modelWindow.Contains(t)) {
         BeginBlock(true, 0.8f);
@@ -79,7 +84,7 @@ void IntroScene::Render(const Frame& frame) {
             z = 0.1f * d - 750.0f;
             if (z > -375.0f) z = -375.0f;
         } else {
-            const float d = t - (s + 4000.0f);
+            const float d = t - (cue::kModelStep - kFlownBeforeStep);
             y = 400.0f - 0.1f * d;
             z = 0.1f * d - 750.0f;
         }
@@ -95,7 +100,6 @@ void IntroScene::Render(const Frame& frame) {
         glBindTexture(GL_TEXTURE_2D, particleTexture);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        liveParticles = particleWindow.StepIndex(t, 5);
         DrawSquareStreams(t, liveParticles, 0.2f * (t - particleWindow.start), FlownAdded::First);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);

@@ -13,9 +13,6 @@ bool TimeWindow::Set(float startMs, float lengthMs) {
     return true;
 }
 
-// Both ends belong to the window.
-bool TimeWindow::Contains(float t) const { return start <= t && t <= start + length; }
-
 // Whole steps since the window opened; the int conversion truncates toward
 // zero, so a time just before the start counts as step 0, not -1.
 int TimeWindow::StepIndex(float t, int step) const {

@@ -6,16 +6,14 @@
 
 #include <GL/gl.h>
 
+#include "timeline/cues.h"
 #include "window/canvas.h"
 
-// A stretch of show time. A scene fills its windows once when it loads.
-struct TimeWindow {
-    float start = 0.0f;   // first show time inside, ms
-    float length = 0.0f;  // the window ends at start + length
-
+// A stretch of show time (start, length, Contains: both ends inside). A
+// scene fills its windows once when it loads, from the timeline's spans.
+struct TimeWindow : cue::Span {
     bool Set(float start, float length);
-    // True for start <= t <= start + length: both ends are inside.
-    bool Contains(float t) const;
+    bool Set(const cue::Span& span) { return Set(span.start, span.length); }
     // Whole steps of `step` ms since the window opened, truncated toward zero.
     int StepIndex(float t, int step) const;
 };

@@ -10,26 +10,24 @@
 #include "window/canvas.h"
 #include "window/texture_upload.h"
 
-void StageScene::Load(ContentShelf& shelf, SharedAssets& shared) {
-    shelf.LoadModel(&platformModel, content::kPlatformModel);
-    shelf.LoadModel(&hoparlorModel, content::kSpeakerModel);
-    shelf.LoadModel(&monitorModel, content::kMonitorModel);
-    shelf.LoadModel(&yerModel, content::kFloorModel);
-    shelf.LoadModel(&camModel, content::kScreenModel);
-    shelf.LoadModel(&sallaModel, content::kSwayModel);
-    shelf.LoadModel(&sorModel, content::kQuestionModel);
+void StageScene::Bind(ContentShelf& shelf) {
+    shelf.Bind(content::kPlatformModel, &platformModel);
+    shelf.Bind(content::kSpeakerModel, &hoparlorModel);
+    shelf.Bind(content::kMonitorModel, &monitorModel);
+    shelf.Bind(content::kFloorModel, &yerModel);
+    shelf.Bind(content::kScreenModel, &camModel);
+    shelf.Bind(content::kSwayModel, &sallaModel);
+    shelf.Bind(content::kQuestionModel, &sorModel);
 
-    shelf.LoadJpegTexture(&portraitCentre, content::kPortraitCentre);
-    shelf.LoadJpegTexture(&portraitLeft, content::kPortraitLeft);
-    shelf.LoadJpegTexture(&portraitRight, content::kPortraitRight);
-    shelf.LoadJpegTexture(&shared.spaceTexture, content::kSpace);
-    shelf.LoadJpegTexture(&shared.space2Texture, content::kSpace2);
-    shelf.LoadJpegTexture(&maviTexture, content::kBurstTile);
-    shelf.LoadJpegTexture(&rengarenkTexture, content::kCover);
-    shelf.LoadJpegTexture(&creditTexture, content::kCredits);
+    shelf.Bind(content::kPortraitCentre, &portraitCentre);
+    shelf.Bind(content::kPortraitLeft, &portraitLeft);
+    shelf.Bind(content::kPortraitRight, &portraitRight);
+    shelf.Bind(content::kBurstTile, &maviTexture);
+    shelf.Bind(content::kCover, &rengarenkTexture);
+    shelf.Bind(content::kCredits, &creditTexture);
 
-    firstWindow.Set(cue::kStageStart, cue::kCredits - cue::kStageStart);
-    secondWindow.Set(cue::kCredits, cue::kStageEnd - cue::kCredits);
+    firstWindow.Set(cue::kRedStage);
+    secondWindow.Set(cue::kWhiteStage);
     screenCopyTexture = CreateRenderTexture();
 }
 
@@ -55,11 +53,23 @@ void DrawBackdrop(GLuint texture, float alpha, GLenum source) {
     Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
 }
 
+// How far below its place the rising platform is: it climbs 500 units as it
+// rises and stays at 0 after.
+float Rise(float t) {
+    float rise = cue::kPlatformRises.Through(t, 500.0f) - 500.0f;
+    if (rise >= 0.0f) rise = 0.0f;
+    return rise;
+}
+
 }  // namespace
+
+void StageScene::Update(float t) {
+    if (firstWindow.Contains(t) && Rise(t) == 0.0f) platformBob = 25.0f * std::sin(t * 0.002f);
+}
 
 void StageScene::Jumped(float t, int /*fps*/, std::vector<float>* /*unseen*/) {
     // The platform's bob holds its last value while the platform rises.
-    if (t < cue::kStageStart + 500.0f) platformBob = 0.0f;
+    if (t < cue::kPlatformRises.end()) platformBob = 0.0f;
 }
 
 void StageScene::Render(const Frame& frame) {
@@ -74,10 +84,10 @@ void StageScene::Render(const Frame& frame) {
     if (secondWindow.Contains(t)) DrawWhiteStage(shared, t);  // 4
     if (secondWindow.Contains(t)) DrawCredits(t, throughScreens);  // 5
     DrawBackdropOverlay(shared, t, target);  // 6
-    if (cue::kSquareBurst <= t && t <= cue::kCredits) DrawSquareStream(maviTexture, t, cue::kSquareBurst);  // 7
+    if (cue::kFirstBurst.Contains(t)) DrawSquareStream(maviTexture, t, cue::kFirstBurst.start);  // 7
     DrawSpinningModel(shared, t, target);  // 8
-    if (cue::kCoverStart <= t && t <= cue::kSquareBurst) DrawRockingModel(shared, t);  // 9
-    if (cue::kBurstIntoDance <= t && t <= cue::kStageEnd) DrawSquareStream(maviTexture, t, cue::kBurstIntoDance);  // 10
+    if (cue::kCover.Contains(t)) DrawRockingModel(shared, t);  // 9
+    if (cue::kLastBurst.Contains(t)) DrawSquareStream(maviTexture, t, cue::kLastBurst.start);  // 10
     glPopMatrix();  // 11
     if (throughScreens) DrawScreenComposite(shared, t);  // 12
 }
@@ -86,7 +96,7 @@ void StageScene::Render(const Frame& frame) {
 // identity.
 void StageScene::Sway(float t, const Viewport& target) {
     SetViewport(target);
-    if (cue::kScreensEnd <= t && t <= cue::kDanceStart) {
+    if (cue::kStageSways.Contains(t)) {
         glTranslatef(0.0f, 0.0f, 50.0f * std::sin(t * 0.0014285714f));
         glRotatef(7.0f * std::sin(t * 0.00066666666f), 0.0f, 1.0f, 0.0f);
     }
@@ -95,7 +105,6 @@ void StageScene::Sway(float t, const Viewport& target) {
 // 3. Red-lit backdrop and the platform rising and tilting into place.
 void StageScene::DrawRedStage(const SharedAssets& shared, float t) {
     const float alpha = t * 0.0016666667f;
-    const float beta = t * 0.002f;
     SetDiffuse(0.8f, 0.1f, 0.1f);
     DrawBackdrop(shared.backgroundTexture, alpha, GL_SRC_COLOR);
     glDisable(GL_BLEND);
@@ -107,15 +116,11 @@ void StageScene::DrawRedStage(const SharedAssets& shared, float t) {
     glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, shared.spaceTexture);
 
-    // Climbs 500 units in the first 500 ms, turns from 90 to 0 degrees
-    // about x in the first 4500 ms, and bobs once it has risen.
-    const float e = t - firstWindow.start;
-    float rise = e - 500.0f;
-    if (rise >= 0.0f) rise = 0.0f;
-    float tilt = e * 0.02f;
+    // Climbs as it rises, turns from 90 to 0 degrees about x as it tilts,
+    // and bobs once it has risen.
+    float tilt = cue::kPlatformTilts.Through(t, 90.0f);
     if (tilt > 90.0f) tilt = 90.0f;
-    if (rise == 0.0f) platformBob = 25.0f * std::sin(beta);
-    platformModel.Draw(0.0f, platformBob + rise - 200.0f, -1000.0f, 90.0f - tilt, 0.16f, 0.2f, 0.16f, 1.0f,
+    platformModel.Draw(0.0f, platformBob + Rise(t) - 200.0f, -1000.0f, 90.0f - tilt, 0.16f, 0.2f, 0.16f, 1.0f,
                        0.0f, 0.0f);
 }
 
@@ -182,7 +187,8 @@ void StageScene::DrawCredits(float t, bool throughScreens) {
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, creditTexture);
-    DrawRect(700.0f, 200.0f, 1400.0f - (t - cue::kCredits) * 0.1f, -100.0f, -700.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    DrawRect(700.0f, 200.0f, 1400.0f - cue::kWhiteStage.Elapsed(t) * 0.1f, -100.0f, -700.0f, 0.0f, 0.0f, 0.0f,
+             0.0f);
 }
 
 // 6. Backdrop overlay: the second space picture added on, then the
@@ -196,7 +202,7 @@ void StageScene::DrawBackdropOverlay(const SharedAssets& shared, float t, const 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     Square(2000.0f, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha), -1950.0f);
-    if (cue::kCoverStart <= t && t <= cue::kSquareBurst)
+    if (cue::kCover.Contains(t))
         glBlendFunc(GL_ONE, GL_ZERO);
     else
         glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,14 +1,14 @@
-// StageScene: the show from just above 15000 to 50000 ms. Layers drawn one
+// StageScene: the show from the stage's cue to the dance's. Layers drawn one
 // over another, each after a depth clear: a red-lit backdrop with a platform
-// rising into place (15 .. 24 s), then a white-lit stage with a loudspeaker, a
-// spiral of monitors, circling notes, three portrait monitors and scrolling
-// credits (24 s on); over them two backdrop squares, a spinning model, a
-// second model (16 .. 22 s) and two bursts of squares.
+// rising into place (cue::kRedStage), then a white-lit stage with a
+// loudspeaker, a spiral of monitors, circling notes, three portrait monitors
+// and scrolling credits (cue::kWhiteStage); over them two backdrop squares, a
+// spinning model, a second model (cue::kCover) and two bursts of squares.
 //
-// Up to 27000 ms the picture is drawn into the 512 x 512 lower-left corner of
-// the back buffer, copied into a texture and shown on three approaching
-// monitors and two insets; after that it is drawn straight into the
-// letterboxed view and the camera sways.
+// Up to cue::kScreensEnd the picture is drawn into the 512 x 512 lower-left
+// corner of the back buffer, copied into a texture and shown on three
+// approaching monitors and two insets; after that it is drawn straight into
+// the letterboxed view and the camera sways.
 #pragma once
 
 #include <GL/gl.h>
@@ -19,11 +19,13 @@
 
 class StageScene : public Scene {
 public:
-    // Loads the models and pictures (and the shared two space pictures),
-    // sets the two windows and makes the screen-copy texture.
-    void Load(ContentShelf& shelf, SharedAssets& shared) override;
+    // Binds the models and pictures, sets the two windows and makes the
+    // screen-copy texture.
+    void Bind(ContentShelf& shelf) override;
+    // Once the platform has risen, its bob follows the show time.
+    void Update(float t) override;
     void Render(const Frame& frame) override;
-    // Before 15500 ms the platform's bob starts from rest again.
+    // Before the platform has risen its bob starts from rest again.
     void Jumped(float t, int fps, std::vector<float>* unseen) override;
     // Three monitors side by side (centre, left -150, right +150) showing the
     // portraits, with the base model under the centre one.
@@ -36,8 +38,8 @@ public:
     GLuint maviTexture = 0;        // "veri/resim/mavi"
     MeshModel platformModel;       // "veri/model/platform.bin"
     MeshModel hoparlorModel;       // "veri/model/hoparlor.bin"
-    TimeWindow firstWindow;        // 15000 .. 24000 ms
-    TimeWindow secondWindow;       // 24000 .. 52000 ms
+    TimeWindow firstWindow;        // cue::kRedStage
+    TimeWindow secondWindow;       // cue::kWhiteStage
     MeshModel monitorModel;        // "veri/model/monitor.bin"
     MeshModel camModel;            // "veri/model/cam.bin": a monitor's screen
     GLuint portraitCentre = 0;     // "veri/resim/pemrus1"
@@ -48,10 +50,10 @@ public:
     GLuint rengarenkTexture = 0;   // "veri/resim/rengarenk"
     MeshModel sorModel;            // "veri/model/sor.bin"
     GLuint creditTexture = 0;      // "veri/resim/credit"
-    GLuint screenCopyTexture = 0;  // 512 x 512, refilled from the back buffer up to 27000 ms
+    GLuint screenCopyTexture = 0;  // 512 x 512, refilled from the back buffer up to cue::kScreensEnd
 
     // The platform's vertical bob; only updated once the platform has risen,
-    // so during the first 500 ms of the rise it keeps its last value.
+    // so while it rises (cue::kPlatformRises) it keeps its last value.
     float platformBob = 0.0f;
 
 private:

@@ -23,7 +23,7 @@ constexpr uint16_t kBeatOnKey = 136;     // UP ARROW
 constexpr uint16_t kBeatBackKey = 137;   // DOWN ARROW
 
 constexpr float kFrameMs = 20.0f;  // one frame at 50 frames a second
-constexpr float kBeatMs = 500.0f;  // one beat at 120 beats a minute
+constexpr float kBeatMs = cue::kBeatMs;  // one beat of the music
 
 // Texts: set 0, the font texture, unscaled.
 constexpr int kFontSet = 0;
@@ -34,20 +34,22 @@ constexpr float kTimelineEnd = cue::kTimelineLength;
 constexpr float kSeconds = 0.001f;              // ms to s
 constexpr float kMinutes = 1.6666667e-05f;      // ms to min
 constexpr float kTimelineShare = 1.0f / cue::kTimelineLength;
-static_assert(kTimelineShare == 6.6666666e-06f, "the slider's factor as it always was");
 
-// The slider: a 900-pixel bar from x 50; the knob moves 9 pixels per 1500 ms.
+// The slider: a 900-pixel bar from x 50, a hundred steps of 9 pixels; the
+// knob moves 9 pixels per hundredth of the timeline (1500 ms).
 constexpr float kBarX = 50.0f;
 constexpr int kStepPixels = 9;
-constexpr int kStepMs = 1500;
+constexpr int kStepMs = static_cast<int>(kTimelineEnd) / 100;
 
 }  // namespace
 
 AuthoringOverlay::AuthoringOverlay(const InputManager& input, BitmapFont& font, MusicPlayer& music)
     : input_(input), font_(font), music_(music) {}
 
-PlayerCommands AuthoringOverlay::Commands() const {
+PlayerCommands AuthoringOverlay::Commands() {
     PlayerCommands commands;
+    if (seekAsked_) commands.push_back({PlayerCommand::PauseAt, seekMs_});
+    seekAsked_ = false;
     if (!visible_) return commands;
     auto pressed = [this](uint16_t code) { return input_.KeyState(code) == InputManager::KeyPressed; };
     if (pressed(kSpaceKey)) commands.push_back({PlayerCommand::PauseOrResume, 0.0f});
@@ -156,15 +158,18 @@ void AuthoringOverlay::DrawTimeline(const FrameInfo& frame) {
     DrawLoop(true);
 
     // Click or drag on the slider: pause there, at the 1500 ms step at or
-    // left of the cursor.
+    // left of the cursor (the next frame's first command).
     if (PointInRect(kBarX, 680.0f, 900.0f, 90.0f, static_cast<float>(mouseX), static_cast<float>(mouseY)) &&
         input_.KeyState(InputManager::kMouseLeft) != 0 && frame.playing) {
-        music_.PauseAt(static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs));
+        seekAsked_ = true;
+        seekMs_ = static_cast<float>((mouseX - static_cast<int32_t>(kBarX)) / kStepPixels * kStepMs);
     }
 
     glColor3f(1.0f, 1.0f, 1.0f);
     font_.Print(kFontSet, kFontTexture, 15.0f, 745.0f, kUnscaled, 0.0f, "0 ms");
-    font_.Print(kFontSet, kFontTexture, 955.0f, 745.0f, kUnscaled, 0.0f, "150000 ms");
+    char end[32];
+    std::snprintf(end, sizeof end, "%.0f ms", static_cast<double>(kTimelineEnd));
+    font_.Print(kFontSet, kFontTexture, 955.0f, 745.0f, kUnscaled, 0.0f, end);
 }
 
 void AuthoringOverlay::DrawCursor(int w, int h) {

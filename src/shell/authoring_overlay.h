@@ -2,8 +2,8 @@
 // it; it prints the frame rate and times and a readout of the show time, its
 // section and the sync, draws the timeline slider with the A-B loop and its
 // own cursor, and seeks the show in 1500 ms steps while playing. Its keys
-// (Space, the loop's A, B and C, the arrows' steps) go to the music player
-// as commands; it writes no show time of its own.
+// (Space, the loop's A, B and C, the arrows' steps) and the slider's seek go
+// to the music player as commands; it writes no show time of its own.
 #pragma once
 
 #include <GL/gl.h>
@@ -20,9 +20,10 @@ class AuthoringOverlay {
 public:
     AuthoringOverlay(const InputManager& input, BitmapFont& font, MusicPlayer& music);
 
-    // Before the music update: what this frame's keys ask of the player
-    // (nothing while hidden).
-    PlayerCommands Commands() const;
+    // Before the music update: what the slider asked for as the last frame
+    // was drawn, and what this frame's keys ask of the player (no keys
+    // while hidden). Taken once.
+    PlayerCommands Commands();
 
     // What the overlay shows of a frame.
     struct FrameInfo {
@@ -67,4 +68,7 @@ private:
     MusicPlayer& music_;
     bool visible_ = false;
     float knobX_ = 0.0f;
+    // The slider's seek, for the next frame's commands.
+    bool seekAsked_ = false;
+    float seekMs_ = 0.0f;
 };

@@ -23,14 +23,14 @@ CaptureSession::CaptureSession(const RunPlan& plan) : plan_(plan) {}
 
 platform::Result CaptureSession::CheckRecording() const {
     std::string error;
-    if (plan_.records && !VideoRecorder::Check(plan_.options.recordPath, &error))
+    if (plan_.records && !VideoRecorder::Check(plan_.recordPath, &error))
         return platform::Result::Fail(std::string(), error);
     return platform::Result();
 }
 
 platform::Result CaptureSession::StartRecording(int width, int height, bool withMusic) {
     RecordSettings settings;
-    settings.path = plan_.options.recordPath;
+    settings.path = plan_.recordPath;
     settings.width = width;
     settings.height = height;
     settings.fps = plan_.clockFps;
@@ -59,18 +59,18 @@ CaptureSession::Taken CaptureSession::TakeFrame(const Frame& frame) {
     RecordFrame(frame);
     const float t = frame.showClock;
     bool read = false;
-    for (Shot& shot : plan_.options.shots) {
+    for (Shot& shot : plan_.shots) {
         if (shot.taken || !(t >= shot.ms)) continue;
         if (!read) capture_.Read();
         read = true;
         Keep(&taken.result, capture_.WritePng(shot.file));
         shot.taken = true;
     }
-    if (!plan_.options.framesDir.empty()) {
+    if (!plan_.framesDir.empty()) {
         if (!read) capture_.Read();
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", frameIndex_);
-        Keep(&taken.result, capture_.WritePng(plan_.options.framesDir + name));
+        Keep(&taken.result, capture_.WritePng(plan_.framesDir + name));
     }
     ++frameIndex_;
     taken.more = taken.result.ok && !recordDone_;
@@ -103,7 +103,7 @@ void CaptureSession::RecordFrame(const Frame& frame) {
 }
 
 bool CaptureSession::ShotsDone() const {
-    for (const Shot& shot : plan_.options.shots)
+    for (const Shot& shot : plan_.shots)
         if (!shot.taken) return false;
     return true;
 }
@@ -111,15 +111,15 @@ bool CaptureSession::ShotsDone() const {
 platform::Result CaptureSession::FinishRecording() {
     if (!recorder_.active()) {
         if (recordDone_) return recordOk_ ? platform::Result() : platform::Result::Fail(std::string(), recordError_);
-        return platform::Result::Fail(plan_.options.recordPath, "the recording never started");
+        return platform::Result::Fail(plan_.recordPath, "the recording never started");
     }
     // The show ended before the last frame (a stop request, the window
     // closed, Escape): nothing half-done is kept.
     recorder_.Abort();
     const std::string stop = platform::StopRequest();
-    return platform::Result::Fail(plan_.options.recordPath, stop.empty() ? "recording interrupted; nothing was written"
-                                                                         : "recording stopped by " + stop +
-                                                                               "; nothing was written");
+    return platform::Result::Fail(plan_.recordPath, stop.empty() ? "recording interrupted; nothing was written"
+                                                                 : "recording stopped by " + stop +
+                                                                       "; nothing was written");
 }
 
 void CaptureSession::AbortRecording() {

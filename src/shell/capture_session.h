@@ -49,7 +49,7 @@ public:
     // Every shot is taken (a run of shots alone then ends).
     bool ShotsDone() const;
     // The shots, each marked once taken.
-    const std::vector<Shot>& shots() const { return plan_.options.shots; }
+    const std::vector<Shot>& shots() const { return plan_.shots; }
     // After the loop: the recording's file in place, or why not (a run
     // that ended early keeps nothing half done).
     platform::Result FinishRecording();

@@ -35,14 +35,13 @@ bool TrackReaches(const MusicPlayer& music, const RunPlan& plan) {
 // written to, or something other than a regular file at the path, fails
 // the run at once.
 platform::Result OutputsWritable(const RunPlan& plan, const CaptureSession& capture) {
-    const Options& options = plan.options;
     std::string why;
-    for (const Shot& shot : options.shots) {
+    for (const Shot& shot : plan.shots) {
         if (!platform::CheckOutputPath(shot.file, &why))
             return platform::Result::Fail(shot.file, "cannot write the shot", why);
     }
-    if (!options.framesDir.empty() && !platform::CheckOutputFolder(options.framesDir, &why))
-        return platform::Result::Fail(options.framesDir, "cannot write frames into this folder", why);
+    if (!plan.framesDir.empty() && !platform::CheckOutputFolder(plan.framesDir, &why))
+        return platform::Result::Fail(plan.framesDir, "cannot write frames into this folder", why);
     return capture.CheckRecording();
 }
 
@@ -90,14 +89,14 @@ platform::Result StoppedBeforeItsEnd(const RunPlan& plan, const Show& show) {
     const std::string stop = platform::StopRequest();
     if (stop.empty() || !plan.mustReachEnd) return platform::Result();
     if (plan.records)  // stopped before the encoder started
-        return platform::Result::Fail(plan.options.recordPath, "recording stopped by " + stop + "; nothing was written");
+        return platform::Result::Fail(plan.recordPath, "recording stopped by " + stop + "; nothing was written");
     for (const Shot& shot : show.capture.shots())
         if (!shot.taken) return platform::Result::Fail(shot.file, "shot not taken: the run was stopped by " + stop);
     if (show.showTime() >= plan.endMs) return platform::Result();
     char text[160];
     std::snprintf(text, sizeof text, "the run was stopped by %s at %.0f ms, before its end at %.0f ms", stop.c_str(),
                   static_cast<double>(show.showTime()), static_cast<double>(plan.endMs));
-    return platform::Result::Fail(plan.options.framesDir, text);
+    return platform::Result::Fail(plan.framesDir, text);
 }
 
 int ShowMain(int argc, char** argv) {
@@ -137,16 +136,16 @@ int ShowMain(int argc, char** argv) {
         AnchorOutputPaths(&options, startFolder);
     }
     // From here on the run reads its plan, never the options again.
-    const RunPlan plan = PlanRun(options);
-    if (!plan.options.dataDir.empty() && !platform::ChangeFolder(plan.options.dataDir, &error)) {
-        platform::ReportFile(plan.options.dataDir.c_str(), "cannot use this data folder", error.c_str());
+    const RunPlan plan = PlanRun(options, platform::DisplayAvailable());
+    if (!plan.dataDir.empty() && !platform::ChangeFolder(plan.dataDir, &error)) {
+        platform::ReportFile(plan.dataDir.c_str(), "cannot use this data folder", error.c_str());
         return 2;
     }
-    if (plan.options.noDialogs) platform::SetDialogsEnabled(false);
+    if (!plan.dialogs) platform::SetDialogsEnabled(false);
     // Every file the show reads lies under veri/: a folder without it is
     // not the show's, and playing on would only list every missing file.
     if (!platform::IsFolder("veri", &why)) {
-        const std::string folder = plan.options.dataDir.empty() ? std::string(startFolder) : plan.options.dataDir;
+        const std::string folder = plan.dataDir.empty() ? std::string(startFolder) : plan.dataDir;
         platform::ReportFile(folder.c_str(), "no veri/ folder here; --data names the folder that holds it", why.c_str());
         return 1;
     }
@@ -161,7 +160,7 @@ int ShowMain(int argc, char** argv) {
         platform::Report(writable);
         return 1;
     }
-    const platform::Result started = show->Startup(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel");
+    const platform::Result started = show->Startup("Zelvane 06", "Zazud Test Quorvel");
     if (!started) {
         // The boxes are the show's own; stderr gets one line with the
         // reason. A picture size the GL can't draw is a bad request.
@@ -185,11 +184,9 @@ int ShowMain(int argc, char** argv) {
     // The encoder starts once the music is known: a track the player
     // refused makes a recording without sound.
     const bool recording = plan.records;
-    const int recordWidth = plan.options.width > 0 ? plan.options.width : show->display.width;
-    const int recordHeight = plan.options.height > 0 ? plan.options.height : show->display.height;
     if (recording) {
-        const platform::Result encoding =
-            show->capture.StartRecording(recordWidth, recordHeight, show->music.hasChannel() && !show->music.silent);
+        const platform::Result encoding = show->capture.StartRecording(
+            plan.recordWidth, plan.recordHeight, show->music.hasChannel() && !show->music.silent);
         if (!encoding) {
             show->display.Destroy();
             platform::Report(encoding);

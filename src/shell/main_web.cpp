@@ -106,10 +106,10 @@ void Playing(WebRun& run) {
     const double stepMs = emscripten_get_now() - before;
     if (more) ++run.frames;
     Publish(run, stepMs);
-    if (!show.plan().options.shots.empty() && show.capture.ShotsDone()) {
+    if (!show.plan().shots.empty() && show.capture.ShotsDone()) {
         // A run of shots holds its last frame: "shot T" tells a test (or a
         // reviewer) that frame T is on the canvas.
-        const std::string title = "shot " + std::to_string(static_cast<long long>(show.plan().options.shots.back().ms));
+        const std::string title = "shot " + std::to_string(static_cast<long long>(show.plan().shots.back().ms));
         web::SetTitle(title.c_str());
         if (!more || show.quitPosted()) {
             platform::Report(show.runResult());
@@ -208,10 +208,10 @@ int main(int argc, char** argv) {
 
     gRun = new WebRun;
     WebRun& run = *gRun;
-    run.plan = PlanRun(options);
+    run.plan = PlanRun(options, platform::DisplayAvailable());
     run.show.reset(new Show(run.plan));
     run.steps = run.show->LoadingSteps();
-    const platform::Result opened = run.show->OpenDisplay(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel");
+    const platform::Result opened = run.show->OpenDisplay("Zelvane 06", "Zazud Test Quorvel");
     if (!opened) {
         if (!opened.badRequest) run.show->display.ShowBoxOnly("Program acilamadi!");
         platform::Report(opened);

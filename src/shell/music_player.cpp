@@ -90,6 +90,8 @@ void MusicPlayer::Idle() {
 }
 
 float MusicPlayer::Update(const PlayerCommands& commands) {
+    for (const PlayerCommand& command : commands)
+        if (command.kind == PlayerCommand::PauseAt) PauseAt(command.ms);
     Idle();
     if (channel_) {
         lastResult = channel_->GetPaused(&paused);
@@ -125,6 +127,8 @@ float MusicPlayer::Update(const PlayerCommands& commands) {
             case PlayerCommand::Step:
                 Step(command.ms);
                 break;
+            case PlayerCommand::PauseAt:
+                break;  // before the reads, above
         }
     }
     return Now();

@@ -13,14 +13,16 @@
 #include "timeline/content_files.h"
 
 // One thing the authoring overlay asks of the player in a frame. The player
-// carries them out in order, after it has read the track's position.
+// carries out a PauseAt before it reads the track's position (the frame
+// shows where the slider sent the show), the others in order after it.
 struct PlayerCommand {
     enum Kind {
         PauseOrResume,  // freeze the show where it is, or play on from the edit time
         MarkLoopStart,  // at the frame's show time
         MarkLoopEnd,
         ClearLoop,
-        Step,  // by `ms` while paused
+        Step,     // by `ms` while paused
+        PauseAt,  // pause at `ms` (the slider)
     };
     Kind kind = PauseOrResume;
     float ms = 0.0f;

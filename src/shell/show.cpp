@@ -1,6 +1,8 @@
 #include "shell/show.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -32,13 +34,7 @@ Show::Show(const RunPlan& plan, platform::AudioSystem* audio)
       music(plan.audio, audio),
       overlay(input, font, music),
       capture(plan),
-      plan_(plan) {
-    display.mode = WindowModeFor(plan, platform::DisplayAvailable());
-    display.targetWidth = plan.options.width;
-    display.targetHeight = plan.options.height;
-    display.samples = plan.options.msaa;
-    display.SetBeforeSwapHook(&Show::BeforeSwap, this);
-}
+      plan_(plan) {}
 
 std::vector<SceneRow> SceneTable(const RunPlan& plan) {
     std::vector<SceneRow> table;
@@ -46,7 +42,7 @@ std::vector<SceneRow> SceneTable(const RunPlan& plan) {
                      std::make_unique<IntroScene>()});
     table.push_back({"stage", cue::kStageStart, cue::kDanceStart, 220.0f, std::make_unique<StageScene>()});
     table.push_back({"dance", cue::kDanceStart, cue::kTimelineLength, 8.0f,
-                     std::make_unique<DanceScene>(plan.options.smooth)});
+                     std::make_unique<DanceScene>(plan.smoothMotion)});
     return table;
 }
 
@@ -66,8 +62,8 @@ std::vector<float> Show::LoadingSteps() const {
     return steps;
 }
 
-platform::Result Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
-    const platform::Result opened = OpenDisplay(width, height, bits, caption, className);
+platform::Result Show::Startup(const char* caption, const char* className) {
+    const platform::Result opened = OpenDisplay(caption, className);
     if (!opened) return opened;
     LoadFont();
     const std::vector<float> steps = LoadingSteps();
@@ -81,8 +77,11 @@ platform::Result Show::Startup(int width, int height, int bits, const char* capt
     return platform::Result();
 }
 
-platform::Result Show::OpenDisplay(int width, int height, int bits, const char* caption, const char* className) {
-    const platform::Result opened = display.Create(width, height, bits, caption, className);
+platform::Result Show::OpenDisplay(const char* caption, const char* className) {
+    DisplayDescription description = plan_.display;
+    description.caption = caption;
+    description.className = className;
+    const platform::Result opened = display.Create(description);
     if (!opened) {
         if (!opened.badRequest) display.ShowBoxOnly("Pencere Olusturulamadi!");
         return opened;
@@ -94,35 +93,68 @@ platform::Result Show::OpenDisplay(int width, int height, int bits, const char* 
     input.SetMouseBounds(0, 0, display.width - 10, display.height - 5);
     capture.Prepare(display.canvas.targetWidth(), display.canvas.targetHeight());
 
-    shelf.LoadJpegTexture(&loadedTexture, content::kLoadingLit);
-    shelf.LoadJpegTexture(&noloadTexture, content::kLoadingDark);
+    // Every file of the content table goes where its owner binds it; the
+    // table loads in its order, a stretch a step: first the loading
+    // screen's own pictures.
+    BindContent();
+    LoadRows([](const content::File& file) {
+        return std::strcmp(file.name, content::kLoadingLit) == 0 || std::strcmp(file.name, content::kLoadingDark) == 0;
+    });
     LoadingScreen(0.0f);
     return platform::Result();
 }
 
 void Show::LoadFont() {
     font.Build(display.height);
-    shelf.LoadBmpTexture(&font.fontTexture, content::kFont);
+    // The shell's files up to the first scene's: the font.
+    LoadRows([](const content::File& file) { return std::strcmp(file.owner, content::kShell) == 0; });
     showTime_ = 0.0f;
 }
 
-void Show::LoadScene(size_t index) { scenes[index].scene->Load(shelf, shared); }
+void Show::LoadScene(size_t index) {
+    // The scene's files and the shared ones among them, up to the next
+    // owner's.
+    const char* owner = scenes[index].name;
+    LoadRows([owner](const content::File& file) {
+        return std::strcmp(file.owner, owner) == 0 || std::strcmp(file.owner, content::kShared) == 0;
+    });
+}
 
 void Show::StartMusic() {
-    shelf.LoadBmpTexture(&overlay.cursorTexture, content::kCursor);
-    shelf.LoadBmpTexture(&overlay.cursorMaskTexture, content::kCursorMask);
-    shelf.LoadJpegTexture(&overlay.sliderTexture, content::kSlider);
+    // The rest: the overlay's files (the music is the player's to open).
+    LoadRows([](const content::File&) { return true; });
 
     music.boxOwner = display.window;
     music.Start(content::kMusic);
-    if (plan_.options.hasStart) music.Seek(plan_.startMs);
+    if (plan_.seeksToStart) music.Seek(plan_.startMs);
 
     state_ = State::Playing;
-    overlay.SetVisible(plan_.options.overlay);
+    overlay.SetVisible(plan_.overlayShown);
     display.timer.Tick();
 }
 
+void Show::BindContent() {
+    shelf.Bind(content::kLoadingLit, &loadedTexture);
+    shelf.Bind(content::kLoadingDark, &noloadTexture);
+    shelf.Bind(content::kFont, &font.fontTexture);
+    shelf.Bind(content::kCursor, &overlay.cursorTexture);
+    shelf.Bind(content::kCursorMask, &overlay.cursorMaskTexture);
+    shelf.Bind(content::kSlider, &overlay.sliderTexture);
+    shared.Bind(shelf);
+    for (const SceneRow& row : scenes) row.scene->Bind(shelf);
+}
+
+void Show::LoadRows(const std::function<bool(const content::File&)>& belongs) {
+    const size_t count = sizeof content::kFiles / sizeof content::kFiles[0];
+    for (; nextRow_ < count && belongs(content::kFiles[nextRow_]); ++nextRow_) shelf.LoadBound(content::kFiles[nextRow_]);
+}
+
 void Show::LoadingScreen(float progress) {
+    DrawLoadingScreen(progress);
+    display.EndFrame();
+}
+
+void Show::DrawLoadingScreen(float progress) {
     const float w = static_cast<float>(display.width);
     const float h = static_cast<float>(display.height);
     input.Update();
@@ -135,13 +167,14 @@ void Show::LoadingScreen(float progress) {
     DrawQuad2DPartial(kFullBar, kFullBar, noloadTexture, 0.0f, h - 628.0f, w, kFullBar);
     DrawQuad2DPartial(progress, kFullBar, loadedTexture, 0.0f, h - 100.0f - progress, w, progress);
     Set2DMode(0);
-    display.EndFrame();
 }
 
 void Show::RenderScene() {
     const float t = showTime_;
     lastScene_ = ChooseScene(t);
-    if (lastScene_) lastScene_->scene->Render(Frame{t, shared});
+    if (!lastScene_) return;
+    lastScene_->scene->Update(t);
+    lastScene_->scene->Render(Frame{t, shared});
 }
 
 void Show::RunFrame() {
@@ -153,7 +186,7 @@ void Show::RunFrame() {
     input.Update();
     display.BeginFrame(true);
     const bool reloadAsked = overlay.visible() && input.KeyState(kReloadKey) == InputManager::KeyPressed;
-    if (plan_.options.watch || reloadAsked) ReloadChangedContent(reloadAsked);
+    if (plan_.watchesContent || reloadAsked) ReloadChangedContent(reloadAsked);
     else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
     playingFrame_ = state_ == State::Playing;
     if (playingFrame_) showTime_ = music.Update(overlay.Commands());
@@ -194,9 +227,9 @@ void Show::RunFrame() {
     for (const SceneRow& row : scenes) info.loopCount += row.scene->LoopCount();
     overlay.Draw(info);
 
-    inShowFrame_ = true;
-    display.EndFrame();
-    inShowFrame_ = false;
+    display.FinishFrame();
+    TakeFrame();
+    display.Present();
     if (overlay.visible() && state_ == State::Playing) music.MeasureDrift(showTime_);
     AfterFrame();
 }
@@ -222,7 +255,10 @@ void Show::PrimeAfterJump() {
     for (const float time : unseen) {
         display.ResetPerspective();
         const SceneRow* row = ChooseScene(time);
-        if (row) row->scene->Render(Frame{time, shared});
+        if (row) {
+            row->scene->Update(time);
+            row->scene->Render(Frame{time, shared});
+        }
         // The state the overlay leaves for the next frame, and a clean frame.
         Set2DMode(1);
         Set2DMode(0);
@@ -237,21 +273,20 @@ void Show::ReloadChangedContent(bool asked) {
         platform::ReportLine("no picture, model or animation changed under veri/ since it was loaded");
 }
 
-void Show::BeforeSwap(void* self) {
-    Show& show = *static_cast<Show*>(self);
-    if (!show.inShowFrame_ || !show.capture.active()) return;
+void Show::TakeFrame() {
+    if (!capture.active()) return;
     CaptureSession::Frame frame;
-    frame.showClock = show.showTime_;
-    frame.drewScene = show.playingFrame_;
-    frame.drawStart = show.frameStart_;
-    frame.finishTicks = show.display.finishTicks - show.finishAtFrameStart_;
-    CaptureSession::Taken taken = show.capture.TakeFrame(frame);
-    if (show.runResult_.ok && !taken.result.ok) show.runResult_ = std::move(taken.result);
-    if (!taken.more) show.PostQuit();
+    frame.showClock = showTime_;
+    frame.drewScene = playingFrame_;
+    frame.drawStart = frameStart_;
+    frame.finishTicks = display.finishTicks - finishAtFrameStart_;
+    CaptureSession::Taken taken = capture.TakeFrame(frame);
+    if (runResult_.ok && !taken.result.ok) runResult_ = std::move(taken.result);
+    if (!taken.more) PostQuit();
 }
 
 void Show::AfterFrame() {
-    if (plan_.options.hasTo && showTime_ >= plan_.options.toMs) PostQuit();
+    if (plan_.quitsAt && showTime_ >= plan_.quitAtMs) PostQuit();
     if (plan_.quitsAfterShots && capture.ShotsDone()) PostQuit();
 }
 

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "shell/capture_session.h"
 #include "shell/music_player.h"
 #include "shell/run_plan.h"
+#include "timeline/content_files.h"
 #include "window/display.h"
 
 // The scenes, one row each, in the order they load and play. A scene draws
@@ -41,18 +43,26 @@ public:
     // plan chooses the output.
     explicit Show(const RunPlan& plan, platform::AudioSystem* audio = nullptr);
 
-    // Opens the display, shows the loading screen while everything loads,
-    // and starts the music. A display that did not open gives its line.
-    platform::Result Startup(int width, int height, int bits, const char* caption, const char* className);
+    // Opens the display the plan describes under the show's caption and
+    // window class, shows the loading screen while everything loads, and
+    // starts the music. A display that did not open gives its line.
+    platform::Result Startup(const char* caption, const char* className);
     // Start-up in its steps, in this order (the web page runs them a frame
     // apart, so the loading screen shows between them): the display with
     // the loading screen at 0, the font, each scene's content (the loading
-    // screen before it is the caller's), then the music.
-    platform::Result OpenDisplay(int width, int height, int bits, const char* caption, const char* className);
+    // screen before it is the caller's), then the overlay's and the music.
+    // Together they load the content table (timeline/content_files.h) in
+    // its order, each file into what its owner bound it to.
+    platform::Result OpenDisplay(const char* caption, const char* className);
     void LoadFont();
     void LoadScene(size_t index);
     void StartMusic();
+    // Binds every row of the content table to its owner's member: the
+    // shell's own files, the shared ones (SharedAssets) and each scene's.
+    void BindContent();
+    // The loading screen at `progress` pixels of its bar: drawn, then shown.
     void LoadingScreen(float progress);
+    void DrawLoadingScreen(float progress);
     void RunFrame();
     void RenderScene();
     // The row that draws show time t, or null (past the timeline, or not a
@@ -113,8 +123,13 @@ public:
     GLuint noloadTexture = 0;  // ... and its dark one
 
 private:
-    static void BeforeSwap(void* self);
+    // Hands the finished frame, before it is shown, to the capture.
+    void TakeFrame();
     void AfterFrame();
+    // Loads the content table's next rows, as long as they belong to the
+    // step that asks.
+    void LoadRows(const std::function<bool(const content::File&)>& belongs);
+    size_t nextRow_ = 0;  // the first row of the table not yet loaded
     // After a jump in show time, the frames a play-through would have drawn
     // just before it, drawn unseen, so the pictures that show earlier frames
     // (the hall's screen, the end picture) show what a play-through shows.
@@ -125,7 +140,6 @@ private:
     float showTime_ = 0.0f;
     int64_t frameStart_ = 0;
     int64_t finishAtFrameStart_ = 0;
-    bool inShowFrame_ = false;
     bool playingFrame_ = false;  // this frame began in the Playing state
     bool quitPosted_ = false;
     const SceneRow* lastScene_ = nullptr;

@@ -258,15 +258,15 @@ void VideoRecorder::ReportProgress(bool last) {
         platform::ShowProgress(text);
         if (last) platform::EndProgress();
         return;
-    } else {
-        // A log file gets a line every tenth of the way.
-        const int decile = total_ > 0 ? static_cast<int>(static_cast<int64_t>(10) * submitted_ / total_) : 10;
-        if (decile == reportedDecile_ && !last) return;
-        reportedDecile_ = decile;
-        std::fprintf(stderr, "recording: %d/%d frames  %.1f fps  %s left\n", submitted_, total_, fps,
-                     FormatClock(left).c_str());
     }
-    std::fflush(stderr);
+    // A log file gets a line every tenth of the way.
+    const int decile = total_ > 0 ? static_cast<int>(static_cast<int64_t>(10) * submitted_ / total_) : 10;
+    if (decile == reportedDecile_ && !last) return;
+    reportedDecile_ = decile;
+    char text[160];
+    std::snprintf(text, sizeof text, "recording: %d/%d frames  %.1f fps  %s left", submitted_, total_, fps,
+                  FormatClock(left).c_str());
+    platform::ReportStatus(text);
 }
 
 // Why the encoder failed: its own last line, or how it ended.
@@ -340,16 +340,19 @@ bool VideoRecorder::Finish(std::string* error) {
         return false;
     }
     const double elapsed = ElapsedSeconds();
-    std::fprintf(stderr, "recorded %d frames (%.2f s at %d fps) in %s (%.1f fps) to %s\n", submitted_,
-                 static_cast<double>(submitted_) / settings_.fps, settings_.fps, FormatClock(elapsed).c_str(),
-                 elapsed > 0.0 ? submitted_ / elapsed : 0.0, platform::Printable(settings_.path).c_str());
+    char text[256];
+    std::snprintf(text, sizeof text, "recorded %d frames (%.2f s at %d fps) in %s (%.1f fps) to ", submitted_,
+                  static_cast<double>(submitted_) / settings_.fps, settings_.fps, FormatClock(elapsed).c_str(),
+                  elapsed > 0.0 ? submitted_ / elapsed : 0.0);
+    platform::ReportStatus(text + platform::Printable(settings_.path));
     const double frequency = static_cast<double>(platform::CounterFrequency());
     auto share = [&](int64_t ticks) { return elapsed > 0.0 ? 100.0 * ticks / frequency / elapsed : 0.0; };
-    std::fprintf(stderr,
-                 "time: drawing %.0f%% (our code and GL calls %.0f%%, renderer finishing %.0f%%), read-back %.0f%%, "
-                 "waiting for the encoder %.0f%%; the encoder used %.1f s of CPU\n",
-                 share(timing.drawTicks), share(timing.drawTicks - timing.finishTicks), share(timing.finishTicks),
-                 share(timing.readbackTicks), share(timing.encoderWaitTicks), encoder_.CpuSeconds());
+    std::snprintf(text, sizeof text,
+                  "time: drawing %.0f%% (our code and GL calls %.0f%%, renderer finishing %.0f%%), read-back %.0f%%, "
+                  "waiting for the encoder %.0f%%; the encoder used %.1f s of CPU",
+                  share(timing.drawTicks), share(timing.drawTicks - timing.finishTicks), share(timing.finishTicks),
+                  share(timing.readbackTicks), share(timing.encoderWaitTicks), encoder_.CpuSeconds());
+    platform::ReportStatus(text);
     return true;
 }
 

@@ -1,53 +1,114 @@
 // The show's timeline: every moment the pictures and the music meet, in
-// milliseconds of show time. The scenes draw by these, the shell chooses
-// scenes and ends the show by them, and zelvane-bake puts the music's hits
-// on them; move a cue here and both follow.
+// milliseconds of show time, and the spans between them. The scenes draw by
+// these, the shell chooses scenes and ends the show by them, and zelvane-bake
+// puts the music's hits on them; move a cue here and both follow.
 #pragma once
+
+// Every cue below stands At its time. A test build moves cues by giving At
+// another meaning (tests/timeline/moved_cues.h), to see that the pictures
+// and the music follow; the show and the bake never do.
+#ifdef ZELVANE_TEST_CUES
+#include ZELVANE_TEST_CUES
+#else
+namespace cue {
+constexpr float At(float ms) { return ms; }
+}  // namespace cue
+#endif
 
 namespace cue {
 
 // The intro (up to kStageStart).
-constexpr float kModelEntrance = 5000.0f;    // the textured model tumbles in
-constexpr float kParticleStreams = 9800.0f;  // the particle streams ...
-constexpr float kParticleStreamsEnd = 12300.0f;  // ... stop
-constexpr float kModelStep = 13000.0f;       // the model steps back
+constexpr float kModelEntrance = At(5000.0f);        // the textured model tumbles in
+constexpr float kParticleStreams = At(9800.0f);      // the particle streams ...
+constexpr float kParticleStreamsEnd = At(12300.0f);  // ... stop
+constexpr float kModelStep = At(13000.0f);           // the model steps back
 
 // The stage.
-constexpr float kStageStart = 15000.0f;     // the drop: the stage rises
-constexpr float kCoverStart = 16000.0f;     // the colourful cover over the screens ...
-constexpr float kSquareBurst = 22000.0f;    // ... gives way to a burst of squares
-constexpr float kCredits = 24000.0f;        // the credits start scrolling
-constexpr float kScreensEnd = 27000.0f;     // the monitors stop showing the stage
-constexpr float kBurstIntoDance = 48000.0f;  // the burst that carries into the dance
-constexpr float kStageEnd = 52000.0f;        // the burst ends and the stage with it
+constexpr float kStageStart = At(15000.0f);      // the drop: the stage rises
+constexpr float kCoverStart = At(16000.0f);      // the colourful cover over the screens ...
+constexpr float kSquareBurst = At(22000.0f);     // ... gives way to a burst of squares
+constexpr float kCredits = At(24000.0f);         // the credits start scrolling
+constexpr float kScreensEnd = At(27000.0f);      // the monitors stop showing the stage
+constexpr float kBurstIntoDance = At(48000.0f);  // the burst that carries into the dance
+constexpr float kStageEnd = At(52000.0f);        // the burst ends and the stage with it
 
 // The dance.
-constexpr float kDanceStart = 50000.0f;      // the logo wall
-constexpr float kTitles = 53000.0f;          // the masked pictures and the title
-constexpr float kHallSlidesIn = 67000.0f;    // the hall slides in from the right
-constexpr float kHallTurns = 73000.0f;       // ... turns to face the camera
-constexpr float kHallApproach = 75700.0f;    // ... and comes closer
-constexpr float kHallArrival = 76000.0f;     // the camera path takes over
-constexpr float kFiguresDescend = 76300.0f;  // the logo wall is gone; the figures come down
-constexpr float kFiguresLand = 88300.0f;     // ... and land (600 units at 0.05 a ms)
+constexpr float kDanceStart = At(50000.0f);      // the logo wall
+constexpr float kTitles = At(53000.0f);          // the masked pictures and the title
+constexpr float kHallSlidesIn = At(67000.0f);    // the hall slides in from the right
+constexpr float kHallTurns = At(73000.0f);       // ... turns to face the camera
+constexpr float kHallApproach = At(75700.0f);    // ... and comes closer
+constexpr float kHallArrival = At(76000.0f);     // the camera path takes over
+constexpr float kFiguresDescend = At(76300.0f);  // the logo wall is gone; the figures come down
+constexpr float kFiguresLand = At(88300.0f);     // ... and land
 // Once landed the pair dances on frames of its own, ten a second up to and
 // including kDanceBegins: the last ones stored in both animations, before
 // one last stored frame that is never shown.
 constexpr int kLandedFrames = 38;
-constexpr float kColumnsFlicker = 89000.0f;  // the glowing columns flicker ...
-constexpr float kDanceBegins = 92000.0f;     // ... and go: the figures greet and ride
-constexpr float kRocketLeaves = 93000.0f;    // the rocket is gone
-constexpr float kSway = 94500.0f;            // the choreography: sway,
-constexpr float kHipHop = 100000.0f;         // hip-hop,
-constexpr float kAir = 110000.0f;            // air,
-constexpr float kDisco = 115000.0f;          // disco,
-constexpr float kShrug = 131500.0f;          // and the shrug
-constexpr float kEndPicture = 133000.0f;     // the end picture
-constexpr float kLogoSettles = 136750.0f;    // the logo comes to rest on it
+constexpr float kColumnsFlicker = At(89000.0f);  // the glowing columns flicker ...
+constexpr float kDanceBegins = At(92000.0f);     // ... and go: the figures greet and ride
+constexpr float kRocketLeaves = At(93000.0f);    // the rocket is gone
+constexpr float kSway = At(94500.0f);            // the choreography: sway,
+constexpr float kHipHop = At(100000.0f);         // hip-hop,
+constexpr float kAir = At(110000.0f);            // air,
+constexpr float kDisco = At(115000.0f);          // disco,
+constexpr float kShrug = At(131500.0f);          // and the shrug
+constexpr float kEndPicture = At(133000.0f);     // the end picture
+constexpr float kLogoSettles = At(136750.0f);    // the logo comes to rest on it
 
 // The end and the length of the whole timeline.
-constexpr float kShowEnd = 143000.0f;         // the show ends and the program quits
-constexpr float kTimelineLength = 150000.0f;  // the overlay's slider; the dance scene draws up to here
+constexpr float kLastHit = At(140000.0f);         // the music's last hit, ringing out to the end
+constexpr float kShowEnd = At(143000.0f);         // the show ends and the program quits
+constexpr float kTimelineLength = At(150000.0f);  // the overlay's slider; the dance scene draws up to here
+
+// The music's beat (120 a minute, four to a bar), and the paces of what
+// moves in steps: the figures' frames (ten a second) and the hall camera's
+// records.
+constexpr float kBeatMs = 500.0f;
+constexpr int kFigureFrameMs = 100;
+constexpr float kCameraRecordMs = 40.0f;
+
+// A stretch of show time: from `start`, `length` ms long.
+struct Span {
+    float start = 0.0f;
+    float length = 0.0f;
+
+    constexpr float end() const { return start + length; }
+    // True for start <= t <= end: both ends are inside.
+    constexpr bool Contains(float t) const { return start <= t && t <= start + length; }
+    // The ms since the span began (negative before it).
+    constexpr float Elapsed(float t) const { return t - start; }
+    // How far through the span t is, measured in `whole`: 0 at its start,
+    // `whole` at its end, and on at the same rate either side. Something
+    // that moves 2000 units over the span stands at Through(t, 2000).
+    constexpr float Through(float t, float whole) const { return (t - start) * (whole / length); }
+};
+
+// The span from one cue to another.
+constexpr Span Between(float from, float to) { return Span{from, to - from}; }
+
+// The spans the scenes draw by, each named for what happens in it.
+// The intro.
+constexpr Span kLogoGlides = Between(0.0f, kModelEntrance);
+constexpr Span kModelFlies = Between(kModelEntrance, kStageStart);
+constexpr Span kParticles = Between(kParticleStreams, kParticleStreamsEnd);
+// The stage.
+constexpr Span kRedStage = Between(kStageStart, kCredits);
+constexpr Span kWhiteStage = Between(kCredits, kStageEnd);
+constexpr Span kPlatformRises = Span{kStageStart, 500.0f};  // 500 units up, then it bobs
+constexpr Span kPlatformTilts = Span{kStageStart, 4500.0f};  // from 90 degrees about x to upright
+constexpr Span kCover = Between(kCoverStart, kSquareBurst);
+constexpr Span kFirstBurst = Between(kSquareBurst, kCredits);
+constexpr Span kLastBurst = Between(kBurstIntoDance, kStageEnd);
+constexpr Span kStageSways = Between(kScreensEnd, kDanceStart);
+// The dance.
+constexpr Span kTitlesShown = Between(kTitles, kHallSlidesIn);
+constexpr Span kHallShown = Between(kHallSlidesIn, kTimelineLength);
+constexpr Span kHallSlides = Between(kHallSlidesIn, kHallTurns);      // in from x = 2000
+constexpr Span kHallTurning = Between(kHallTurns, kHallApproach);     // from 90 degrees to facing us
+constexpr Span kHallComesCloser = Between(kHallApproach, kFiguresDescend);  // 600 units nearer
+constexpr Span kFiguresComeDown = Between(kFiguresDescend, kFiguresLand);   // 600 units down
+constexpr Span kLogoComesToRest = Between(kEndPicture, kLogoSettles);       // 375 units down and nearer
 
 // The sections of the show, each from its cue to the next one: the overlay
 // names the one the show time is in.

@@ -31,18 +31,17 @@ void CopyName(char (&dst)[150], const char* src) {
     dst[sizeof dst - 1] = '\0';
 }
 
-// The pixel format the show asks for, built once and kept. Drawing off
-// screen needs no second buffer (an off-screen surface may have none).
-const platform::PixelFormatRequest& PixelFormat(int depthBits, int colourBits, bool doubleBuffer = true) {
-    static platform::PixelFormatRequest request = [&] {
-        platform::PixelFormatRequest r;
-        r.colourBits = colourBits;
-        r.depthBits = depthBits;
-        r.doubleBuffer = doubleBuffer;
-        return r;
-    }();
+// The pixel format the show asks for. Drawing without a visible window
+// needs no second buffer (an off-screen surface may have none).
+platform::PixelFormatRequest PixelFormat(int depthBits, int colourBits, platform::WindowMode mode) {
+    platform::PixelFormatRequest request;
+    request.colourBits = colourBits;
+    request.depthBits = depthBits;
+    request.doubleBuffer = mode != platform::WindowMode::Offscreen;
     return request;
 }
+
+int OrDefault(int value, int fallback) { return value > 0 ? value : fallback; }
 
 }  // namespace
 
@@ -52,7 +51,16 @@ Display::Display() {
 
 Display::~Display() = default;
 
-platform::Result Display::Create(int w, int h, int bits, const char* captionText, const char* classNameText) {
+platform::Result Display::Create(const DisplayDescription& description) {
+    mode = description.mode;
+    samples = description.samples;
+    targetWidth = description.pictureWidth;
+    targetHeight = description.pictureHeight;
+    const int w = OrDefault(description.width, 1024);
+    const int h = OrDefault(description.height, 768);
+    const int bits = OrDefault(description.bits, 32);
+    const char* captionText = description.caption;
+    const char* classNameText = description.className;
     if (!classNameText) {
         return Fail("Pencere sinifi girilmemis.", "no window class");
     }
@@ -72,7 +80,7 @@ platform::Result Display::Create(int w, int h, int bits, const char* captionText
 
     // X picks the window's visual when the window is made, so the pixel
     // format is asked for before that as well as when the context is made.
-    platform::RequestPixelFormat(PixelFormat(24, bits, mode != platform::WindowMode::Offscreen));
+    platform::RequestPixelFormat(PixelFormat(24, bits, mode));
     window = platform::CreatePopupWindow(caption, width, height, mode);
     if (!window) {
         return Fail("Pencere olu\xFEturulamadi.", "the window could not be made (" + platform::LastWindowError() + ")");
@@ -161,7 +169,7 @@ platform::Result Display::InitContext(int depthBits, int colourBits) {
 }
 
 platform::Result Display::SetupPixelFormat(int depthBits, int colourBits) {
-    const platform::PixelFormatRequest& request = PixelFormat(depthBits, colourBits);
+    const platform::PixelFormatRequest request = PixelFormat(depthBits, colourBits, mode);
     if (!window) {
         return Fail("OpenGL hatasi Opengl Context aygiti olusuturulamadi.", "no window for the GL context");
     }
@@ -233,11 +241,18 @@ void Display::BeginFrame(bool clearColour) {
 }
 
 void Display::EndFrame() {
+    FinishFrame();
+    Present();
+}
+
+void Display::FinishFrame() {
     glFlush();
     const int64_t finishStart = platform::CounterNow();
     glFinish();
     finishTicks += platform::CounterNow() - finishStart;
-    if (beforeSwap_) beforeSwap_(beforeSwapUser_);
+}
+
+void Display::Present() {
     if (window && mode != platform::WindowMode::Offscreen) {
         if (DrawsOffscreen()) {
             int w = 0, h = 0;
@@ -248,11 +263,6 @@ void Display::EndFrame() {
         if (DrawsOffscreen()) offscreen_.Rebind();
     }
     timer.Tick();
-}
-
-void Display::SetBeforeSwapHook(FrameHook hook, void* user) {
-    beforeSwap_ = hook;
-    beforeSwapUser_ = user;
 }
 
 

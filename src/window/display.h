@@ -17,33 +17,52 @@
 #include "window/frame_timer.h"
 #include "window/offscreen_target.h"
 
+// What Display::Create opens. A size, depth or count left 0 takes its
+// default; the caption and the window class are the caller's to give.
+struct DisplayDescription {
+    // The show's exact-mode fullscreen, a plain window, fullscreen at the
+    // desktop's own resolution (the picture drawn at that resolution), or
+    // no visible window at all (recording, shots).
+    platform::WindowMode mode = platform::WindowMode::Fullscreen;
+    int width = 0;          // the window: 0 is 1024
+    int height = 0;         // 0 is 768
+    int bits = 0;           // colour bits: 0 is 32
+    int pictureWidth = 0;   // the picture drawn without a visible window: 0 is the window's size
+    int pictureHeight = 0;
+    int samples = 0;        // samples a pixel: 0 (or 1) is no multisampling
+    const char* caption = nullptr;
+    const char* className = nullptr;
+};
+
 class Display {
 public:
     Display();
     ~Display();
 
-    // Opens the window and its context. On failure the show's own box for
-    // the step that failed is up, and the result holds the one line: the
-    // display and the reason, or the picture size this GL can't draw (a
-    // bad request).
-    platform::Result Create(int width, int height, int bits, const char* caption, const char* className);
+    // Opens the window and its context as described. On failure the show's
+    // own box for the step that failed is up, and the result holds the one
+    // line: the display and the reason, or the picture size this GL can't
+    // draw (a bad request).
+    platform::Result Create(const DisplayDescription& description);
     platform::Result InitContext(int depthBits, int colourBits);
     platform::Result SetupPixelFormat(int depthBits, int colourBits);
     bool InitGlState();
     void ResetPerspective();
     void SetViewportPerspective(float x, float y, float w, float h);
     void BeginFrame(bool clearColour);
+    // Ends a frame: FinishFrame, then Present. Between the two the back
+    // buffer holds the finished picture (the show's loop takes its capture
+    // there).
     void EndFrame();
+    // Flushes and waits for the drawing to finish (timed in finishTicks).
+    void FinishFrame();
+    // Shows the finished frame (the swap) and counts it.
+    void Present();
     void ShowMessage(const char* text);
     // The show's box alone, for a step of a failure that is said in one
     // line elsewhere.
     void ShowBoxOnly(const char* text);
     void Destroy();
-
-    // Where frames go: the swap, plus whatever the shell hooks in after each
-    // drawn frame and before the swap (frame capture reads the back buffer).
-    using FrameHook = void (*)(void* user);
-    void SetBeforeSwapHook(FrameHook hook, void* user);
 
     // Counter ticks spent waiting in glFinish, summed (the renderer's share
     // of a frame; the recorder reports it).
@@ -57,13 +76,9 @@ public:
     int32_t width = 1024;
     int32_t height = 768;
 
-    // How Create opens the window: the show's exact-mode fullscreen, a plain
-    // window, fullscreen at the desktop's own resolution (the picture drawn
-    // at that resolution), or no visible window at all (recording, shots).
+    // As Create opened it: the window's mode, the size of the picture the
+    // show draws into, and the samples a pixel.
     platform::WindowMode mode = platform::WindowMode::Fullscreen;
-    // The size of the picture drawn without a visible window (0: the
-    // window's own 1024 x 768), and the samples per pixel (0: no
-    // multisampling). Set before Create.
     int targetWidth = 0;
     int targetHeight = 0;
     int samples = 0;
@@ -82,6 +97,4 @@ private:
 
     OffscreenTarget offscreen_;
     bool classRegistered_ = false;
-    FrameHook beforeSwap_ = nullptr;
-    void* beforeSwapUser_ = nullptr;
 };

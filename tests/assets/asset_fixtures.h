@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/jpeg_reader.h"
-#include "platform/bmp_reader.h"
+#include "assets/bmp_reader.h"
 #include "platform/message_box.h"
 
 namespace fixtures {

@@ -10,6 +10,7 @@
 #include "asset_fixtures.h"
 #include "assets/bitmap_font.h"
 #include "assets/content_shelf.h"
+#include "timeline/content_files.h"
 #include "assets/mesh_model.h"
 #include "platform/message_box.h"
 #include "window/display.h"
@@ -96,7 +97,8 @@ TEST_F(AssetRender, BmpWithOddWidthShowsEveryPixelInPlace) {
         b.U8(0);
     }
     GLuint texture = 0;
-    ASSERT_TRUE(shelf.LoadBmpTexture(&texture, dir.Write("odd.bmp", b.data).c_str()));
+    const std::string odd = dir.Write("odd.bmp", b.data);
+    ASSERT_TRUE(shelf.Load(content::File{odd.c_str(), content::Kind::BmpPicture}, &texture));
     ASSERT_NE(texture, 0u);
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -119,7 +121,7 @@ TEST_F(AssetRender, JpegWithOddSidesIsRescaledAndUpright) {
                            "-append -quality 95 '" + dir.File("odd.jpg") + "'").c_str()),
               0);
     GLuint texture = 0;
-    ASSERT_TRUE(shelf.LoadJpegTexture(&texture, dir.File("odd").c_str()));
+    ASSERT_TRUE(shelf.Load(content::File{dir.File("odd").c_str(), content::Kind::JpegPicture}, &texture));
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
@@ -190,7 +192,7 @@ protected:
             }
         }
         GLuint texture = 0;
-        shelf.LoadBmpTexture(&texture, dir.Write("font.bmp", b.data).c_str());
+        shelf.Load(content::File{dir.Write("font.bmp", b.data).c_str(), content::Kind::BmpPicture}, &texture);
         return texture;
     }
 };

@@ -6,6 +6,7 @@
 // for the settle time (on a clock the tests move), so a file written slowly
 // in place is read once, whole. Pictures are written with ImageMagick.
 #include "assets/content_shelf.h"
+#include "timeline/content_files.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +110,8 @@ TEST_F(ContentShelfTest, APictureIsReplacedUnderItsNameAndADamagedOneLeavesItBe)
         Picture(c.file, "red", 64);
         GLuint texture = 0;
         const std::string base = c.jpeg ? c.file.substr(0, c.file.size() - 4) : c.file;
-        ASSERT_TRUE(c.jpeg ? shelf.LoadJpegTexture(&texture, base.c_str())
-                           : shelf.LoadBmpTexture(&texture, base.c_str()));
+        ASSERT_TRUE(c.jpeg ? shelf.Load(content::File{base.c_str(), content::Kind::JpegPicture}, &texture)
+                           : shelf.Load(content::File{base.c_str(), content::Kind::BmpPicture}, &texture));
         ASSERT_NE(texture, 0u);
         const GLuint lent = texture;  // what a scene that borrows it holds
         EXPECT_TRUE(Near(FirstTexel(lent), 255, 0, 0));
@@ -161,7 +162,7 @@ TEST_F(ContentShelfTest, AJpegCutShortIsRefusedAndAMissingPictureThatAppearsGets
     const std::string file = dir.File("cut.jpg");
     Picture(file, "lime", 32);
     GLuint texture = 0;
-    ASSERT_TRUE(shelf.LoadJpegTexture(&texture, dir.File("cut").c_str()));
+    ASSERT_TRUE(shelf.Load(content::File{dir.File("cut").c_str(), content::Kind::JpegPicture}, &texture));
 
     // Half of a red picture, as a writer that writes in place leaves it
     // midway: the decoder would fill the rest with grey; the green stays.
@@ -177,7 +178,7 @@ TEST_F(ContentShelfTest, AJpegCutShortIsRefusedAndAMissingPictureThatAppearsGets
 
     // A picture missing at start: no name; once its file appears, it has one.
     GLuint late = 0;
-    EXPECT_FALSE(shelf.LoadBmpTexture(&late, dir.File("late.bmp").c_str()));
+    EXPECT_FALSE(shelf.Load(content::File{dir.File("late.bmp").c_str(), content::Kind::BmpPicture}, &late));
     EXPECT_EQ(late, 0u);
     Picture(dir.File("late.bmp"), "white", 8);
     EXPECT_EQ(Settled().loaded, 1);
@@ -193,9 +194,9 @@ TEST_F(ContentShelfTest, APictureLoadedIntoANamedTextureKeepsTheName) {
     Picture(dir.File("a.bmp"), "red", 8);
     Picture(dir.File("b.jpg"), "blue", 16);
     GLuint texture = 0;
-    ASSERT_TRUE(shelf.LoadBmpTexture(&texture, dir.File("a.bmp").c_str()));
+    ASSERT_TRUE(shelf.Load(content::File{dir.File("a.bmp").c_str(), content::Kind::BmpPicture}, &texture));
     const GLuint lent = texture;
-    ASSERT_TRUE(shelf.LoadJpegTexture(&texture, dir.File("b").c_str()));
+    ASSERT_TRUE(shelf.Load(content::File{dir.File("b").c_str(), content::Kind::JpegPicture}, &texture));
     EXPECT_EQ(texture, lent);
     GLint width = 0;
     EXPECT_TRUE(Near(FirstTexel(lent, &width), 0, 0, 255));
@@ -210,8 +211,8 @@ TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileRepl
     const std::string animFile = dir.Write("a.abin", AnimationFile({{NumberedAnimObject(0, 0, 3)}}));
     MeshModel model;
     VertexAnimation animation;
-    ASSERT_TRUE(shelf.LoadModel(&model, modelFile.c_str()));
-    ASSERT_TRUE(shelf.LoadAnimation(&animation, animFile.c_str()));
+    ASSERT_TRUE(shelf.Load(content::File{modelFile.c_str(), content::Kind::Model}, &model));
+    ASSERT_TRUE(shelf.Load(content::File{animFile.c_str(), content::Kind::Animation}, &animation));
     const MeshModel& lentModel = model;  // as the intro lends its logo to the dance
     EXPECT_EQ(shelf.Files(), (std::vector<std::string>{modelFile, animFile}));
 
@@ -248,7 +249,8 @@ TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileRepl
         << messages.lines[1];
 
     // Loaded again through the shelf, a target keeps one entry.
-    ASSERT_TRUE(shelf.LoadModel(&model, dir.Write("m2.bin", MeshFile({NumberedObject(0, 3)})).c_str()));
+    const std::string m2 = dir.Write("m2.bin", MeshFile({NumberedObject(0, 3)}));
+    ASSERT_TRUE(shelf.Load(content::File{m2.c_str(), content::Kind::Model}, &model));
     EXPECT_EQ(shelf.Files(), (std::vector<std::string>{dir.File("m2.bin"), animFile}));
 }
 
@@ -266,7 +268,7 @@ TEST_F(ContentShelfTest, AFileWrittenSlowlyIsReadOnceWholeWhenItHasSettled) {
         SCOPED_TRACE(truncating ? "truncating" : "in place");
         const std::string file = dir.Write(truncating ? "t.bin" : "p.bin", before);
         MeshModel model;
-        ASSERT_TRUE(shelf.LoadModel(&model, file.c_str()));
+        ASSERT_TRUE(shelf.Load(content::File{file.c_str(), content::Kind::Model}, &model));
         messages.lines.clear();
 
         FILE* out = std::fopen(file.c_str(), truncating ? "wb" : "r+b");
@@ -317,8 +319,8 @@ TEST_F(ContentShelfTest, AWaitingLookReadsOnlyTheFilesFoundChangingBefore) {
     const std::string first = dir.Write("a.bin", MeshFile({NumberedObject(0, 3)}));
     const std::string second = dir.Write("b.bin", MeshFile({NumberedObject(0, 3)}));
     MeshModel a, b;
-    ASSERT_TRUE(shelf.LoadModel(&a, first.c_str()));
-    ASSERT_TRUE(shelf.LoadModel(&b, second.c_str()));
+    ASSERT_TRUE(shelf.Load(content::File{first.c_str(), content::Kind::Model}, &a));
+    ASSERT_TRUE(shelf.Load(content::File{second.c_str(), content::Kind::Model}, &b));
     EXPECT_FALSE(shelf.waiting());
 
     Replace(first, MeshFile({NumberedObject(1, 3)}));

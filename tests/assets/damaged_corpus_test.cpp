@@ -18,7 +18,7 @@
 #include "assets/mesh_model.h"
 #include "assets/jpeg_reader.h"
 #include "assets/vertex_animation.h"
-#include "platform/bmp_reader.h"
+#include "assets/bmp_reader.h"
 #include "platform/message_box.h"
 
 using namespace fixtures;

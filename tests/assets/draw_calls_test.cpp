@@ -15,6 +15,7 @@
 #include "asset_fixtures.h"
 #include "assets/bitmap_font.h"
 #include "assets/content_shelf.h"
+#include "timeline/content_files.h"
 #include "assets/draw_path.h"
 #include "assets/mesh_model.h"
 #include "assets/vertex_animation.h"
@@ -447,7 +448,7 @@ protected:
 
 TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
     GLuint texture = 0;
-    EXPECT_TRUE(shelf.LoadBmpTexture(&texture, WriteBmp().c_str()));
+    EXPECT_TRUE(shelf.Load(content::File{WriteBmp().c_str(), content::Kind::BmpPicture}, &texture));
     EXPECT_EQ(texture, 1u);
     const CallList want = {
         {"glGenTextures", {1}},
@@ -463,7 +464,7 @@ TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
 
 TEST_F(TextureCalls, MissingBmpShowsOneMessageAndLeavesTheVariable) {
     GLuint texture = 77;
-    EXPECT_FALSE(shelf.LoadBmpTexture(&texture, dir.File("gone.bmp").c_str()));
+    EXPECT_FALSE(shelf.Load(content::File{dir.File("gone.bmp").c_str(), content::Kind::BmpPicture}, &texture));
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(glrec::Calls().empty());
     ASSERT_EQ(messages.size(), 1u);
@@ -474,7 +475,7 @@ TEST_F(TextureCalls, JpegBuildsMipmapsWithTrilinearFilteringAndModulate) {
     if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
     ASSERT_EQ(std::system(("convert -size 12x5 xc:orange '" + dir.File("j.jpg") + "'").c_str()), 0);
     GLuint texture = 0;
-    EXPECT_TRUE(shelf.LoadJpegTexture(&texture, dir.File("j").c_str()));
+    EXPECT_TRUE(shelf.Load(content::File{dir.File("j").c_str(), content::Kind::JpegPicture}, &texture));
     EXPECT_EQ(texture, 1u);
     const CallList want = {
         {"glGenTextures", {1}},
@@ -491,9 +492,9 @@ TEST_F(TextureCalls, JpegBuildsMipmapsWithTrilinearFilteringAndModulate) {
 TEST_F(TextureCalls, FailedJpegLoadsMakeNoTextureAndShowNothing) {
     dir.Write("broken.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0});
     GLuint texture = 77;
-    EXPECT_FALSE(shelf.LoadJpegTexture(&texture, nullptr));
-    EXPECT_FALSE(shelf.LoadJpegTexture(&texture, dir.File("missing").c_str()));
-    EXPECT_FALSE(shelf.LoadJpegTexture(&texture, dir.File("broken").c_str()));
+    EXPECT_FALSE(shelf.Load(content::File{nullptr, content::Kind::JpegPicture}, &texture));
+    EXPECT_FALSE(shelf.Load(content::File{dir.File("missing").c_str(), content::Kind::JpegPicture}, &texture));
+    EXPECT_FALSE(shelf.Load(content::File{dir.File("broken").c_str(), content::Kind::JpegPicture}, &texture));
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(glrec::Calls().empty()) << glrec::Dump();
     EXPECT_TRUE(messages.empty()) << "no box";

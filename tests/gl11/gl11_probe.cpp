@@ -40,11 +40,6 @@ struct Capture {
     bool ok = true;
 };
 
-void SaveBeforeSwap(void* user) {
-    Capture* c = static_cast<Capture*>(user);
-    c->ok = Save(c->name) && c->ok;
-}
-
 void Perspective() {
     glViewport(0, 0, kWidth, kHeight);
     glMatrixMode(GL_PROJECTION);
@@ -385,8 +380,11 @@ int main(int argc, char** argv) {
     options.windowed = true;
     options.noDialogs = true;
     options.fixedFps = 50;
-    Show show(PlanRun(options));
-    const platform::Result started = show.Startup(kWidth, kHeight, 32, "Zelvane 06", "gl11 probe");
+    RunPlan plan = PlanRun(options, true);
+    plan.display.width = kWidth;
+    plan.display.height = kHeight;
+    Show show(plan);
+    const platform::Result started = show.Startup("Zelvane 06", "gl11 probe");
     if (!started) {
         std::fprintf(stderr, "gl11_probe: %s\n", started.what.c_str());
         return 1;
@@ -394,9 +392,10 @@ int main(int argc, char** argv) {
     if (!platform::ChangeFolder(out, &why)) return 1;
 
     Capture loading{"loading"};
-    show.display.SetBeforeSwapHook(&SaveBeforeSwap, &loading);
-    show.LoadingScreen(300.0f);
-    show.display.SetBeforeSwapHook(nullptr, nullptr);
+    show.DrawLoadingScreen(300.0f);
+    show.display.FinishFrame();
+    loading.ok = Save(loading.name);
+    show.display.Present();
 
     gPatternTexture = 0;
     glGenTextures(1, &gPatternTexture);

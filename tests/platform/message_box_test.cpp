@@ -1,6 +1,4 @@
-// A failed read's result: a caller that says in one line of its own what
-// went wrong (a reload that failed) gets the reader's text with the system's
-// reason, so each cause reads differently; reported, it is the reader's box.
+// A result reported: its one line, and its box when it has one.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,41 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp_reader.h"
 #include "platform/message_box.h"
 #include "platform/rgb_image.h"
-
-TEST(FailedRead, KeepsEachFailedOpenWithItsReason) {
-    char folder[] = "/tmp/zelvane-hold-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string dir = folder;
-    mkfifo((dir + "/fifo.bmp").c_str(), 0644);
-    mkdir((dir + "/folder.bmp").c_str(), 0755);
-    symlink((dir + "/loop.bmp").c_str(), (dir + "/loop.bmp").c_str());
-    symlink("/dev/zero", (dir + "/zero.bmp").c_str());
-    struct Case {
-        const char* file;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"/gone.bmp", "No such file or directory"},    {"/fifo.bmp", "not a regular file"},
-        {"/folder.bmp", "a folder, not a file"},       {"/loop.bmp", "Too many levels of symbolic links"},
-        {"/zero.bmp", "not a regular file"},
-    };
-    for (const Case& c : cases) {
-        const std::string path = dir + c.file;
-        RgbImage* image = nullptr;
-        const platform::Result result = DecodeBmpFile(path.c_str(), &image);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(image, nullptr);
-        FreeRgbImage(image);
-        EXPECT_EQ(result.what, "Failed to open DIB file " + path + ".\n");
-        EXPECT_EQ(result.reason, c.reason);
-        EXPECT_EQ(result.file, "") << "the text names the file";
-        EXPECT_EQ(result.box, "Error");
-    }
-    std::system(("rm -rf '" + dir + "'").c_str());
-}
 
 // A result is said once, in one line "[box: ][file: ]what[ (reason)]", with
 // the box (its title and the text alone) when it has a box title; a clean
@@ -116,4 +81,29 @@ TEST(ReportResult, AMessageAfterAProgressBarStartsItsOwnLine) {
     platform::EndProgress();  // already ended: nothing more
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "\rrecording [###...] 3/30 frames\rrecording [######] 6/30 frames\nzelvane: t.mp4: recording failed\n");
+}
+
+// The run's own account (a recording's summary) is its line as it stands:
+// below an open progress bar, or to the sink when one is set.
+TEST(ReportStatus, ItsLineAsItStandsBelowTheBarOrToTheSink) {
+    platform::SetDialogsEnabled(false);
+    testing::internal::CaptureStderr();
+    platform::ShowProgress("recording [######] 6/30 frames");
+    platform::ReportStatus("recorded 30 frames (1.20 s at 25 fps) in 0:02 (15.0 fps) to t.mp4");
+    platform::ReportStatus("time: drawing 40%");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\rrecording [######] 6/30 frames\nrecorded 30 frames (1.20 s at 25 fps) in 0:02 (15.0 fps) to t.mp4\n"
+              "time: drawing 40%\n");
+
+    std::vector<std::string> said;
+    platform::SetMessageSink(
+        [](void* user, const char* title, const char* text) {
+            static_cast<std::vector<std::string>*>(user)->push_back(std::string(title) + "|" + text);
+        },
+        &said);
+    testing::internal::CaptureStderr();
+    platform::ReportStatus("recording: 3/30 frames");
+    platform::SetMessageSink(nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(said, std::vector<std::string>{"|recording: 3/30 frames"});
 }

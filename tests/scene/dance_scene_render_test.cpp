@@ -19,7 +19,7 @@ protected:
         if (!ctx.ok()) GTEST_SKIP() << "no X display / GL context available";
         scenetest::StartState(window);
         scene.titleWindow.Set(53000.0f, 14000.0f);
-        scene.hallWindow.Set(67000.0f, 200000.0f);
+        scene.hallWindow.Set(67000.0f, 83000.0f);
         scene.screenTexture = CreateRenderTexture();
         black = SolidTexture(0, 0, 0);
         shared.spaceTexture = shared.space2Texture = black;
@@ -77,12 +77,14 @@ TEST_F(DanceRenderTest, EndPictureFreezesTheLastGreyCopyUprightOverTheView) {
     const uint8_t pink[3] = {220, 40, 120};
     const uint8_t dark[3] = {0, 0, 0};
     BeginFrame(pink, dark, 406);
+    scene.Update(133000.0f);
     scene.Render(Frame{133000.0f, shared});
     ExpectFrozenCopy("at 133000");
 
     // Later frames copy nothing: whatever the view holds, the picture stays.
     const uint8_t green[3] = {0, 200, 0};
     BeginFrame(dark, green, 700);
+    scene.Update(140000.0f);
     scene.Render(Frame{140000.0f, shared});
     ExpectFrozenCopy("at 140000");
 }

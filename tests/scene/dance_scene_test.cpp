@@ -119,7 +119,7 @@ protected:
         for (int f = 0; f < DanceScene::kFigureCount; ++f)
             ASSERT_TRUE(scene.figures[f].Load(dir_->File("figure" + std::to_string(f) + ".abin").c_str()));
         scene.titleWindow.Set(53000.0f, 14000.0f);
-        scene.hallWindow.Set(67000.0f, 200000.0f);
+        scene.hallWindow.Set(67000.0f, 83000.0f);
         scene.robocopTexture = kRobocop;
         scene.robocopMaskTexture = kRobocopMask;
         scene.zoltTexture = kZolt;
@@ -133,6 +133,7 @@ protected:
 
     void Render(float t) {
         scenetest::BaseState();
+        scene.Update(t);
         scene.Render(Frame{t, shared});
     }
 
@@ -628,13 +629,14 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
     ContentShelf shelf;
     SharedAssets shared;
     glrec::Reset();
-    scene.Load(shelf, shared);
+    scene.Bind(shelf);
+    for (const content::File& file : content::kFiles) shelf.LoadBound(file);
     ASSERT_EQ(chdir(previous), 0);
 
     EXPECT_EQ(scene.titleWindow.start, 53000.0f);
     EXPECT_EQ(scene.titleWindow.length, 14000.0f);
     EXPECT_EQ(scene.hallWindow.start, 67000.0f);
-    EXPECT_EQ(scene.hallWindow.length, 200000.0f);
+    EXPECT_EQ(scene.hallWindow.end(), cue::kTimelineLength);
     EXPECT_NE(scene.screenTexture, 0u);
     EXPECT_EQ(scene.loopCount, 0);
     EXPECT_EQ(scene.figureHeight, 0.0f);
@@ -644,6 +646,7 @@ TEST(DanceSceneLoad, MissingContentStillGivesASceneThatDrawsEveryFrame) {
     // Every 40 ms of the scene, nothing to divide by and nothing to draw past.
     for (float t = 50000.5f; t <= cue::kTimelineLength; t += 40.0f) {
         scenetest::BaseState();
+        scene.Update(t);
         scene.Render(Frame{t, shared});
         ASSERT_EQ(glrec::StackErrors(), 0) << t;
     }

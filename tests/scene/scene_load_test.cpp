@@ -1,5 +1,7 @@
-// Loading the intro and stage scenes from the baked content (recording GL):
-// every file lands in its member, in the load order, and the windows are set.
+// Loading the intro and stage scenes from the baked content (recording GL),
+// as the show does: the scene and the shared assets bind their rows, the
+// content table loads in its order; every file lands in its member, in that
+// order, and the windows are set.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "window/display.h"
 #include "support/gl_recorder.h"
 #include "support/test_io.h"
+#include "timeline/content_files.h"
 
 namespace {
 
@@ -24,13 +27,19 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
         glrec::Reset();  // texture names count from 1 again
     }
+    // Binds the shared rows and the scene's, and loads the table.
+    void Load(Scene& scene) {
+        shared.Bind(shelf);
+        scene.Bind(shelf);
+        for (const content::File& file : content::kFiles) shelf.LoadBound(file);
+    }
     ContentShelf shelf;
     SharedAssets shared;
 };
 
 TEST_F(SceneLoadTest, IntroLoadsItsPicturesInOrderAndBothModels) {
     IntroScene intro;
-    intro.Load(shelf, shared);
+    Load(intro);
     EXPECT_EQ(intro.particleTexture, 1u);
     EXPECT_EQ(intro.logoTexture, 2u);
     EXPECT_EQ(intro.skinTexture, 3u);
@@ -47,16 +56,19 @@ TEST_F(SceneLoadTest, IntroLoadsItsPicturesInOrderAndBothModels) {
 
 TEST_F(SceneLoadTest, StageLoadsItsPicturesInOrderModelsWindowsAndTheCopyTarget) {
     StageScene stage;
-    stage.Load(shelf, shared);
-    EXPECT_EQ(stage.portraitCentre, 1u);
-    EXPECT_EQ(stage.portraitLeft, 2u);
-    EXPECT_EQ(stage.portraitRight, 3u);
-    EXPECT_EQ(shared.spaceTexture, 4u);
-    EXPECT_EQ(shared.space2Texture, 5u);
-    EXPECT_EQ(stage.maviTexture, 6u);
-    EXPECT_EQ(stage.rengarenkTexture, 7u);
-    EXPECT_EQ(stage.creditTexture, 8u);
-    EXPECT_EQ(stage.screenCopyTexture, 9u);
+    Load(stage);
+    // The copy target is made as the scene binds; then the pictures in the
+    // table's order, the intro's shared background first.
+    EXPECT_EQ(stage.screenCopyTexture, 1u);
+    EXPECT_EQ(shared.backgroundTexture, 2u);
+    EXPECT_EQ(stage.portraitCentre, 3u);
+    EXPECT_EQ(stage.portraitLeft, 4u);
+    EXPECT_EQ(stage.portraitRight, 5u);
+    EXPECT_EQ(shared.spaceTexture, 6u);
+    EXPECT_EQ(shared.space2Texture, 7u);
+    EXPECT_EQ(stage.maviTexture, 8u);
+    EXPECT_EQ(stage.rengarenkTexture, 9u);
+    EXPECT_EQ(stage.creditTexture, 10u);
     for (const MeshModel* m : {&stage.platformModel, &stage.hoparlorModel, &stage.monitorModel, &stage.yerModel,
                                &stage.camModel, &stage.sallaModel, &stage.sorModel})
         EXPECT_GT(m->objectCount, 0);

@@ -44,6 +44,7 @@ TEST_F(SceneRenderTest, IntroKeepsTheLetterboxBandsBlack) {
     shared.space2Texture = white;
     for (float t : {0.0f, 11000.0f}) {
         BeginFrame();
+        intro.Update(t);
         intro.Render(Frame{t, shared});
         auto centre = ctx.Pixel(512, 384);
         EXPECT_GT(centre.r, 100) << "the picture itself is drawn at " << t;
@@ -69,6 +70,7 @@ TEST_F(SceneRenderTest, StageCompositeClearsTheCornerAndShowsTheCopyOnTheInsets)
     stage.screenCopyTexture = CreateRenderTexture();
 
     BeginFrame();
+    stage.Update(19000.0f);
     stage.Render(Frame{19000.0f, shared});
     // The corner was drawn red below the band, then the whole window cleared.
     ExpectBandsBlack("stage composite");
@@ -91,6 +93,7 @@ TEST_F(SceneRenderTest, StageDirectViewFillsTheBandOnly) {
     shared.backgroundTexture = shared.reflectionTexture = white;
     stage.screenCopyTexture = CreateRenderTexture();
     BeginFrame();
+    stage.Update(30000.0f);
     stage.Render(Frame{30000.0f, shared});
     ExpectBandsBlack("stage direct");
     auto centre = ctx.Pixel(512, 384);

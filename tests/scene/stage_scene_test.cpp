@@ -39,6 +39,7 @@ protected:
 
     void Render(float t) {
         scenetest::BaseState();
+        scene.Update(t);
         scene.Render(Frame{t, shared});
     }
 

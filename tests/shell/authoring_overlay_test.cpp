@@ -39,12 +39,17 @@ protected:
         music.Start();
     }
 
-    // One frame as the shell runs it: poll, then the overlay.
+    // One frame as the shell runs it: poll, the music update with the
+    // overlay's commands, then the overlay.
     void Frame() {
         input.Update();
+        music.Update(overlay.Commands());
         glrec::ClearLog();
         overlay.Draw(info);
     }
+    // The next frame's music update alone: it carries out what the slider
+    // asked for as the last frame was drawn.
+    void CommandsCarriedOut() { music.Update(overlay.Commands()); }
 
     void SetKeys(bool d, bool right, bool left = false) {
         devices.keys[kScanD] = d ? 0x80 : 0;
@@ -136,11 +141,13 @@ TEST_F(OverlayTest, SliderSeeksToTheStepAtOrLeftOfTheCursor) {
         SetKeys(false, false);
         MoveCursorTo(c.x, c.y);
         Frame();  // the left button reads released (still down for the slider)
+        CommandsCarriedOut();
         music.PauseAt(12345.0f);
         Frame();  // the cursor is read here; the timeline uses it next frame
         channel.calls.clear();
         SetKeys(false, false, true);
         Frame();
+        CommandsCarriedOut();
         if (c.target < 0.0f) {
             EXPECT_EQ(music.editTime(), 12345.0f);
             EXPECT_TRUE(channel.calls.empty());
@@ -161,12 +168,14 @@ TEST_F(OverlayTest, DragSeeksEveryFrameAndStaysPausedAfterRelease) {
         MoveCursorTo(x, 740);
         Frame();
     }
-    // The third frame used the cursor of the second.
-    EXPECT_EQ(music.editTime(), static_cast<float>((300 - 50) / 9 * 1500));
+    // The third frame used the cursor of the second; the seek it asked for
+    // is carried out as the next frame begins.
     Frame();
-    EXPECT_EQ(music.editTime(), static_cast<float>((400 - 50) / 9 * 1500));
+    EXPECT_EQ(music.editTime(), static_cast<float>((300 - 50) / 9 * 1500));
     SetKeys(false, false, false);
-    Frame();  // released at the last poll: still counts as down
+    Frame();  // the fourth frame's seek; released at the last poll: still counts as down
+    EXPECT_EQ(music.editTime(), static_cast<float>((400 - 50) / 9 * 1500));
+    Frame();  // the seek of the frame after the release
     channel.calls.clear();
     Frame();
     EXPECT_TRUE(channel.calls.empty());
@@ -200,6 +209,7 @@ TEST_F(OverlayTest, SeekWithoutAChannelStillMovesTheEditTime) {
     SetKeys(false, false, true);
     input.Update();
     without.Draw(info);
+    silent.Update(without.Commands());
     EXPECT_EQ(silent.editTime(), 1500.0f);
 }
 
@@ -289,7 +299,7 @@ TEST_F(OverlayTest, ReadoutNamesTheTimeTheSectionTheSyncAndTheLoop) {
     Frame();
     EXPECT_EQ(Texts()[2], "75000 ms  1:15.000  dance: the hall turns  31.2 fps  drift +0 ms  loop from 74000 ms");
     music.MarkLoopEnd(78000.0f);
-    music.paused = true;
+    music.PauseAt(75000.0f);
     Frame();
     EXPECT_EQ(Texts()[2],
               "75000 ms  1:15.000  dance: the hall turns  31.2 fps  drift +0 ms  loop 74000-78000 ms  paused");

@@ -1,5 +1,5 @@
 // The run plan a command line makes: what the run saves, its clock, where it
-// must get to and how its window opens.
+// must get to, how its window opens and what the show does beyond playing.
 #include "shell/run_plan.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,12 @@
 
 namespace {
 
-RunPlan Plan(std::vector<const char*> args) {
+RunPlan Plan(std::vector<const char*> args, bool displayAvailable = true) {
     args.insert(args.begin(), "zelvane");
     Options options;
     std::string error;
     EXPECT_TRUE(ParseOptions(static_cast<int>(args.size()), args.data(), &options, &error)) << error;
-    return PlanRun(options);
+    return PlanRun(options, displayAvailable);
 }
 
 }  // namespace
@@ -54,7 +54,9 @@ TEST(RunPlan, EachKindOfRunSavesRunsAndEndsAsItShould) {
         EXPECT_EQ(plan.recordEndMs, c.recordEndMs);
         // A virtual clock steps the music by exactly one frame of it.
         EXPECT_EQ(plan.audio.output == platform::AudioOutputKind::FixedStep, c.clockFps > 0);
-        if (c.clockFps > 0) EXPECT_EQ(plan.audio.fixedFps, c.clockFps);
+        if (c.clockFps > 0) {
+            EXPECT_EQ(plan.audio.fixedFps, c.clockFps);
+        }
     }
 }
 
@@ -74,5 +76,32 @@ TEST(RunPlan, WindowModes) {
         {{"--shot", "1=a.png"}, false, WindowMode::Offscreen},
         {{"--shot", "1=a.png", "--size", "640x480"}, true, WindowMode::Offscreen},
     };
-    for (const Case& c : cases) EXPECT_EQ(WindowModeFor(Plan(c.args), c.display), c.mode) << c.args.size();
+    for (const Case& c : cases) EXPECT_EQ(Plan(c.args, c.display).display.mode, c.mode) << c.args.size();
+}
+
+TEST(RunPlan, TheDisplayTheRecordingAndTheShowAsAsked) {
+    const RunPlan plain = Plan({});
+    EXPECT_EQ(plain.display.pictureWidth, 0);  // the window's own size
+    EXPECT_EQ(plain.display.samples, 0);
+    EXPECT_EQ(plain.recordWidth, 1024);
+    EXPECT_EQ(plain.recordHeight, 768);
+    EXPECT_TRUE(plain.dialogs);
+    EXPECT_FALSE(plain.seeksToStart || plain.quitsAt || plain.smoothMotion || plain.overlayShown ||
+                 plain.watchesContent);
+
+    const RunPlan asked = Plan({"--record", "a.mp4", "--size", "1440x1080", "--msaa", "4", "--start", "2000", "--to",
+                                "9000", "--smooth", "--overlay", "--watch", "--no-dialogs", "--data", "d"});
+    EXPECT_EQ(asked.display.pictureWidth, 1440);
+    EXPECT_EQ(asked.display.pictureHeight, 1080);
+    EXPECT_EQ(asked.display.samples, 4);
+    EXPECT_EQ(asked.recordWidth, 1440);
+    EXPECT_EQ(asked.recordHeight, 1080);
+    EXPECT_EQ(asked.recordPath, "a.mp4");
+    EXPECT_TRUE(asked.seeksToStart);
+    EXPECT_EQ(asked.startMs, 2000.0f);
+    EXPECT_TRUE(asked.quitsAt);
+    EXPECT_EQ(asked.quitAtMs, 9000.0f);
+    EXPECT_TRUE(asked.smoothMotion && asked.overlayShown && asked.watchesContent);
+    EXPECT_FALSE(asked.dialogs);
+    EXPECT_EQ(asked.dataDir, "d");
 }

@@ -11,6 +11,7 @@
 #include "shell/show.h"
 #include "support/gl_recorder.h"
 #include "scene/scene_toolkit.h"
+#include "timeline/content_files.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
     FakeInputDevices devices;
     FakeAudio audio;
     Options options;
-    Show show{PlanRun(options), &audio};
+    Show show{PlanRun(options, true), &audio};
 };
 
 }  // namespace
@@ -61,6 +62,20 @@ TEST_F(ShowSpine, TheLoadingBarStepsFollowTheTable) {
     float end = 100.0f;
     for (const SceneRow& row : show.scenes) end += row.loading;
     EXPECT_EQ(end, 528.0f) << "the full bar once the last scene is in";
+}
+
+TEST_F(ShowSpine, EveryFileOfTheContentTableHasAnOwnerThatBindsIt) {
+    show.BindContent();
+    for (const content::File& file : content::kFiles) {
+        // The music is the player's: it opens the track itself.
+        if (file.kind == content::Kind::Music) continue;
+        EXPECT_TRUE(show.shelf.Bound(file.name)) << file.name << " (" << file.owner << ")";
+        const bool sceneRow = std::string(file.owner) != content::kShell && std::string(file.owner) != content::kShared;
+        if (!sceneRow) continue;
+        bool scene = false;
+        for (const SceneRow& row : show.scenes) scene = scene || std::string(row.name) == file.owner;
+        EXPECT_TRUE(scene) << file.name << ": no scene named " << file.owner;
+    }
 }
 
 TEST_F(ShowSpine, TheEndFrameThenTwoClearedFramesThenQuit) {

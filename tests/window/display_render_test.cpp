@@ -20,19 +20,27 @@ class WindowRender : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!platform::DisplayAvailable()) GTEST_SKIP() << "no X display";
-        show.display.mode = platform::WindowMode::Windowed;
-        ASSERT_TRUE(show.display.Create(1024, 768, 32, "Zelvane 06", "Zazud Test Quorvel"));
-        show.display.SetBeforeSwapHook(&WindowRender::Grab, this);
+        DisplayDescription description;
+        description.mode = platform::WindowMode::Windowed;
+        description.caption = "Zelvane 06";
+        description.className = "Zazud Test Quorvel";
+        ASSERT_TRUE(show.display.Create(description));
         pixels.resize(1024 * 768 * 3);
     }
     void TearDown() override {
         if (show.display.window) show.display.Destroy();
     }
 
-    static void Grab(void* self) {
-        auto* test = static_cast<WindowRender*>(self);
+    // Reads the finished frame from the back buffer, before it is shown.
+    void Grab() {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, test->pixels.data());
+        glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    void LoadingScreen(float progress) {
+        show.DrawLoadingScreen(progress);
+        show.display.FinishFrame();
+        Grab();
+        show.display.Present();
     }
 
     // The grabbed frame's pixel at x, y from the top.
@@ -69,7 +77,7 @@ protected:
 
     FakeAudio audio;
     Options options;
-    Show show{PlanRun(options), &audio};
+    Show show{PlanRun(options, true), &audio};
     std::vector<uint8_t> pixels;
 };
 
@@ -81,7 +89,7 @@ TEST_F(WindowRender, LoadingScreenBandAndProgressFromTheBottom) {
     show.noloadTexture = MakeTexture(false, kBlue);
     show.loadedTexture = MakeTexture(true);
 
-    show.LoadingScreen(0.0f);
+    LoadingScreen(0.0f);
     EXPECT_TRUE(Near(At(512, 139), kBlack));  // above the band
     EXPECT_TRUE(Near(At(512, 140), kBlue));   // the band: rows 140 to 667
     EXPECT_TRUE(Near(At(0, 400), kBlue));
@@ -90,14 +98,14 @@ TEST_F(WindowRender, LoadingScreenBandAndProgressFromTheBottom) {
 
     // Half way: the lit picture's own lower half, at the band's scale,
     // covers the band's lower half.
-    show.LoadingScreen(264.0f);
+    LoadingScreen(264.0f);
     EXPECT_TRUE(Near(At(512, 402), kBlue));
     EXPECT_TRUE(Near(At(512, 405), kRed));
     EXPECT_TRUE(Near(At(512, 667), kRed));
     EXPECT_TRUE(Near(At(512, 668), kBlack));
 
     // Full: the whole lit picture, green above red.
-    show.LoadingScreen(528.0f);
+    LoadingScreen(528.0f);
     EXPECT_TRUE(Near(At(512, 142), kGreen));
     EXPECT_TRUE(Near(At(512, 400), kGreen));
     EXPECT_TRUE(Near(At(512, 410), kRed));
@@ -117,7 +125,9 @@ TEST_F(WindowRender, TheThreeDPictureFillsTheLetterboxedBand) {
     glEnd();
     Set2DMode(1);
     Set2DMode(0);
-    show.display.EndFrame();
+    show.display.FinishFrame();
+    Grab();
+    show.display.Present();
     EXPECT_TRUE(Near(At(512, 99), kBlack));
     EXPECT_TRUE(Near(At(512, 100), kWhite));
     EXPECT_TRUE(Near(At(0, 384), kWhite));

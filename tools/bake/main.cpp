@@ -1,5 +1,7 @@
 // zelvane-bake OUTDIR [GROUP...]: writes the show's content (pictures, models
 // and figures, music) under OUTDIR, the folder the program reads as veri/.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,6 +9,7 @@
 #include "bake.h"
 #include "common/files.h"
 #include "common/report.h"
+#include "timeline/content_files.h"
 
 namespace {
 
@@ -57,6 +60,17 @@ int main(int argc, char** argv) {
         if (!kGroups[g].bake(outDir)) {
             bake::ReportLine(std::string(kGroups[g].name) + " failed");
             return 1;
+        }
+    }
+    // A whole bake writes every file of the show's content table.
+    if (!any) {
+        for (const content::File& file : content::kFiles) {
+            const std::string path = outDir + "/" + bake::UnderVeri(content::PathOf(file).c_str());
+            struct stat info;
+            if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+                bake::ReportLine(path + ": no group writes this file of the content table");
+                return 1;
+            }
         }
     }
     return 0;

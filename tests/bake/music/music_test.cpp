@@ -151,7 +151,7 @@ TEST_F(BakedMusic, HitsLandOnTheCues) {
         {92000.0, "the dance"},
         {115000.0, "the last figure of the groove"},
         {136750.0, "the big hit as the logo settles"},
-        {bake::music::kLastHitMs, "the last hit"},
+        {cue::kLastHit, "the last hit"},
     };
     for (const Cue& cue : cues) {
         double before = Power(cue.ms - 20.0, cue.ms), after = Power(cue.ms, cue.ms + 20.0);
@@ -166,7 +166,7 @@ TEST_F(BakedMusic, StartsSoftlyAndEndsWithTheShow) {
     // The last hit rings out loud, then fades: the half second before the
     // end is far under it, and from the end of the show at 143 s to the end
     // of the track all is silent (under -70 dBFS).
-    const double hit = Power(bake::music::kLastHitMs, bake::music::kLastHitMs + 500.0);
+    const double hit = Power(cue::kLastHit, cue::kLastHit + 500.0);
     EXPECT_GT(hit, 0.3 * Power(24000.0, 32000.0));
     EXPECT_LT(Power(142300.0, 142800.0), 0.001 * hit);
     int peak = 0;

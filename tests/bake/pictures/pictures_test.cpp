@@ -19,7 +19,7 @@
 #include "assets/jpeg_reader.h"
 #include "bake.h"
 #include "pictures/pictures.h"
-#include "platform/bmp_reader.h"
+#include "assets/bmp_reader.h"
 #include "support/test_io.h"
 
 namespace {

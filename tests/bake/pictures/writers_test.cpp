@@ -9,7 +9,7 @@
 
 #include "assets/asset_fixtures.h"
 #include "pictures/writers.h"
-#include "platform/bmp_reader.h"
+#include "assets/bmp_reader.h"
 
 namespace {
 

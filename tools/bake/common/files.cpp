@@ -182,8 +182,6 @@ std::string UnderVeri(const char* showPath) {
     return path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
 }
 
-std::string JpegUnderVeri(const char* showPath) { return UnderVeri(showPath) + ".jpg"; }
-
 std::string FileName(const char* showPath) {
     const std::string path = showPath;
     const size_t slash = path.rfind('/');

@@ -25,12 +25,11 @@ inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
     return WriteFile(path, bytes.data(), bytes.size());
 }
 
-// A file the show reads (src/timeline/content_files.h: "veri/resim/arka",
-// "veri/model/logo.bin") as the bake writes it under OUTDIR, the folder the
-// show reads as veri/: "resim/arka.jpg", "model/logo.bin". JPEG pictures,
-// which the show names without their extension, get ".jpg".
+// A file the show reads (src/timeline/content_files.h: content::PathOf
+// gives "veri/resim/arka.jpg", "veri/model/logo.bin") as the bake writes it
+// under OUTDIR, the folder the show reads as veri/: "resim/arka.jpg",
+// "model/logo.bin".
 std::string UnderVeri(const char* showPath);
-std::string JpegUnderVeri(const char* showPath);
 // Its last part alone: "logo.bin".
 std::string FileName(const char* showPath);
 

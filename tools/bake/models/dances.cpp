@@ -493,10 +493,11 @@ Pose Wtf(float f) {
         lying.leg[i].out = 10;
         lying.leg[i].ankle = 20;
     }
-    // It begins in the disco's pose at the moment it takes over (131.5 s), so
-    // the change of dance in the held shot is one more step; the collapse
-    // takes the last five frames shown.
-    const Pose disco = Dans(static_cast<float>(static_cast<int>((cue::kShrug - cue::kDisco) * 0.01f) % kDiscoFrames));
+    // It begins in the disco's pose at the moment it takes over (the shrug's
+    // cue), so the change of dance in the held shot is one more step; the
+    // collapse takes the last five frames shown.
+    const float discoFrames = (cue::kShrug - cue::kDisco) * (1.0f / static_cast<float>(cue::kFigureFrameMs));
+    const Pose disco = Dans(static_cast<float>(static_cast<int>(discoFrames) % kDiscoFrames));
     std::vector<Key> keys = {{0, disco}, {2, puzzled}, {4.5f, shrug},  {6, shakeL},     {7, shakeR},
                              {8, shrug}, {10.5f, kneel}, {13.5f, fall}, {16, lying}, {17, lying}};
     return Keys(keys, f);

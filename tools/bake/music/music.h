@@ -13,8 +13,7 @@ namespace bake {
 namespace music {
 
 constexpr int kTrackMs = static_cast<int>(cue::kTimelineLength) + 2000;  // past the timeline's end
-constexpr double kLastHitMs = 140000.0;          // the last hit; its tail fades from kFadeFromMs
-constexpr double kFadeFromMs = 140400.0;
+constexpr double kFadeFromMs = cue::kLastHit + 400.0;  // the last hit's tail fades from here
 constexpr double kSilentFromMs = cue::kShowEnd - 200.0;  // silent from here to the end of the track
 constexpr int kTrackFrames = kTrackMs / 10 * 441;  // samples per channel at 44.1 kHz
 constexpr float kTargetLufs = -14.0f;

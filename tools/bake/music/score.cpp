@@ -1,5 +1,7 @@
 // The score of "funk_me": E dorian funk at 120 beats a minute, one bar every
-// 2000 ms, bound to the show's timeline (all times in ms):
+// 2000 ms, bound to the show's timeline: every section and hit stands on a
+// cue of src/timeline/cues.h or a number of beats from one (the times below
+// are where they stand today, in ms):
 //
 //      0  intro: pads, low-passed drums opening up; the model's entrance at
 //         5000 and its step at 13000 get accents; a riser under the particle
@@ -35,8 +37,17 @@ namespace music {
 
 namespace {
 
-constexpr double kStepMs = 125.0;  // a sixteenth
-constexpr double kBarMs = 2000.0;
+constexpr double kBeatMs = cue::kBeatMs;
+constexpr double kStepMs = kBeatMs / 4;  // a sixteenth
+constexpr double kBarMs = 4 * kBeatMs;
+
+// The bar a time lies in, counted from the show's start, and the start of
+// the first bar at or after it.
+int BarOf(double ms) { return static_cast<int>(ms / kBarMs); }
+double NextBar(double ms) { return std::ceil(ms / kBarMs) * kBarMs; }
+
+// A riser from `from` into the hit at `to`: it stops a sixteenth early.
+float RiserInto(double from, double to) { return static_cast<float>(to - from - kStepMs); }
 
 struct Chord {
     int root;       // bass note
@@ -54,15 +65,16 @@ const Chord kCoverB = {35, {60, 64, 67, 71}}; // Cmaj7 over the B pedal
 
 // Which chord sounds at a time: each section has its own progression.
 const Chord& ChordAt(double ms) {
-    const int bar = static_cast<int>(ms / kBarMs);
+    const int bar = BarOf(ms);
     if (ms >= cue::kDanceStart && ms < cue::kHallTurns) {
         static const Chord* const kCycle[4] = {&kCmaj9, &kBm9, &kAm9, &kD9};
-        return *kCycle[(bar - 25) % 4];
+        return *kCycle[(bar - BarOf(cue::kDanceStart)) % 4];
     }
     if (ms >= cue::kHallTurns && ms < cue::kHallArrival) return kB7s9;
-    if (ms >= cue::kHallArrival && ms < cue::kDanceBegins) return ((bar - 38) / 2) % 2 == 0 ? kCoverB : kB7s9;
-    if (ms >= cue::kHipHop && ms < cue::kAir) return ((bar - 50) / 2) % 2 == 0 ? kAm9 : kEm9;
-    if (ms >= cue::kAir && ms < cue::kDisco) return bar < 56 ? kCmaj9 : kD9;
+    if (ms >= cue::kHallArrival && ms < cue::kDanceBegins)
+        return ((bar - BarOf(cue::kHallArrival)) / 2) % 2 == 0 ? kCoverB : kB7s9;
+    if (ms >= cue::kHipHop && ms < cue::kAir) return ((bar - BarOf(cue::kHipHop)) / 2) % 2 == 0 ? kAm9 : kEm9;
+    if (ms >= cue::kAir && ms < cue::kDisco) return bar < BarOf(cue::kAir) + 1 ? kCmaj9 : kD9;
     if (ms >= cue::kEndPicture) return kEm9;
     return bar % 2 == 0 ? kEm9 : kA13;
 }
@@ -310,18 +322,21 @@ private:
 };
 
 void Intro(Score& s) {
-    // Pads: Em9 | A13 | Em9 | A13, four bars apart, the filter opening.
+    // Pads: Em9 | A13 | Em9 | A13, two bars apart, the filter opening.
     s.PadChord(kEm9, 0.0, 3800.0f, 0.9f, 700.0f);
-    s.PadChord(kA13, 4000.0, 3800.0f, 0.95f, 1000.0f);
-    s.PadChord(kEm9, 8000.0, 3800.0f, 1.0f, 1500.0f);
-    s.PadChord(kA13, 12000.0, 2800.0f, 1.0f, 2200.0f);
-    // Drums behind a low-pass that opens from 200 Hz to fully open by 15000.
-    for (double bar = 2000.0; bar < cue::kModelStep; bar += kBarMs / 4) {
-        double u = (bar - 2000.0) / 11000.0;
+    s.PadChord(kA13, 2 * kBarMs, 3800.0f, 0.95f, 1000.0f);
+    s.PadChord(kEm9, 4 * kBarMs, 3800.0f, 1.0f, 1500.0f);
+    s.PadChord(kA13, 6 * kBarMs, 2800.0f, 1.0f, 2200.0f);
+    // Drums from the second bar, behind a low-pass that opens from 200 Hz
+    // to fully open at the model's step: the kick alone for a bar, the
+    // snare from the fifth.
+    const double drumsIn = kBarMs;
+    for (double bar = drumsIn; bar < cue::kModelStep; bar += kBarMs / 4) {
+        double u = (bar - drumsIn) / (cue::kModelStep - drumsIn);
         float tone = static_cast<float>(200.0 * std::pow(60.0, u));
-        const Groove& g = bar < 8000.0 ? kIntro : kIntroSnare;
+        const Groove& g = bar < 4 * kBarMs ? kIntro : kIntroSnare;
         float vel = static_cast<float>(0.7 + 0.3 * u);
-        if (bar < 4000.0) {
+        if (bar < drumsIn + kBarMs) {
             static const Groove kKickOnly = {"X.........x.....", nullptr, nullptr, nullptr, nullptr, nullptr};
             s.Drums(kKickOnly, bar, bar + kBarMs / 4, vel, tone);
         } else {
@@ -332,13 +347,14 @@ void Intro(Score& s) {
     s.KeysChord(Inst::EPiano, ChordAt(cue::kModelEntrance), cue::kModelEntrance, 1500.0f, 0.8f);
     s.Add(Inst::Rim, cue::kModelEntrance, 0, 0, 0.6f, -0.3f);
     s.Add(Inst::Sweep, cue::kModelEntrance, 1800.0f, 0, 0.5f, 0.3f);
-    for (double at = cue::kModelEntrance; at < 12900.0; at += 1000.0) {
+    for (double at = cue::kModelEntrance; at < cue::kModelStep; at += 2 * kBeatMs) {
         const Chord& c = ChordAt(at);
-        s.Add(Inst::Bass, at, 850.0f, static_cast<float>(c.root), 0.55f + 0.25f * static_cast<float>((at - cue::kModelEntrance) / 8000.0));
+        s.Add(Inst::Bass, at, 850.0f, static_cast<float>(c.root),
+              0.55f + 0.25f * static_cast<float>((at - cue::kModelEntrance) / (cue::kModelStep - cue::kModelEntrance)));
         s.Add(Inst::Bass, at + 750.0, 200.0f, static_cast<float>(c.root + 12), 0.45f, 0.0f, 1.0f);
     }
     // 9800 - 12300: the particle streams' riser, landing with a splash.
-    s.RiserPair(cue::kParticleStreams, 2375.0f, 45.0f);
+    s.RiserPair(cue::kParticleStreams, RiserInto(cue::kParticleStreams, cue::kParticleStreamsEnd), 45.0f);
     s.Add(Inst::Crash, cue::kParticleStreamsEnd, 0, 0, 0.65f, 0.3f);
     s.Add(Inst::Sweep, cue::kParticleStreamsEnd, 1400.0f, 0, 0.7f, -0.3f);
     s.KeysChord(Inst::EPiano, ChordAt(cue::kParticleStreamsEnd), cue::kParticleStreamsEnd, 600.0f, 0.7f);
@@ -346,51 +362,54 @@ void Intro(Score& s) {
     s.Add(Inst::Tom, cue::kModelStep, 0, 45.0f, 0.9f, 0.2f);
     s.Add(Inst::Clap, cue::kModelStep, 0, 0, 0.7f);
     s.Add(Inst::Bass, cue::kModelStep, 300.0f, 40.0f, 0.8f, 0.0f, 1.0f);
-    s.Roll(cue::kModelStep, 14000.0, 0.35f, false);
-    s.Roll(14000.0, cue::kStageStart - kStepMs, 0.6f, true);
+    s.Roll(cue::kModelStep, cue::kStageStart - 2 * kBeatMs, 0.35f, false);
+    s.Roll(cue::kStageStart - 2 * kBeatMs, cue::kStageStart - kStepMs, 0.6f, true);
     s.Steps(cue::kModelStep, cue::kStageStart - kStepMs, [&](long step, int k) {
         if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.85f);
         s.Play(Inst::HatClosed, s.StepMs(step), 0, 0, k % 2 ? 0.4f : 0.7f, 0.3f);
     });
-    s.Add(Inst::Riser, cue::kModelStep, 1875.0f, 52.0f, 0.7f, 0.0f, 1.0f);
+    s.Add(Inst::Riser, cue::kModelStep, RiserInto(cue::kModelStep, cue::kStageStart), 52.0f, 0.7f, 0.0f, 1.0f);
 }
 
 void Stage(Score& s) {
     // 15000: the drop, two beats of the full groove.
     s.Hit(cue::kStageStart, 1.0f, &kEm9, 260.0f);
     s.MainGroove(cue::kStageStart, cue::kCoverStart, 0.8f);
-    s.BrassChord(kEm9, 15750.0, 180.0f, 0.85f);
+    s.BrassChord(kEm9, cue::kStageStart + 1.5 * kBeatMs, 180.0f, 0.85f);
 
     // 16000 - 22000: the break under the colourful cover.
     s.Drums(kBreak, cue::kCoverStart, cue::kSquareBurst, 0.9f);
     s.Bass(kRiffMain, cue::kCoverStart, cue::kSquareBurst, 0.85f);
     s.Comp(Inst::Clav, kClavComp, cue::kCoverStart, cue::kSquareBurst, 0.75f, 0, 1);
     s.PadChord(kEm9, cue::kCoverStart, 1900.0f, 0.6f, 1800.0f);
-    s.PadChord(kA13, 18000.0, 1900.0f, 0.6f, 1800.0f);
-    s.PadChord(kEm9, 20000.0, 1900.0f, 0.6f, 1800.0f);
+    s.PadChord(kA13, cue::kCoverStart + kBarMs, 1900.0f, 0.6f, 1800.0f);
+    s.PadChord(kEm9, cue::kCoverStart + 2 * kBarMs, 1900.0f, 0.6f, 1800.0f);
 
     // 22000 - 24000: the fill under the square burst.
     s.Fill(cue::kSquareBurst);
     s.Bass(kRiffMain, cue::kSquareBurst, cue::kCredits, 0.9f);
-    s.Add(Inst::Riser, cue::kSquareBurst, 1875.0f, 50.0f, 0.6f, 0.0f, 1.0f);
+    s.Add(Inst::Riser, cue::kSquareBurst, RiserInto(cue::kSquareBurst, cue::kCredits), 50.0f, 0.6f, 0.0f, 1.0f);
 
     // 24000 - 48000: the main theme.
     s.Hit(cue::kCredits, 1.0f, &kEm9);
     s.MainGroove(cue::kCredits, cue::kBurstIntoDance, 0.75f);
-    s.Comp(Inst::EPiano, "X-----....x-----", cue::kCredits, 32000.0, 0.55f);
+    const double hook = cue::kCredits + 4 * kBarMs;
+    const double lead = cue::kCredits + 8 * kBarMs;
+    s.Comp(Inst::EPiano, "X-----....x-----", cue::kCredits, hook, 0.55f);
     // 27000: the picture leaves the screens: a horn answer.
     s.BrassChord(ChordAt(cue::kScreensEnd), cue::kScreensEnd, 200.0f, 0.8f);
-    s.BrassChord(ChordAt(cue::kScreensEnd), 27375.0, 300.0f, 0.9f);
-    // The brass hook from 32000, the lead from 40000.
-    s.Comp(Inst::Brass, kHornHook, 32000.0, cue::kBurstIntoDance, 0.85f);
-    s.Melody(Inst::Lead, kHook, 40000.0, 4, 40000.0, cue::kBurstIntoDance, 0.9f);
-    s.Drums(kShakerOnly, 32000.0, cue::kBurstIntoDance, 0.8f);
+    s.BrassChord(ChordAt(cue::kScreensEnd), cue::kScreensEnd + 3 * kStepMs, 300.0f, 0.9f);
+    // The brass hook four bars in (32000), the lead eight bars in (40000).
+    s.Comp(Inst::Brass, kHornHook, hook, cue::kBurstIntoDance, 0.85f);
+    s.Melody(Inst::Lead, kHook, lead, 4, lead, cue::kBurstIntoDance, 0.9f);
+    s.Drums(kShakerOnly, hook, cue::kBurstIntoDance, 0.8f);
 
     // 48000 - 50000: fill into the next scene, horns climbing.
     s.Fill(cue::kBurstIntoDance);
     s.Bass(kRiffMain, cue::kBurstIntoDance, cue::kDanceStart, 0.9f);
-    for (int i = 0; i < 4; ++i) s.BrassChord(kA13, cue::kBurstIntoDance + 500.0 * i, 180.0f, 0.6f + 0.1f * i, i - 3);
-    s.Add(Inst::Riser, cue::kBurstIntoDance, 1875.0f, 50.0f, 0.7f, 0.0f, 0.0f);
+    for (int i = 0; i < 4; ++i) s.BrassChord(kA13, cue::kBurstIntoDance + kBeatMs * i, 180.0f, 0.6f + 0.1f * i, i - 3);
+    s.Add(Inst::Riser, cue::kBurstIntoDance, RiserInto(cue::kBurstIntoDance, cue::kDanceStart), 50.0f, 0.7f, 0.0f,
+          0.0f);
 }
 
 void LogoWall(Score& s) {
@@ -404,24 +423,29 @@ void LogoWall(Score& s) {
     s.BrassChord(ChordAt(cue::kTitles), cue::kTitles, 250.0f, 0.9f);
     s.Add(Inst::Crash, cue::kTitles, 0, 0, 0.55f, 0.4f);
     s.Melody(Inst::Lead, kSong, cue::kDanceStart, 4, cue::kTitles, cue::kHallSlidesIn, 0.9f);
-    s.Melody(Inst::Lead, kSong, 58000.0, 4, 58000.0, 66000.0, 0.45f, -12, 0.35f);
+    // From the second phrase (58000) an octave lower, up to two beats
+    // before the hall (66000).
+    const double answer = cue::kDanceStart + 4 * kBarMs;
+    s.Melody(Inst::Lead, kSong, answer, 4, answer, cue::kHallSlidesIn - 2 * kBeatMs, 0.45f, -12, 0.35f);
     // 67000: the hall slides in: four on the floor, clav and horns.
     s.Hit(cue::kHallSlidesIn, 0.9f, &ChordAt(cue::kHallSlidesIn), 250.0f);
     s.Add(Inst::Sweep, cue::kHallSlidesIn, 2500.0f, 0, 0.8f, 0.2f);
     s.Drums(kDisco, cue::kHallSlidesIn, cue::kHallTurns, 0.95f);
     s.Bass(kRiffSecond, cue::kHallSlidesIn, cue::kHallTurns);
     s.Comp(Inst::Clav, kClavComp, cue::kHallSlidesIn, cue::kHallTurns, 0.7f, 0, 1);
-    s.Comp(Inst::Brass, "x.....x---......", 68000.0, cue::kHallTurns, 0.7f);
+    s.Comp(Inst::Brass, "x.....x---......", cue::kHallSlidesIn + 2 * kBeatMs, cue::kHallTurns, 0.7f);
     // 73000 - 76000: the hall turns and approaches: a build on B7#9.
     s.PadChord(kB7s9, cue::kHallTurns, 3100.0f, 0.8f, 2500.0f);
     s.Bass(kRiffPedal, cue::kHallTurns, cue::kFiguresDescend - kStepMs, 0.95f);
-    s.Roll(cue::kHallTurns, 75300.0, 0.3f, false);
-    s.Roll(75300.0, cue::kFiguresDescend - kStepMs, 0.6f, true);
+    s.Roll(cue::kHallTurns, cue::kFiguresDescend - 2 * kBeatMs, 0.3f, false);
+    s.Roll(cue::kFiguresDescend - 2 * kBeatMs, cue::kFiguresDescend - kStepMs, 0.6f, true);
     s.Steps(cue::kHallTurns, cue::kFiguresDescend - kStepMs, [&](long step, int k) {
         if (k % 4 == 0) s.Play(Inst::Kick, s.StepMs(step), 0, 0, 0.9f);
     });
-    s.RiserPair(cue::kHallTurns, 3175.0f, 47.0f);
-    for (int i = 0; i < 4; ++i) s.Add(Inst::Tom, 75800.0 + 93.75 * i, 0, static_cast<float>(52 - 3 * i), 0.8f, 0.3f - 0.2f * i);
+    s.RiserPair(cue::kHallTurns, RiserInto(cue::kHallTurns, cue::kFiguresDescend), 47.0f);
+    for (int i = 0; i < 4; ++i)
+        s.Add(Inst::Tom, cue::kFiguresDescend - kBeatMs + 93.75 * i, 0, static_cast<float>(52 - 3 * i), 0.8f,
+              0.3f - 0.2f * i);
 }
 
 void Descent(Score& s) {
@@ -429,14 +453,16 @@ void Descent(Score& s) {
     // the hit, resolving to E.
     s.Hit(cue::kFiguresDescend, 1.0f, &kEm9, 600.0f);
     s.Add(Inst::Bass, cue::kFiguresDescend, 900.0f, 28.0f, 1.0f);
-    // 76300 - 92000: the figures come down over the B pedal.
+    // 76300 - 92000: the figures come down over the B pedal, whose chords
+    // change every two bars from the hall's arrival (80000, 84000).
+    const double pedal = cue::kHallArrival;
     s.PadChord(kCoverB, cue::kFiguresDescend, 3600.0f, 0.7f, 1200.0f);
-    s.PadChord(kB7s9, 80000.0, 3900.0f, 0.75f, 1500.0f);
-    s.PadChord(kCoverB, 84000.0, 4200.0f, 0.8f, 1900.0f);
+    s.PadChord(kB7s9, pedal + 2 * kBarMs, 3900.0f, 0.75f, 1500.0f);
+    s.PadChord(kCoverB, pedal + 4 * kBarMs, 4200.0f, 0.8f, 1900.0f);
     s.PadChord(kB7s9, cue::kFiguresLand, 3600.0f, 0.85f, 2600.0f);
-    s.Drums(kHeartbeat, 78000.0, 84000.0, 0.8f);
-    s.Drums(kTension, 84000.0, cue::kColumnsFlicker, 0.85f);
-    s.Bass(kRiffPedal, 78000.0, cue::kDanceBegins - kStepMs, 0.8f);
+    s.Drums(kHeartbeat, pedal + kBarMs, pedal + 4 * kBarMs, 0.8f);
+    s.Drums(kTension, pedal + 4 * kBarMs, cue::kColumnsFlicker, 0.85f);
+    s.Bass(kRiffPedal, pedal + kBarMs, cue::kDanceBegins - kStepMs, 0.8f);
     // A falling arpeggio on the keys as they descend.
     s.Steps(cue::kFiguresDescend, cue::kFiguresLand, [&](long step, int k) {
         if (k & 1) return;
@@ -449,15 +475,15 @@ void Descent(Score& s) {
     s.Hit(cue::kFiguresLand, 0.9f, &kB7s9, 240.0f);
     s.Add(Inst::Tom, cue::kFiguresLand, 0, 43.0f, 0.9f);
     // 89000 - 92000: the columns flicker: stuttering rims and a riser.
-    Rng flicker(89000);
+    Rng flicker(89000);  // a seed
     s.Steps(cue::kColumnsFlicker, cue::kDanceBegins - kStepMs, [&](long step, int k) {
         double at = s.StepMs(step);
         if (flicker.Unit() < 0.55f) s.Add(Inst::Rim, at, 0, 0, 0.5f + 0.4f * flicker.Unit(), flicker.Bipolar() * 0.6f);
         s.Play(Inst::HatClosed, at, 0, 0, k % 2 ? 0.35f : 0.6f, 0.3f);
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.85f);
     });
-    s.Roll(90000.0, cue::kDanceBegins - kStepMs, 0.4f, true);
-    s.RiserPair(cue::kFiguresLand, 3575.0f, 47.0f);
+    s.Roll(cue::kDanceBegins - kBarMs, cue::kDanceBegins - kStepMs, 0.4f, true);
+    s.RiserPair(cue::kFiguresLand, RiserInto(cue::kFiguresLand, cue::kDanceBegins), 47.0f);
 }
 
 void Dance(Score& s) {
@@ -468,9 +494,10 @@ void Dance(Score& s) {
     // 94500: sallan: horns answer, the hook from the next bar.
     s.Add(Inst::Crash, cue::kSway, 0, 0, 0.7f, 0.4f);
     s.BrassChord(ChordAt(cue::kSway), cue::kSway, 200.0f, 0.9f);
-    s.BrassChord(ChordAt(cue::kSway), 94875.0, 350.0f, 0.95f);
-    s.Melody(Inst::Lead, kHook, 96000.0, 4, 96000.0, cue::kHipHop, 0.9f);
-    s.Comp(Inst::Brass, kHornHook, 96000.0, cue::kHipHop, 0.7f);
+    s.BrassChord(ChordAt(cue::kSway), cue::kSway + 3 * kStepMs, 350.0f, 0.95f);
+    const double hook = NextBar(cue::kSway);
+    s.Melody(Inst::Lead, kHook, hook, 4, hook, cue::kHipHop, 0.9f);
+    s.Comp(Inst::Brass, kHornHook, hook, cue::kHipHop, 0.7f);
 
     // 100000: hiphop: a heavier swing, boom-bap and electric piano.
     s.swingMs = 24.0;
@@ -484,25 +511,30 @@ void Dance(Score& s) {
     s.Add(Inst::Sweep, cue::kAir, 2500.0f, 0, 0.8f, 0.0f);
     s.Add(Inst::Crash, cue::kAir, 0, 0, 0.6f, -0.3f);
     s.Drums(kAir, cue::kAir, cue::kDisco, 0.8f);
+    const double airBar2 = cue::kAir + kBarMs;
     s.PadChord(kCmaj9, cue::kAir, 2900.0f, 0.9f, 2400.0f);
-    s.PadChord(kD9, 112000.0, 2900.0f, 0.9f, 2800.0f);
-    s.Add(Inst::Lead, 110250.0, 1200.0f, 83.0f, 0.6f, 0.2f);
-    s.Add(Inst::Lead, 111500.0, 600.0f, 81.0f, 0.55f, 0.2f);
-    s.Add(Inst::Lead, 112000.0, 1400.0f, 78.0f, 0.6f, 0.2f);
+    s.PadChord(kD9, airBar2, 2900.0f, 0.9f, 2800.0f);
+    s.Add(Inst::Lead, cue::kAir + 2 * kStepMs, 1200.0f, 83.0f, 0.6f, 0.2f);
+    s.Add(Inst::Lead, cue::kAir + 3 * kBeatMs, 600.0f, 81.0f, 0.55f, 0.2f);
+    s.Add(Inst::Lead, airBar2, 1400.0f, 78.0f, 0.6f, 0.2f);
     s.Add(Inst::Bass, cue::kAir, 1900.0f, 36.0f, 0.6f);
-    s.Add(Inst::Bass, 112000.0, 1900.0f, 38.0f, 0.6f);
-    s.Add(Inst::Riser, 113000.0, 1875.0f, 50.0f, 0.8f, 0.0f, 0.0f);
-    s.Roll(114000.0, cue::kDisco - kStepMs, 0.4f, true);
+    s.Add(Inst::Bass, airBar2, 1900.0f, 38.0f, 0.6f);
+    s.Add(Inst::Riser, cue::kDisco - kBarMs, RiserInto(cue::kDisco - kBarMs, cue::kDisco), 50.0f, 0.8f, 0.0f, 0.0f);
+    s.Roll(cue::kDisco - 2 * kBeatMs, cue::kDisco - kStepMs, 0.4f, true);
 
     // 115000: dans: four on the floor, the whole band.
     s.Hit(cue::kDisco, 1.0f, &kA13, 260.0f);
     s.Drums(kDisco, cue::kDisco, cue::kShrug);
     s.Bass(kRiffMain, cue::kDisco, cue::kShrug);
     s.Comp(Inst::Clav, kClavComp, cue::kDisco, cue::kShrug, 0.75f, 0, 1);
-    s.Comp(Inst::Brass, kHornHook, 116000.0, 124000.0, 0.75f);
-    s.Melody(Inst::Lead, kHook, 116000.0, 4, 116000.0, cue::kShrug, 0.9f);
-    s.Melody(Inst::Brass, kHook, 124000.0, 4, 124000.0, cue::kShrug, 0.55f, -12);
-    s.Comp(Inst::EPiano, "X-----....x-----", 124000.0, cue::kShrug, 0.5f);
+    // The hook from the next bar (116000), the horns taking it over four bars
+    // later (124000).
+    const double discoHook = NextBar(cue::kDisco);
+    const double hornsTakeOver = discoHook + 4 * kBarMs;
+    s.Comp(Inst::Brass, kHornHook, discoHook, hornsTakeOver, 0.75f);
+    s.Melody(Inst::Lead, kHook, discoHook, 4, discoHook, cue::kShrug, 0.9f);
+    s.Melody(Inst::Brass, kHook, hornsTakeOver, 4, hornsTakeOver, cue::kShrug, 0.55f, -12);
+    s.Comp(Inst::EPiano, "X-----....x-----", hornsTakeOver, cue::kShrug, 0.5f);
 
     // 131500: wtf: everything stops; the horns fall.
     s.Add(Inst::Boom, cue::kShrug, 0, 0, 0.8f);
@@ -510,8 +542,9 @@ void Dance(Score& s) {
     static const float kFall[4] = {57.0f, 56.0f, 55.0f, 54.0f};
     for (int i = 0; i < 4; ++i) {
         bool last = i == 3;
-        s.Add(Inst::Brass, cue::kShrug + 375.0 * i, last ? 600.0f : 300.0f, kFall[i], 0.85f, -0.1f, last ? -1.5f : 0.0f);
-        s.Add(Inst::Brass, cue::kShrug + 375.0 * i + 3.0, last ? 600.0f : 300.0f, kFall[i] + 7.0f, 0.6f, 0.15f,
+        s.Add(Inst::Brass, cue::kShrug + 3 * kStepMs * i, last ? 600.0f : 300.0f, kFall[i], 0.85f, -0.1f,
+              last ? -1.5f : 0.0f);
+        s.Add(Inst::Brass, cue::kShrug + 3 * kStepMs * i + 3.0, last ? 600.0f : 300.0f, kFall[i] + 7.0f, 0.6f, 0.15f,
               last ? -1.5f : 0.0f);
     }
     s.Add(Inst::Tom, cue::kEndPicture - kStepMs, 0, 40.0f, 0.7f);
@@ -520,45 +553,52 @@ void Dance(Score& s) {
 void Ending(Score& s) {
     // 133000 - 136750: the end picture flies in: build to the big hit.
     s.PadChord(kEm9, cue::kEndPicture, 3600.0f, 0.8f, 1400.0f);
-    s.RiserPair(cue::kEndPicture, 3625.0f, 45.0f);
+    s.RiserPair(cue::kEndPicture, RiserInto(cue::kEndPicture, cue::kLogoSettles), 45.0f);
     s.Steps(cue::kEndPicture, cue::kLogoSettles - kStepMs, [&](long step, int k) {
         double at = s.StepMs(step);
         if (k % 4 == 0) s.Play(Inst::Kick, at, 0, 0, 0.8f);
-        if (k % 2 == 0) s.Play(Inst::Bass, at, 110.0f, 28.0f, 0.6f + 0.3f * static_cast<float>((at - cue::kEndPicture) / 3750.0));
+        if (k % 2 == 0)
+            s.Play(Inst::Bass, at, 110.0f, 28.0f,
+                   0.6f + 0.3f * static_cast<float>((at - cue::kEndPicture) / (cue::kLogoSettles - cue::kEndPicture)));
     });
-    s.Roll(134000.0, 135500.0, 0.3f, false);
-    s.Roll(135500.0, cue::kLogoSettles - kStepMs, 0.6f, true);
+    s.Roll(cue::kEndPicture + 2 * kBeatMs, cue::kEndPicture + 5 * kBeatMs, 0.3f, false);
+    s.Roll(cue::kEndPicture + 5 * kBeatMs, cue::kLogoSettles - kStepMs, 0.6f, true);
     // 136750: the logo settles: the big hit.
     s.Hit(cue::kLogoSettles, 1.0f, &kEm9, 700.0f);
     s.Add(Inst::Bass, cue::kLogoSettles, 700.0f, 28.0f, 1.0f);
     s.Add(Inst::Snare, cue::kLogoSettles, 0, 0, 1.0f, 0.05f);
     s.Add(Inst::Clap, cue::kLogoSettles, 0, 0, 0.9f);
-    // 137000 - 139500: two bars of the groove, thinned, with the hook's
-    // answer on top; then a fill into the last hit.
-    s.Drums(kShakerOnly, 137000.0, 139500.0, 0.8f);
-    s.Steps(137000.0, 139500.0, [&](long step, int k) {
+    // 137000 - 139500: from an eighth after the hit, the groove, thinned,
+    // with the hook's answer on top; then a fill, a beat long, into the
+    // last hit.
+    const double groove = cue::kLogoSettles + 2 * kStepMs;
+    const double fill = cue::kLastHit - kBeatMs;
+    s.Drums(kShakerOnly, groove, fill, 0.8f);
+    s.Steps(groove, fill, [&](long step, int k) {
         double at = s.StepMs(step);
         if (k % 8 == 0) s.Play(Inst::Kick, at, 0, 0, 0.8f);
         if (k % 8 == 4) s.Play(Inst::Snare, at, 0, 0, 0.7f, 0.05f);
     });
-    s.Bass(kRiffMain, 137000.0, 139500.0, 0.85f);
-    s.Comp(Inst::Clav, kClavComp, 137000.0, 139500.0, 0.6f, 0, 1);
-    s.Add(Inst::Lead, 137500.0, 350.0f, 76.0f, 0.6f, 0.2f);
-    s.Add(Inst::Lead, 137875.0, 350.0f, 74.0f, 0.55f, 0.2f);
-    s.Add(Inst::Lead, 138250.0, 900.0f, 71.0f, 0.6f, 0.2f);
+    s.Bass(kRiffMain, groove, fill, 0.85f);
+    s.Comp(Inst::Clav, kClavComp, groove, fill, 0.6f, 0, 1);
+    s.Add(Inst::Lead, groove + kBeatMs, 350.0f, 76.0f, 0.6f, 0.2f);
+    s.Add(Inst::Lead, groove + 7 * kStepMs, 350.0f, 74.0f, 0.55f, 0.2f);
+    s.Add(Inst::Lead, groove + 10 * kStepMs, 900.0f, 71.0f, 0.6f, 0.2f);
     // The horns climb on the fill, then everything stops for an eighth: the
     // breath before the last hit.
-    for (int i = 0; i < 3; ++i) s.BrassChord(kA13, 139500.0 + 125.0 * i, 90.0f, 0.6f + 0.1f * i, i - 3);
-    s.Roll(139500.0, 139750.0, 0.5f, true);
+    for (int i = 0; i < 3; ++i) s.BrassChord(kA13, fill + kStepMs * i, 90.0f, 0.6f + 0.1f * i, i - 3);
+    s.Roll(fill, cue::kLastHit - 2 * kStepMs, 0.5f, true);
     // 140000: the last hit. Its chord rings on the keys, the horns and the
-    // pad while the master fades it to silence by 143000.
-    s.Hit(kLastHitMs, 1.0f, &kEm9, 1800.0f);
-    s.Add(Inst::Bass, 140000.0, 2400.0f, 28.0f, 1.0f);
-    s.Add(Inst::Snare, 140000.0, 0, 0, 1.0f, 0.05f);
-    s.Add(Inst::Clap, 140000.0, 0, 0, 0.9f);
-    for (int i = 0; i < 4; ++i) s.Add(Inst::EPiano, 140000.0 + 2.0 * i, 2600.0f, static_cast<float>(kEm9.voice[i]), 0.9f, -0.3f + 0.2f * i);
-    s.BrassChord(kEm9, 140000.0, 1800.0f, 0.6f, 12);
-    s.PadChord(kEm9, 140000.0, 2700.0f, 0.8f, 1600.0f);
+    // pad while the master fades it to silence by the show's end.
+    s.Hit(cue::kLastHit, 1.0f, &kEm9, 1800.0f);
+    s.Add(Inst::Bass, cue::kLastHit, 2400.0f, 28.0f, 1.0f);
+    s.Add(Inst::Snare, cue::kLastHit, 0, 0, 1.0f, 0.05f);
+    s.Add(Inst::Clap, cue::kLastHit, 0, 0, 0.9f);
+    for (int i = 0; i < 4; ++i)
+        s.Add(Inst::EPiano, cue::kLastHit + 2.0 * i, 2600.0f, static_cast<float>(kEm9.voice[i]), 0.9f,
+              -0.3f + 0.2f * i);
+    s.BrassChord(kEm9, cue::kLastHit, 1800.0f, 0.6f, 12);
+    s.PadChord(kEm9, cue::kLastHit, 2700.0f, 0.8f, 1600.0f);
 }
 
 }  // namespace

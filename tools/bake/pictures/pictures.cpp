@@ -2,10 +2,12 @@
 // it under veri/ (JPEG at quality 90, BMP as 24-bit).
 #include "pictures/pictures.h"
 
+#include <cstring>
 #include <functional>
 
 #include "bake.h"
 #include "common/files.h"
+#include "common/report.h"
 #include "pictures/text.h"
 #include "pictures/writers.h"
 #include "timeline/content_files.h"
@@ -13,70 +15,87 @@
 namespace pictures {
 namespace {
 
+// How the picture the show names `name` is drawn; the content table says
+// whether it is written as JPEG or BMP.
 struct Entry {
-    std::string path;  // under veri/
+    const char* name;
     std::function<Image()> make;
 };
 
-// The show's names for its pictures, as written under veri/.
-std::string J(const char* showPath) { return bake::JpegUnderVeri(showPath); }
-std::string B(const char* showPath) { return bake::UnderVeri(showPath); }
-
 const std::vector<Entry>& Entries() {
     static const std::vector<Entry> entries = {
-        {J(content::kLoadingDark), [] { return LoadingCard(false); }},
-        {J(content::kLoadingLit), [] { return LoadingCard(true); }},
-        {B(content::kFont), FontSheet},
-        {B(content::kCursor), [] { return CursorPicture(false); }},
-        {B(content::kCursorMask), [] { return CursorPicture(true); }},
-        {J(content::kSlider), SliderMetal},
-        {J(content::kBackground), IntroBackground},
-        {B(content::kLogoPicture), LogoLettering},
-        {B(content::kSkin), RobotPlating},
-        {B(content::kParticle), RoundParticle},
-        {J(content::kSpace), Space},
-        {J(content::kSpace2), DarkSpace},
-        {J(content::kBurstTile), BlueTile},
-        {J(content::kCover), Colourful},
-        {J(content::kCredits), CreditStrip},
-        {J(content::kPortraitCentre), [] { return Portrait(0); }},
-        {J(content::kPortraitRight), [] { return Portrait(1); }},
-        {J(content::kPortraitLeft), [] { return Portrait(2); }},
-        {J(content::kReflection), ChromeReflection},
-        {B(content::kRobocop), [] { return CyborgHead(false); }},
-        {B(content::kRobocopMask), [] { return CyborgHead(true); }},
-        {B(content::kTitle), [] { return TitleLettering(false); }},
-        {B(content::kTitleMask), [] { return TitleLettering(true); }},
-        {B(content::kColumnPicture), SquareGlow},
-        {J(content::kTheEnd), EndPicture},
+        {content::kLoadingDark, [] { return LoadingCard(false); }},
+        {content::kLoadingLit, [] { return LoadingCard(true); }},
+        {content::kFont, FontSheet},
+        {content::kCursor, [] { return CursorPicture(false); }},
+        {content::kCursorMask, [] { return CursorPicture(true); }},
+        {content::kSlider, SliderMetal},
+        {content::kBackground, IntroBackground},
+        {content::kLogoPicture, LogoLettering},
+        {content::kSkin, RobotPlating},
+        {content::kParticle, RoundParticle},
+        {content::kSpace, Space},
+        {content::kSpace2, DarkSpace},
+        {content::kBurstTile, BlueTile},
+        {content::kCover, Colourful},
+        {content::kCredits, CreditStrip},
+        {content::kPortraitCentre, [] { return Portrait(0); }},
+        {content::kPortraitRight, [] { return Portrait(1); }},
+        {content::kPortraitLeft, [] { return Portrait(2); }},
+        {content::kReflection, ChromeReflection},
+        {content::kRobocop, [] { return CyborgHead(false); }},
+        {content::kRobocopMask, [] { return CyborgHead(true); }},
+        {content::kTitle, [] { return TitleLettering(false); }},
+        {content::kTitleMask, [] { return TitleLettering(true); }},
+        {content::kColumnPicture, SquareGlow},
+        {content::kTheEnd, EndPicture},
     };
     return entries;
 }
 
-bool EndsWith(const std::string& s, const char* tail) {
-    std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+const Entry* EntryFor(const char* name) {
+    for (const Entry& e : Entries())
+        if (std::strcmp(e.name, name) == 0) return &e;
+    return nullptr;
+}
+
+bool IsPicture(const content::File& file) {
+    return file.kind == content::Kind::BmpPicture || file.kind == content::Kind::JpegPicture;
 }
 
 }  // namespace
 
 std::vector<std::string> PictureFiles() {
     std::vector<std::string> files;
-    for (const Entry& e : Entries()) files.push_back(e.path);
+    for (const content::File& file : content::kFiles)
+        if (IsPicture(file)) files.push_back(bake::UnderVeri(content::PathOf(file).c_str()));
     return files;
 }
 
 }  // namespace pictures
 
+// Every picture of the content table, drawn by its entry (in the entries'
+// order) and written as its kind says.
 bool BakePictures(const std::string& veriDir) {
     using namespace pictures;
+    for (const content::File& file : content::kFiles) {
+        if (IsPicture(file) && !EntryFor(file.name)) {
+            bake::ReportLine(std::string(file.name) + ": no picture of that name to draw");
+            return false;
+        }
+    }
     for (const char* font : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}) {
         if (!FontAvailable(font)) return false;
     }
     for (const Entry& e : Entries()) {
-        std::string path = veriDir + "/" + e.path;
-        Image img = e.make();
-        bool ok = EndsWith(path, ".jpg") ? WriteJpeg(path, img, 90) : WriteBmp(path, img);
+        const content::File* file = content::Find(e.name);
+        if (!file || !IsPicture(*file)) {
+            bake::ReportLine(std::string(e.name) + ": not a picture of the content table");
+            return false;
+        }
+        const std::string path = veriDir + "/" + bake::UnderVeri(content::PathOf(*file).c_str());
+        const Image img = e.make();
+        const bool ok = file->kind == content::Kind::JpegPicture ? WriteJpeg(path, img, 90) : WriteBmp(path, img);
         if (!ok) return false;
     }
     return true;

@@ -1,17 +1,17 @@
 // DecodeBmpFile: checks the file and its headers against the file's real
-// length, then lets SDL2's BMP loader decode the pixels (every bit depth,
-// palettes, bit-field masks, RLE4/RLE8, top-down rows) and converts the result
-// to packed 24-bit R, G, B rows, bottom row first.
-#include "platform/bmp_reader.h"
-
-#include <SDL.h>
+// length, then lets the platform's BMP decoder (SDL2's) decode the pixels
+// (every bit depth, palettes, bit-field masks, RLE4/RLE8, top-down rows) as
+// packed 24-bit R, G, B rows, bottom row first.
+#include "assets/bmp_reader.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/bmp_pixels.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
 
@@ -143,39 +143,10 @@ platform::Result DecodeBmpFile(const char* fileName, RgbImage** out) {
     platform::Result checked = CheckHeaders(fileName, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!checked) return checked;
 
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* decoded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
     // The file's bytes go as soon as they are decoded.
-    std::string().swap(bytes);
-    SDL_Surface* rgb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
-    if (decoded) SDL_FreeSurface(decoded);
-    if (!rgb) {
-        return Refused(fileName, std::strcmp(SDL_GetError(), "Out of memory") == 0 ? kOutOfMemory : kConversionError);
+    const platform::Result decoded = platform::DecodeBmpPixels(std::move(bytes), out);
+    if (!decoded) {
+        return Refused(fileName, decoded.what == platform::kBmpOutOfMemory ? kOutOfMemory : kConversionError);
     }
-
-    const int width = rgb->w;
-    const int height = rgb->h;
-    const size_t rowBytes = size_t(width) * 3;
-    RgbImage* image = AllocateRgbImage(width, height);
-    if (!image) {
-        SDL_FreeSurface(rgb);
-        return Refused(fileName, kOutOfMemory);
-    }
-    // The surface's rows run from the top; ours start at the bottom.
-    bool locked = SDL_MUSTLOCK(rgb) ? SDL_LockSurface(rgb) == 0 : true;
-    if (locked) {
-        const uint8_t* source = static_cast<const uint8_t*>(rgb->pixels);
-        for (int row = 0; row < height; ++row) {
-            std::memcpy(image->pixels + size_t(row) * rowBytes,
-                        source + size_t(height - 1 - row) * size_t(rgb->pitch), rowBytes);
-        }
-        if (SDL_MUSTLOCK(rgb)) SDL_UnlockSurface(rgb);
-    }
-    SDL_FreeSurface(rgb);
-    if (!locked) {
-        FreeRgbImage(image);
-        return Refused(fileName, kConversionError);
-    }
-    *out = image;
     return platform::Result();
 }
