@@ -9,6 +9,6 @@ source "$here/apt.sh"
 apt_install linux \
   build-essential cmake pkg-config \
   libsdl2-dev libmpg123-dev libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core \
-  libmp3lame-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri \
+  libmp3lame-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libegl-mesa0 libgles2 \
   libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth xdotool ffmpeg lame imagemagick clang libclang-rt-14-dev

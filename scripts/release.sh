@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Makes the two release packages in dist/, each with its SHA-256 sum:
+# Makes the three release packages in dist/, each with its SHA-256 sum:
 #   zelvane06-windows-x64.zip   zelvane.exe, its DLLs (stripped), veri/, README.txt
 #   zelvane06-linux-x64.tar.gz  zelvane, lib/ (the libraries a desktop may
 #                               lack, found through an $ORIGIN run path), veri/
-# Builds both systems first (scripts/build.sh, scripts/build-win.sh).
+#   zelvane06-web.zip           the static folder of the web build (index.html,
+#                               zelvane.js, zelvane.wasm, veri/ stored for the web)
+# Builds the three systems first (scripts/build.sh, scripts/build-win.sh,
+# scripts/build-web.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 bash scripts/build.sh >/dev/null
 bash scripts/build-win.sh >/dev/null
+bash scripts/build-web.sh >/dev/null
 prefix=$(bash scripts/cross-deps.sh 2>/dev/null | tail -n1)
 if ! command -v patchelf >/dev/null; then
   sudo=""
@@ -104,8 +108,15 @@ readme "64-bit Linux (Debian 12, Ubuntu 22.04 or newer)" "./zelvane" >"$lin/READ
 (cd "$stage" && tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
   -czf "$root/dist/zelvane06-linux-x64.tar.gz" zelvane06-linux-x64)
 
+# The web: the static folder as it is, for any web server.
+webdir="$stage/zelvane06-web"
+mkdir -p "$webdir"
+tar -C build-web --exclude=./.cmake -cf - . | tar -C "$webdir" -xf -
+(cd "$stage" && find zelvane06-web -exec touch -d @0 {} + && \
+  find zelvane06-web -type f | LC_ALL=C sort | zip -q -X -9 "$root/dist/zelvane06-web.zip" -@)
+
 cd dist
-for package in zelvane06-windows-x64.zip zelvane06-linux-x64.tar.gz; do
+for package in zelvane06-windows-x64.zip zelvane06-linux-x64.tar.gz zelvane06-web.zip; do
   sha256sum "$package" >"$package.sha256"
   echo "$(du -h "$package" | cut -f1)  $(cat "$package.sha256")"
 done

@@ -1,8 +1,9 @@
 # The folder stack, checked over every source file: each folder under src/
+# (gl11, the GL 1.1 layer, at the bottom: it uses none of the others)
 # includes only from itself and the folders below it (timeline from
 # anywhere), SDL2 and libmpg123 only in platform, libjpeg only in assets.
 #   cmake -DSOURCE_DIR=<repo> -P folder_stack.cmake
-set(stack platform input window assets scene shell)
+set(stack gl11 platform input window assets scene shell)
 set(failures "")
 
 file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")

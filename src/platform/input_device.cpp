@@ -9,6 +9,15 @@
 
 namespace platform {
 
+// The mouse is read in relative mode, as the show's devices read it. In a
+// web page that would be the pointer lock, which would keep the viewer's
+// pointer in the page: there the motion over the canvas is read instead.
+#ifdef __EMSCRIPTEN__
+constexpr bool kRelativeMouse = false;
+#else
+constexpr bool kRelativeMouse = true;
+#endif
+
 const uint8_t kLetterScanCodes[26] = {
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A..M
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N..Z
@@ -172,7 +181,7 @@ public:
         acquired_[i] = true;
         if (kind == InputDeviceKind::Mouse) {
             // Counts from before the acquire are not this device's to report.
-            relativeMode_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+            relativeMode_ = kRelativeMouse && SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
             SDL_GetRelativeMouseState(nullptr, nullptr);
             wheel_ = 0.0f;
         }

@@ -8,6 +8,12 @@
 #include "platform/message_box.h"
 #include "platform/sdl_window.h"
 
+#ifdef ZELVANE_GL11
+// The GL 1.1 layer (src/gl11) draws on OpenGL ES 3.0 (WebGL 2 in a page) and
+// answers for the GL entry points beyond 1.1 itself.
+extern "C" void* zelvane_gl11_proc_address(const char* name);
+#endif
+
 namespace platform {
 
 SDL_Window* SdlWindowOf(PlatformWindow* window) { return reinterpret_cast<SDL_Window*>(window); }
@@ -29,6 +35,11 @@ bool RegisterWindowClass() {
     // The show runs as fast as the swap allows; the driver's default interval.
     // Without a display (and unless drawing off screen) SDL would settle on
     // some driver that can show nothing; the show says so instead.
+#ifdef ZELVANE_GL11
+    // On X11 the ES context comes through EGL, where the layer finds its
+    // entry points.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#endif
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool offscreen = driver && std::string(driver) == "offscreen";
     if (!offscreen && !DisplayAvailable() && !std::getenv("SDL_VIDEODRIVER")) {
@@ -53,7 +64,13 @@ bool RequestPixelFormat(const PixelFormatRequest& request) {
     failures += SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depthBits) != 0;
     failures += SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0) != 0;
     failures += SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request.doubleBuffer ? 1 : 0) != 0;
+#ifdef ZELVANE_GL11
+    failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) != 0;
+    failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0) != 0;
+#else
     failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) != 0;
+#endif
     return failures == 0;
 }
 
@@ -150,6 +167,11 @@ bool PixelFormatSatisfied(const PixelFormatRequest& request) {
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
     const int channel = request.colourBits >= 32 ? 8 : request.colourBits / 3;
+#ifdef ZELVANE_GL11
+    // An EGL (or WebGL) window surface always draws into a back buffer that
+    // the swap shows; SDL reports 0 for it there.
+    doubleBuffer = request.doubleBuffer ? 1 : 0;
+#endif
     return red >= channel && green >= channel && blue >= channel && depth >= request.depthBits &&
            (doubleBuffer != 0) == request.doubleBuffer;
 }
@@ -200,7 +222,11 @@ void PostQuit() {
 
 void UseOffscreenVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"); }
 
+#ifdef ZELVANE_GL11
+void* GlProcAddress(const char* name) { return zelvane_gl11_proc_address(name); }
+#else
 void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+#endif
 
 std::string LastWindowError() {
     const char* error = SDL_GetError();

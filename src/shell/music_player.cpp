@@ -205,3 +205,13 @@ void MusicPlayer::PauseAt(float ms) {
     if (channel_) channel_->SetPosition(WholeMs(ms));
     ++jumps;
 }
+
+void MusicPlayer::PlayFrom(float ms) {
+    editTime_ = std::min(std::max(ms, 0.0f), kTimelineEnd);
+    if (channel_) {
+        channel_->SetPosition(WholeMs(ms));
+        channel_->SetPaused(false);
+    }
+    paused = false;
+    ++jumps;
+}

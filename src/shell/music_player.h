@@ -54,6 +54,8 @@ public:
     void Seek(float ms);
     // Pauses at ms: the edit time and the track both go there (the slider).
     void PauseAt(float ms);
+    // Plays on from ms, paused or not before.
+    void PlayFrom(float ms);
 
     // The A-B loop. Each mark is a whole ms of show time; the loop plays
     // while both are set (a new mark that would put the end at or before

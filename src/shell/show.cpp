@@ -66,6 +66,19 @@ std::vector<float> Show::LoadingSteps() const {
 }
 
 platform::Result Show::Startup(int width, int height, int bits, const char* caption, const char* className) {
+    const platform::Result opened = OpenDisplay(width, height, bits, caption, className);
+    if (!opened) return opened;
+    LoadFont();
+    const std::vector<float> steps = LoadingSteps();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        LoadingScreen(steps[i]);
+        LoadScene(i);
+    }
+    StartMusic();
+    return platform::Result();
+}
+
+platform::Result Show::OpenDisplay(int width, int height, int bits, const char* caption, const char* className) {
     const platform::Result opened = display.Create(width, height, bits, caption, className);
     if (!opened) {
         if (!opened.badRequest) display.ShowBoxOnly("Pencere Olusturulamadi!");
@@ -81,18 +94,18 @@ platform::Result Show::Startup(int width, int height, int bits, const char* capt
     shelf.LoadJpegTexture(&loadedTexture, content::kLoadingLit);
     shelf.LoadJpegTexture(&noloadTexture, content::kLoadingDark);
     LoadingScreen(0.0f);
+    return platform::Result();
+}
 
+void Show::LoadFont() {
     font.Build(display.height);
     shelf.LoadBmpTexture(&font.fontTexture, content::kFont);
-
     showTime_ = 0.0f;
+}
 
-    const std::vector<float> steps = LoadingSteps();
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        LoadingScreen(steps[i]);
-        scenes[i].scene->Load(shelf, shared);
-    }
+void Show::LoadScene(size_t index) { scenes[index].scene->Load(shelf, shared); }
 
+void Show::StartMusic() {
     shelf.LoadBmpTexture(&overlay.cursorTexture, content::kCursor);
     shelf.LoadBmpTexture(&overlay.cursorMaskTexture, content::kCursorMask);
     shelf.LoadJpegTexture(&overlay.sliderTexture, content::kSlider);
@@ -104,7 +117,6 @@ platform::Result Show::Startup(int width, int height, int bits, const char* capt
     state_ = State::Playing;
     overlay.SetVisible(plan_.options.overlay);
     display.timer.Tick();
-    return platform::Result();
 }
 
 void Show::LoadingScreen(float progress) {
@@ -259,17 +271,26 @@ void Show::HandleWindowEvent(const platform::WindowEvent& event) {
     }
 }
 
+bool Show::Step() {
+    platform::WindowEvent event;
+    while (platform::PollWindowEvent(&event)) {
+        if (event.type == platform::WindowEvent::kQuit) return false;
+        HandleWindowEvent(event);
+    }
+    // The quit message could not be queued: leave all the same.
+    if (quitPosted_) return false;
+    RunFrame();
+    return true;
+}
+
 platform::Result Show::Run() {
-    for (;;) {
-        platform::WindowEvent event;
-        if (platform::PollWindowEvent(&event)) {
-            if (event.type == platform::WindowEvent::kQuit) break;
-            HandleWindowEvent(event);
-            continue;
-        }
-        // The quit message could not be queued: leave all the same.
-        if (quitPosted_) break;
-        RunFrame();
+    while (Step()) {
     }
     return runResult_;
+}
+
+void Show::PlayAgain(float ms) {
+    state_ = State::Playing;
+    quitPosted_ = false;
+    music.PlayFrom(ms);
 }

@@ -44,6 +44,14 @@ public:
     // Opens the display, shows the loading screen while everything loads,
     // and starts the music. A display that did not open gives its line.
     platform::Result Startup(int width, int height, int bits, const char* caption, const char* className);
+    // Start-up in its steps, in this order (the web page runs them a frame
+    // apart, so the loading screen shows between them): the display with
+    // the loading screen at 0, the font, each scene's content (the loading
+    // screen before it is the caller's), then the music.
+    platform::Result OpenDisplay(int width, int height, int bits, const char* caption, const char* className);
+    void LoadFont();
+    void LoadScene(size_t index);
+    void StartMusic();
     void LoadingScreen(float progress);
     void RunFrame();
     void RenderScene();
@@ -58,6 +66,15 @@ public:
     // what ended the run early, when something did (a shot that could not
     // be written).
     platform::Result Run();
+    // One turn of that loop: every waiting message, then one frame. False
+    // once the run is over (the quit message came, or was posted and could
+    // not be queued); no frame is drawn then.
+    bool Step();
+    const platform::Result& runResult() const { return runResult_; }
+    const RunPlan& plan() const { return plan_; }
+    // The show from `ms` once more, playing, after it ended (the web page's
+    // "play again").
+    void PlayAgain(float ms);
 
     // Reads again every picture, model and animation whose file changed
     // (every frame with --watch; R with the overlay shown). A file still

@@ -141,6 +141,21 @@ TEST_F(MusicClock, ResumeGoesToTheEditTimeTruncated) {
     EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setPosition 61500", "setPaused false"}));
 }
 
+TEST_F(MusicClock, PlayingAgainGoesThereAndPlaysWhetherPausedOrNot) {
+    // The web page's "play again": from the end, paused or playing.
+    for (const bool pausedBefore : {true, false}) {
+        if (pausedBefore) player.PauseAt(143000.0f);
+        audio.channel.calls.clear();
+        const uint32_t jumps = player.jumps;
+        player.PlayFrom(0.0f);
+        EXPECT_EQ(audio.channel.calls, (std::vector<std::string>{"setPosition 0", "setPaused false"}));
+        EXPECT_EQ(player.jumps, jumps + 1);  // the show primes its screens as after any jump
+        audio.channel.position = 20;
+        Frame(false);
+        EXPECT_EQ(shown, 20.0f);
+    }
+}
+
 TEST_F(MusicClock, AnIdleFrameRunsTheAudioAndLeavesTheClock) {
     audio.channel.position = 143000;
     Frame(false);

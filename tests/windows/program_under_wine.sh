@@ -174,6 +174,7 @@ part_record() {
   # writes the file that is then renamed into place; without an encoder, one
   # line and exit 1.
   if [[ -n "$fake_ffmpeg" ]]; then
+    mkdir -p "$work/windows ü"
     out="$work/windows ü/show.mp4"
     rec=(--record "$(wpath "$out")" --fps 10 --from 1000 --to 1300 --no-dialogs)
     (cd "$work" && WINEPATH="$(wpath "$fake_ffmpeg");$(wpath "$ZELVANE_WIN_PREFIX/bin")" wine "$exe" --data "$(wpath "$data")" \
