@@ -288,9 +288,11 @@ void DanceScene::DrawChoreography(float t) {
         // Coming down 600 units, landing at kFiguresLand.
         figureHeight = 600.0f - cue::kFiguresComeDown.Through(t, 600.0f);
         if (figureHeight <= 0.0f) figureHeight = 0.0f;
-        // Landed, they dance on the frames stored last.
+        // They come down and stand on their frame 0 until the dance begins.
+        // Smooth, they dance from the landing on (from its very frame) on
+        // the frames stored last.
         for (Figure figure : {kSelamla, kRoket}) {
-            if (t > cue::kFiguresLand) {
+            if (smooth && t >= cue::kFiguresLand) {
                 const int frame = figures[figure].frameCount - 1 - cue::kLandedFrames + FrameSince(t, cue::kFiguresLand);
                 PlayAt(figure, frame, frame + 1, t, cue::kFiguresLand, figureHeight + kFloorY);
             } else {

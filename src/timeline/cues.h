@@ -41,7 +41,8 @@ constexpr float kHallApproach = At(75700.0f);    // ... and comes closer
 constexpr float kHallArrival = At(76000.0f);     // the camera path takes over
 constexpr float kFiguresDescend = At(76300.0f);  // the logo wall is gone; the figures come down
 constexpr float kFiguresLand = At(88300.0f);     // ... and land
-// Once landed the pair dances on frames of its own, ten a second up to and
+// The landed pair stands on its frame 0 until kDanceBegins. With --smooth it
+// dances from the landing on frames of its own, ten a second up to and
 // including kDanceBegins: the last ones stored in both animations, before
 // one last stored frame that is never shown.
 constexpr int kLandedFrames = 38;
