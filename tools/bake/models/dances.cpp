@@ -441,16 +441,24 @@ Mesh RocketBoard(const Joints& j, int frame) {
     Vec3 along = j.ankle[0] - j.ankle[1];
     along.y = 0;
     along = Normalize(along);
-    const float r = 4.2f;
-    // The body along +y, nose up, then laid along the feet.
-    Mesh body = Lathe({{0, 30}, {1.5f, 28}, {3.4f, 22}, {r, 14}, {r, -18}, {3.6f, -22}, {0, -22}}, 12);
+    const float r = 5.6f;
+    // The body along +y, nose up, then laid along the feet: a gold hull, a
+    // white nose cone and teal fins, so that from the hall's camera, which
+    // sees it lying nearly edge on, it reads as a rocket (its looks are
+    // given once it lies where it lies: they depend on which way its
+    // surfaces face in the hall).
+    Mesh body = Lathe({{0, 14}, {r, 14}, {r, -18}, {r - 0.6f, -22}, {0, -22}}, 12);
     SmoothNormals(body, 50);
+    Mesh nose = Lathe({{0, 31}, {1.6f, 29}, {r - 1.0f, 22}, {r, 14}, {0, 14}}, 12);
+    SmoothNormals(nose, 50);
+    Mesh fins;
     for (float a : {0.0f, 120.0f, 240.0f}) {
-        Mesh fin = Extrude({{0, -22}, {9, -26}, {9, -20}, {0, -10}}, -0.8f, 0.8f, 0);
+        Mesh fin = Extrude({{0, -22}, {9, -26}, {9, -20}, {0, -10}}, -1.0f, 1.0f, 0);
         fin.Transform(Xform::RotY(a) * Xform::Translate({r - 0.5f, 0, 0}));
         SmoothNormals(fin, 30);
-        body.Append(fin);
+        fins.Append(fin);
     }
+    Mesh flames;
     if (frame >= 4 && frame < kRocketFrames) {
         const float length = std::min(34.0f, 10.0f + 8.0f * (frame - 4));
         Mesh flame = TaperedTube({{0, -22, 0}, {0, -22 - length * 0.3f, 0}, {0, -22 - length * 0.7f, 0},
@@ -458,15 +466,22 @@ Mesh RocketBoard(const Joints& j, int frame) {
                                  {3.4f, 4.2f, 2.6f, 0.4f}, 10);
         flame.OrientOutward();
         SmoothNormals(flame, 70);
-        body.Append(flame);
+        flames.Append(flame);
     }
-    ApplyMaterial(body, Material::Armour);
     float soles = std::min(j.ankle[0].y, j.ankle[1].y) - 4.4f;
     // The rider stands on it, the nose just past the front foot: further out it
     // lies beside the feet and reads as a limb left on the floor.
     Vec3 at = mid + along * 5.0f;
-    body.Transform(Xform::Translate({at.x, soles - r, at.z}) * Xform::AlignY(along));
-    return body;
+    const Xform place = Xform::Translate({at.x, soles - r, at.z}) * Xform::AlignY(along);
+    Mesh rocket;
+    const std::pair<Mesh*, Material> parts[] = {
+        {&body, Material::Armour}, {&nose, Material::Light}, {&fins, Material::Suit}, {&flames, Material::Light}};
+    for (const auto& [part, material] : parts) {
+        part->Transform(place);
+        ApplyMaterial(*part, material);
+        rocket.Append(*part);
+    }
+    return rocket;
 }
 
 // ---------------------------------------------------------------- baffled: shrugs, then collapses
