@@ -324,9 +324,11 @@ void DanceScene::ClearScreen() {
 
 void DanceScene::DrawChoreography(float t) {
     if (t <= cue::kDanceBegins) {
-        // Landed, they dance on the frames stored last.
+        // They stand on their frame 0 from the landing until the dance
+        // begins. Smooth, they dance from the landing on (from its very
+        // frame) on the frames stored last.
         for (Figure figure : {kSelamla, kRoket}) {
-            if (t > cue::kFiguresLand) {
+            if (smooth && t >= cue::kFiguresLand) {
                 const int frame = figures[figure].frameCount - 1 - cue::kLandedFrames + FrameSince(t, cue::kFiguresLand);
                 PlayAt(figure, frame, frame + 1, t, cue::kFiguresLand, figureHeight + kFloorY);
             } else {

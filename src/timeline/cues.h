@@ -20,6 +20,7 @@ namespace cue {
 // The intro (up to kStageStart).
 constexpr float kModelEntrance = At(5000.0f);        // the textured model tumbles in
 constexpr float kParticleStreams = At(9800.0f);      // the particle streams ...
+constexpr float kStreamsArrive = kParticleStreams + 400.0f;  // ... fly past the eye ...
 constexpr float kParticleStreamsEnd = At(12300.0f);  // ... stop
 constexpr float kModelStep = At(13000.0f);           // the model steps back
 
@@ -41,7 +42,8 @@ constexpr float kHallApproach = At(75700.0f);    // ... and comes closer
 constexpr float kHallArrival = At(76000.0f);     // the camera path takes over
 constexpr float kFiguresDescend = At(76300.0f);  // the logo wall is gone; the figures come down
 constexpr float kFiguresLand = At(88300.0f);     // ... and land
-// Once landed the pair dances on frames of its own, ten a second up to and
+// The landed pair stands on its frame 0 until kDanceBegins. With --smooth it
+// dances from the landing on frames of its own, ten a second up to and
 // including kDanceBegins: the last ones stored in both animations, before
 // one last stored frame that is never shown.
 constexpr int kLandedFrames = 38;
@@ -67,6 +69,16 @@ constexpr float kTimelineLength = At(150000.0f);  // the overlay's slider; the d
 constexpr float kBeatMs = 500.0f;
 constexpr int kFigureFrameMs = 100;
 constexpr float kCameraRecordMs = 40.0f;
+
+// The hall camera's cuts: the records of its path (scene/camera_path.cpp)
+// where the eye jumps to a new place, counted from kHallArrival. The music
+// hits each one. (Its last cut, home at record 1462, falls in the end
+// picture, which shows the hall's frame of kEndPicture, and is never seen.)
+constexpr float kCutToTheStack = kHallArrival + 529 * kCameraRecordMs;  // high on the right, onto the stack
+constexpr float kCutToTheRig = kHallArrival + 794 * kCameraRecordMs;    // on the left, up to the rig
+constexpr float kCutAbove = kHallArrival + 977 * kCameraRecordMs;       // high above the floor
+constexpr float kCutNear = kHallArrival + 1162 * kCameraRecordMs;       // near the dancers
+constexpr float kHallCuts[] = {kCutToTheStack, kCutToTheRig, kCutAbove, kCutNear};
 
 // A stretch of show time: from `start`, `length` ms long.
 struct Span {

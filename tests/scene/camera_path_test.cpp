@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -146,6 +147,21 @@ TEST(CameraPath, ShotsHaveTheirShape) {
     // The pans move: the left shot ends far from where it starts.
     EXPECT_LT(Yaw(CameraPath[793]), Yaw(CameraPath[529]) - 30.0);
     EXPECT_LT(Yaw(CameraPath[976]), Yaw(CameraPath[794]) - 10.0);
+}
+
+// The timeline's cuts (which the music hits) are the table's: every record
+// whose eye jumps further than the dolly ever steps is one of them, up to the
+// end picture, after which the hall is not seen.
+TEST(CameraPath, TheTimelinesCutsAreTheTablesCuts) {
+    std::vector<float> cuts;
+    for (int i = 1; i < kCameraPathLength; ++i) {
+        double jump = 0.0;
+        for (int k = 0; k < 3; ++k) jump += std::pow(CameraPath[i].eye[k] - CameraPath[i - 1].eye[k], 2.0);
+        const float at = kCameraPathStart + static_cast<float>(i) * cue::kCameraRecordMs;
+        if (jump > 20.0 * 20.0 && at < cue::kEndPicture) cuts.push_back(at);
+    }
+    EXPECT_EQ(cuts, std::vector<float>(std::begin(cue::kHallCuts), std::end(cue::kHallCuts)));
+    for (float cut : cue::kHallCuts) EXPECT_NE(CameraPathIndex(cut), CameraPathIndex(cut - 1.0f)) << cut;
 }
 
 TEST(CameraPath, DollyMovesFiveUnitsARecordWithOneSixteenRecordHalt) {

@@ -317,29 +317,39 @@ TEST_F(DanceSceneTest, CameraRestsThenFollowsThePathIn40msSteps) {
 
 // ---- figures ----------------------------------------------------------------------
 
-// Once landed (after 88300) they dance on their last stored frames but one,
-// the 38 frames up to 92000: with 30 stored, frames -9 + 0.1 x (t - 88300),
-// clamped to 0 .. 28.
-TEST_F(DanceSceneTest, FiguresComeDownAndLandAt88300) {
-    const std::pair<float, int> frames[] = {{76300.5f, 0}, {80000.0f, 0}, {88300.0f, 0},
-                                            {89250.0f, 0}, {90000.0f, 8}, {92000.0f, 28}};
-    for (const auto& [t, frame] : frames) {
-        Render(t);
-        float height = 600.0f - (t - 76300.0f) * 0.05f;
-        if (height <= 0.0f) height = 0.0f;
-        EXPECT_EQ(scene.figureHeight, height) << t;
-        auto figures = Figures();
-        ASSERT_EQ(figures.size(), 2u) << t;
-        EXPECT_EQ(figures[0].figure, DanceScene::kSelamla);
-        EXPECT_EQ(figures[1].figure, DanceScene::kRoket);
-        for (const Drawn& f : figures) {
-            EXPECT_EQ(f.frame, frame) << t;
-            EXPECT_EQ(f.at.position, (std::array<double, 3>{0.0, height - 150.0f, -900.0})) << t;
-            EXPECT_EQ(f.at.scale, (std::array<double, 3>{2.0, 2.0, 2.0}));
-            EXPECT_TRUE(f.at.primitive->state.SphereMap());
-            EXPECT_EQ(f.at.primitive->state.texture2D, kUzay2);
+// They come down 600 units, land at 88300 and stand on their frame 0 until
+// the dance begins at 92000. With --smooth they dance from the landing on
+// their last stored frames but one, the 38 frames up to 92000: with 30
+// stored, frames -9 + 0.1 x (t - 88300), clamped to 0 .. 28.
+TEST_F(DanceSceneTest, FiguresComeDownLandAt88300AndStandOnFrame0Till92000) {
+    struct Case {
+        float t;
+        int frame, smoothFrame;
+    };
+    const Case cases[] = {{76300.5f, 0, 0}, {80000.0f, 0, 0}, {88300.0f, 0, 0}, {89000.0f, 0, 0},
+                          {90000.0f, 0, 8}, {91000.0f, 0, 18}, {92000.0f, 0, 28}};
+    for (bool smooth : {false, true}) {
+        scene.smooth = smooth;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.t << (smooth ? " smooth" : ""));
+            Render(c.t);
+            float height = 600.0f - (c.t - 76300.0f) * 0.05f;
+            if (height <= 0.0f) height = 0.0f;
+            EXPECT_EQ(scene.figureHeight, height);
+            auto figures = Figures();
+            ASSERT_EQ(figures.size(), 2u);
+            EXPECT_EQ(figures[0].figure, DanceScene::kSelamla);
+            EXPECT_EQ(figures[1].figure, DanceScene::kRoket);
+            for (const Drawn& f : figures) {
+                EXPECT_EQ(f.frame, smooth ? c.smoothFrame : c.frame);
+                EXPECT_EQ(f.at.position, (std::array<double, 3>{0.0, height - 150.0f, -900.0}));
+                EXPECT_EQ(f.at.scale, (std::array<double, 3>{2.0, 2.0, 2.0}));
+                EXPECT_TRUE(f.at.primitive->state.SphereMap());
+                EXPECT_EQ(f.at.primitive->state.texture2D, kUzay2);
+            }
         }
     }
+    scene.smooth = false;
     EXPECT_EQ(scene.figureHeight, 0.0f);
 }
 

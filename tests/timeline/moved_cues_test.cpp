@@ -152,7 +152,8 @@ TEST(MovedCues, TheMusicsHitsMoveWithTheirCues) {
     const Hit hits[] = {
         {cue::kStageStart, 15000.0},     {cue::kCredits, 24000.0},     {cue::kDanceStart, 50000.0},
         {cue::kHallSlidesIn, 67000.0},   {cue::kFiguresDescend, 76300.0}, {cue::kFiguresLand, 88300.0},
-        {cue::kDanceBegins, 92000.0},    {cue::kDisco, 115000.0},      {cue::kLogoSettles, 136750.0},
+        {cue::kDanceBegins, 92000.0},    {cue::kCutToTheStack, 97160.0}, {cue::kCutToTheRig, 107760.0},
+        {cue::kCutAbove, 115080.0},      {cue::kCutNear, 122480.0},    {cue::kLogoSettles, 136750.0},
         {cue::kLastHit, 140000.0},
     };
     for (const Hit& hit : hits) {

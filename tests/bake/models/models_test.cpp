@@ -592,6 +592,32 @@ TEST_F(BakedModels, DancesMoveOnTheBeat) {
     }
 }
 
+// The landed pair's first frame (88300 ms, with --smooth) is the landing's
+// impact: against the pose they come down in (frame 0), the figure's outline
+// seen from the front changes at least as much as it ever does over half a
+// beat of the groove that follows; the knees give (it is lower), and it is
+// lowest then, before it rises again on the next beat.
+TEST_F(BakedModels, TheLandingHitsHarderThanABeat) {
+    for (const char* name : {"selamla.abin", "roket.abin"}) {
+        SCOPED_TRACE(name);
+        AnimFile a;
+        ASSERT_TRUE(ReadAbin(Path(std::string("anim/") + name), a));
+        const int landed = static_cast<int>(a.frames.size()) - 1 - cue::kLandedFrames;
+        auto outline = [&](int f) {
+            Box3 b = Bounds(Triangles(a.frames[f]));
+            return std::pair<float, float>(b.Size().x * b.Size().y, b.Size().y);
+        };
+        const auto [standArea, standHeight] = outline(0);
+        const auto [impactArea, impactHeight] = outline(landed);
+        float beat = 0;
+        for (int f = landed + 5; f + 2 < landed + cue::kLandedFrames; ++f)
+            beat = std::max(beat, std::fabs(outline(f + 2).first - outline(f).first));
+        EXPECT_GE(std::fabs(impactArea - standArea), beat);
+        EXPECT_LT(impactHeight, 0.85f * standHeight);
+        EXPECT_GT(outline(landed + 2).second, impactHeight + 0.1f * standHeight);
+    }
+}
+
 }  // namespace
 
 // Ten poses a second read as motion only when each is a small step from the

@@ -149,7 +149,7 @@ TEST_F(BakedMusic, HitsLandOnTheCues) {
         {76300.0, "the hall taking over from the logo wall"},
         {88300.0, "the figures landing"},
         {92000.0, "the dance"},
-        {115000.0, "the last figure of the groove"},
+        {cue::kCutAbove, "the last figure of the groove, seen from high above"},
         {136750.0, "the big hit as the logo settles"},
         {cue::kLastHit, "the last hit"},
     };
@@ -157,6 +157,15 @@ TEST_F(BakedMusic, HitsLandOnTheCues) {
         double before = Power(cue.ms - 20.0, cue.ms), after = Power(cue.ms, cue.ms + 20.0);
         EXPECT_GT(after, 4.0 * before) << cue.ms << " ms, " << cue.what << ": " << 10.0 * std::log10(after / before)
                                        << " dB";
+    }
+}
+
+// Every cut of the hall's camera lands on a hit: the 40 ms after it are
+// at least 5 dB louder than the 40 ms before it.
+TEST_F(BakedMusic, EveryCutOfTheHallLandsOnAHit) {
+    for (float cut : cue::kHallCuts) {
+        const double before = Power(cut - 40.0, cut), after = Power(cut, cut + 40.0);
+        EXPECT_GT(10.0 * std::log10(after / before), 5.0) << cut << " ms";
     }
 }
 

@@ -300,12 +300,15 @@ Pose Selamla(float f) {
 }
 
 // ---------------------------------------------------------------- landed: 88300 to 92000 ms
-// The pair lands on the music's hit at 88300 ms (frame 0 here): the knees
-// take the fall over two frames and the arms swing down; then they groove on
-// the beats at 88500, 89000 ... (frames 2, 7, 12 ...): a bounce, the weight
-// from one foot to the other every two beats, the head nodding and looking
-// round at the partner, the free hand keeping time; by frame 37 (92000 ms)
-// they stand in their first pose again, ready for the greeting.
+// The pair lands on the music's hit at 88300 ms (frame 0 here) with a real
+// impact: on that very frame the knees bend deep, the body folds over them
+// and the arms are thrown down. They spring up on the next beat,
+// 88500 (frame 2): up on the toes, the chest open, the arms swinging up
+// and forward. Then they groove on the beats at 89000, 89500 ... (frames 7,
+// 12 ...): a bounce, the weight from one foot to the other every two beats,
+// the head nodding and looking round at the partner, the free hand keeping
+// time; by frame 37 (92000 ms) they stand in their first pose again, ready
+// for the greeting.
 
 constexpr int kGreetingFrames = 28;  // the greeter's frames before the landed ones
 constexpr int kRocketFrames = 12;    // the rider's
@@ -317,10 +320,22 @@ float GrooveEnvelope(float i) {
     return Ease(in) * Ease(out);
 }
 
-// The landing on top of a standing pose: 1 at the impact, gone by frame 5.
+// The landing's three movements, frame by frame from the impact: the knees'
+// give (1 at the impact), the arms thrown down (they come back up over five
+// frames, so that no hand flies further than a step allows), and the
+// rebound on the next beat.
+float Table(const float (&k)[7], float i) { return i >= 0 && i < 7 ? k[static_cast<int>(i)] : 0.0f; }
 float Impact(float i) {
-    const float k[] = {0.7f, 1.0f, 0.6f, 0.25f, 0.08f};
-    return i < 5 ? k[static_cast<int>(i)] : 0.0f;
+    const float k[7] = {1.0f, 0.74f, 0.46f, 0.22f, 0.08f, 0.0f, 0.0f};
+    return Table(k, i);
+}
+float ArmsDown(float i) {
+    const float k[7] = {1.0f, 0.88f, 0.68f, 0.46f, 0.26f, 0.1f, 0.0f};
+    return Table(k, i);
+}
+float Rebound(float i) {
+    const float k[7] = {0.0f, 0.35f, 1.0f, 0.5f, 0.15f, 0.0f, 0.0f};
+    return Table(k, i);
 }
 
 // side: +1 for the greeter on the left, -1 for the rider on the right; each
@@ -330,26 +345,29 @@ Pose Landed(Pose p, float i, float side) {
     float b = i - 2;  // frames since the first beat after the landing
     float shift = Wave(b, 4 * kBeat);
     float dip = OnBeat(b);
-    float land = Impact(i);
+    float land = Impact(i), down = ArmsDown(i), up = Rebound(i);
     p.x += g * 4 * shift;
     p.tilt += g * -4 * shift;
     p.side += g * 5 * shift;
     p.twist += g * 8 * Wave(b, 4 * kBeat, 0.25f);
-    p.nod += g * 10 * dip + 18 * land;
+    p.nod += g * 10 * dip + 24 * land - 12 * up;
     p.turn += g * side * 22 * (0.5f - 0.5f * Cosine(b, 4 * kBeat));
     p.headTilt += g * 6 * shift;
-    p.bend += 14 * land;
+    p.bend += 22 * land - 8 * up;
     for (int l = 0; l < 2; ++l) {
         float leg = l == 0 ? 1.0f : -1.0f;
         float free = std::max(0.0f, -leg * shift);
         p.leg[l].knee += g * 18 * free;
         p.leg[l].fwd += g * 10 * free;
-        p.leg[l].ankle += g * 10 * free;
-        p.arm[l].raise -= 20 * land;
-        p.arm[l].elbow += 10 * land;
+        p.leg[l].ankle += g * 10 * free + 26 * up;  // up on the toes
+        // Thrown down, straight, close to the body, then swinging forward.
+        p.arm[l].raise += down * (8 - p.arm[l].raise) + 6 * up;
+        p.arm[l].fwd += down * (-12 - p.arm[l].fwd) + 16 * up;
+        p.arm[l].twist *= 1 - down;
+        p.arm[l].elbow += down * (6 - p.arm[l].elbow);
     }
     Bounce(p, g * dip, 9);
-    Bounce(p, land, 34);
+    Bounce(p, land, 72);
     return p;
 }
 
@@ -423,16 +441,24 @@ Mesh RocketBoard(const Joints& j, int frame) {
     Vec3 along = j.ankle[0] - j.ankle[1];
     along.y = 0;
     along = Normalize(along);
-    const float r = 4.2f;
-    // The body along +y, nose up, then laid along the feet.
-    Mesh body = Lathe({{0, 30}, {1.5f, 28}, {3.4f, 22}, {r, 14}, {r, -18}, {3.6f, -22}, {0, -22}}, 12);
+    const float r = 5.6f;
+    // The body along +y, nose up, then laid along the feet: a gold hull, a
+    // white nose cone and teal fins, so that from the hall's camera, which
+    // sees it lying nearly edge on, it reads as a rocket (its looks are
+    // given once it lies where it lies: they depend on which way its
+    // surfaces face in the hall).
+    Mesh body = Lathe({{0, 14}, {r, 14}, {r, -18}, {r - 0.6f, -22}, {0, -22}}, 12);
     SmoothNormals(body, 50);
+    Mesh nose = Lathe({{0, 31}, {1.6f, 29}, {r - 1.0f, 22}, {r, 14}, {0, 14}}, 12);
+    SmoothNormals(nose, 50);
+    Mesh fins;
     for (float a : {0.0f, 120.0f, 240.0f}) {
-        Mesh fin = Extrude({{0, -22}, {9, -26}, {9, -20}, {0, -10}}, -0.8f, 0.8f, 0);
+        Mesh fin = Extrude({{0, -22}, {9, -26}, {9, -20}, {0, -10}}, -1.0f, 1.0f, 0);
         fin.Transform(Xform::RotY(a) * Xform::Translate({r - 0.5f, 0, 0}));
         SmoothNormals(fin, 30);
-        body.Append(fin);
+        fins.Append(fin);
     }
+    Mesh flames;
     if (frame >= 4 && frame < kRocketFrames) {
         const float length = std::min(34.0f, 10.0f + 8.0f * (frame - 4));
         Mesh flame = TaperedTube({{0, -22, 0}, {0, -22 - length * 0.3f, 0}, {0, -22 - length * 0.7f, 0},
@@ -440,15 +466,22 @@ Mesh RocketBoard(const Joints& j, int frame) {
                                  {3.4f, 4.2f, 2.6f, 0.4f}, 10);
         flame.OrientOutward();
         SmoothNormals(flame, 70);
-        body.Append(flame);
+        flames.Append(flame);
     }
-    ApplyMaterial(body, Material::Armour);
     float soles = std::min(j.ankle[0].y, j.ankle[1].y) - 4.4f;
     // The rider stands on it, the nose just past the front foot: further out it
     // lies beside the feet and reads as a limb left on the floor.
     Vec3 at = mid + along * 5.0f;
-    body.Transform(Xform::Translate({at.x, soles - r, at.z}) * Xform::AlignY(along));
-    return body;
+    const Xform place = Xform::Translate({at.x, soles - r, at.z}) * Xform::AlignY(along);
+    Mesh rocket;
+    const std::pair<Mesh*, Material> parts[] = {
+        {&body, Material::Armour}, {&nose, Material::Light}, {&fins, Material::Suit}, {&flames, Material::Light}};
+    for (const auto& [part, material] : parts) {
+        part->Transform(place);
+        ApplyMaterial(*part, material);
+        rocket.Append(*part);
+    }
+    return rocket;
 }
 
 // ---------------------------------------------------------------- baffled: shrugs, then collapses
@@ -548,7 +581,7 @@ const FigurePlaces& Places() {
         // the middle of the columns, which glow round him, so less of the
         // burn shows and less of it comes back.
         {-9, 0, 50},           // the greeter
-        {29, 0, 50},           // the rocket rider
+        {42, 0, 50},           // the rocket rider, a step apart
         // Sway and hip hop: up on the left speaker stack, where the camera high
         // on the right looks down and the one on the left, low, sees the
         // dancer whole (on the floor it showed only the upper body).

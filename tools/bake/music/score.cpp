@@ -3,9 +3,12 @@
 // cue of src/timeline/cues.h or a number of beats from one (the times below
 // are where they stand today, in ms):
 //
-//      0  intro: pads, low-passed drums opening up; the model's entrance at
-//         5000 and its step at 13000 get accents; a riser under the particle
-//         streams 9800 - 12300; a snare build to
+//      0  intro: pads, low-passed drums opening up, the bass coming in
+//         softly at 5000 (the model is still out of sight: the picture
+//         holds, the music breathes); accents where the picture changes: the
+//         particle streams at 9800, flying past the eye at 10200, gone at
+//         12300, the model's step at 13000; a riser under the streams; a
+//         snare build to
 //  15000  the drop (the stage rises), two beats of full groove;
 //  16000  break under the colourful cover; 22000 drum fill (square burst);
 //  24000  main theme with the credits (brass hook from 32000, lead from
@@ -17,13 +20,16 @@
 //         (B pedal), 88300 they land: hit; 89000 - 92000 flicker and riser;
 //  92000  the dance: a new figure of the groove at each change of the
 //         choreography: 94500, 100000 (hip-hop), 110000 (air), 115000
-//         (disco), 131500 (the stop and the falling horns);
+//         (disco), 131500 (the stop and the falling horns); a hit on each
+//         cut of the hall's camera (97160, 107760, 115080 as the disco
+//         comes into view, 122480), each after a breath;
 //  133000 build to the big hit at 136750 as the logo settles, two bars of
 //         outro, a fill and the last hit at 140000, whose chord rings out and
 //         fades to silence by 143000, where the show ends.
 //
 // Grooves swing their sixteenths; cue hits land exactly on their times, and
 // the risers into them stop a sixteenth early, a breath before the hit.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -45,6 +51,9 @@ constexpr double kBarMs = 4 * kBeatMs;
 // the first bar at or after it.
 int BarOf(double ms) { return static_cast<int>(ms / kBarMs); }
 double NextBar(double ms) { return std::ceil(ms / kBarMs) * kBarMs; }
+
+// The quiet before a hit on a camera cut (see Score::Breathe).
+constexpr double kBreathMs = kStepMs;
 
 // A riser from `from` into the hit at `to`: it stops a sixteenth early.
 float RiserInto(double from, double to) { return static_cast<float>(to - from - kStepMs); }
@@ -316,6 +325,19 @@ public:
         });
     }
 
+    // The breath before a hit on a cut: every drum, stab and short note
+    // that would start in the sixteenth before it is left out, so the hit
+    // stands out of the groove.
+    void Breathe(double at) {
+        notes.erase(std::remove_if(notes.begin(), notes.end(),
+                                   [at](const Note& n) {
+                                       const bool held = n.inst == Inst::Pad || n.inst == Inst::Riser ||
+                                                         n.inst == Inst::Sweep;
+                                       return !held && n.ms >= at - kBreathMs && n.ms < at;
+                                   }),
+                    notes.end());
+    }
+
 private:
     uint32_t seed_ = 0;
     Rng humanise_{20060606};
@@ -343,19 +365,26 @@ void Intro(Score& s) {
             s.Drums(g, bar, std::min(bar + kBarMs / 4, static_cast<double>(cue::kModelStep)), vel, tone);
         }
     }
-    // 5000: the model tumbles in: a keys chord, a rim, the bass comes in.
-    s.KeysChord(Inst::EPiano, ChordAt(cue::kModelEntrance), cue::kModelEntrance, 1500.0f, 0.8f);
-    s.Add(Inst::Rim, cue::kModelEntrance, 0, 0, 0.6f, -0.3f);
-    s.Add(Inst::Sweep, cue::kModelEntrance, 1800.0f, 0, 0.5f, 0.3f);
+    // 5000: the model tumbles in, still out of sight: the bass comes in
+    // softly under a slow sweep, no accent.
+    s.Add(Inst::Sweep, cue::kModelEntrance, 1800.0f, 0, 0.35f, 0.3f);
     for (double at = cue::kModelEntrance; at < cue::kModelStep; at += 2 * kBeatMs) {
         const Chord& c = ChordAt(at);
         s.Add(Inst::Bass, at, 850.0f, static_cast<float>(c.root),
-              0.55f + 0.25f * static_cast<float>((at - cue::kModelEntrance) / (cue::kModelStep - cue::kModelEntrance)));
+              0.35f + 0.45f * static_cast<float>((at - cue::kModelEntrance) / (cue::kModelStep - cue::kModelEntrance)));
         s.Add(Inst::Bass, at + 750.0, 200.0f, static_cast<float>(c.root + 12), 0.45f, 0.0f, 1.0f);
     }
-    // 9800 - 12300: the particle streams' riser, landing with a splash.
-    s.RiserPair(cue::kParticleStreams, RiserInto(cue::kParticleStreams, cue::kParticleStreamsEnd), 45.0f);
+    // 9800 - 12300: the particle streams: a keys chord and a rim as they
+    // appear, a crash as they fly past the eye (10200) and from there a
+    // riser under them, landing with a splash.
+    s.KeysChord(Inst::EPiano, ChordAt(cue::kParticleStreams), cue::kParticleStreams, 300.0f, 0.8f);
+    s.Add(Inst::Rim, cue::kParticleStreams, 0, 0, 0.6f, -0.3f);
+    s.Add(Inst::Crash, cue::kStreamsArrive, 0, 0, 0.8f, -0.3f);
+    s.Add(Inst::Boom, cue::kStreamsArrive, 0, 0, 0.8f);
+    s.Add(Inst::Kick, cue::kStreamsArrive, 0, 0, 0.9f);
+    s.RiserPair(cue::kStreamsArrive, RiserInto(cue::kStreamsArrive, cue::kParticleStreamsEnd), 45.0f);
     s.Add(Inst::Crash, cue::kParticleStreamsEnd, 0, 0, 0.65f, 0.3f);
+    s.Add(Inst::Kick, cue::kParticleStreamsEnd, 0, 0, 0.8f);
     s.Add(Inst::Sweep, cue::kParticleStreamsEnd, 1400.0f, 0, 0.7f, -0.3f);
     s.KeysChord(Inst::EPiano, ChordAt(cue::kParticleStreamsEnd), cue::kParticleStreamsEnd, 600.0f, 0.7f);
     // 13000: the model steps forward; then the build into the drop.
@@ -498,6 +527,8 @@ void Dance(Score& s) {
     const double hook = NextBar(cue::kSway);
     s.Melody(Inst::Lead, kHook, hook, 4, hook, cue::kHipHop, 0.9f);
     s.Comp(Inst::Brass, kHornHook, hook, cue::kHipHop, 0.7f);
+    // 97160: the cut onto the dancer on the stack.
+    s.Hit(cue::kCutToTheStack, 0.85f, &ChordAt(cue::kCutToTheStack), 200.0f);
 
     // 100000: hiphop: a heavier swing, boom-bap and electric piano.
     s.swingMs = 24.0;
@@ -506,6 +537,8 @@ void Dance(Score& s) {
     s.Bass(kRiffHipHop, cue::kHipHop, cue::kAir);
     s.Comp(Inst::EPiano, "X-----....x--...", cue::kHipHop, cue::kAir, 0.75f);
     s.swingMs = 16.0;
+    // 107760: the cut to the left, up to the rig.
+    s.Hit(cue::kCutToTheRig, 1.0f, &ChordAt(cue::kCutToTheRig), 240.0f);
 
     // 110000: air: no kick or snare, a floating pad and long lead notes.
     s.Add(Inst::Sweep, cue::kAir, 2500.0f, 0, 0.8f, 0.0f);
@@ -519,14 +552,18 @@ void Dance(Score& s) {
     s.Add(Inst::Lead, airBar2, 1400.0f, 78.0f, 0.6f, 0.2f);
     s.Add(Inst::Bass, cue::kAir, 1900.0f, 36.0f, 0.6f);
     s.Add(Inst::Bass, airBar2, 1900.0f, 38.0f, 0.6f);
-    s.Add(Inst::Riser, cue::kDisco - kBarMs, RiserInto(cue::kDisco - kBarMs, cue::kDisco), 50.0f, 0.8f, 0.0f, 0.0f);
+    // The riser and the roll lead into the cut that shows the disco.
+    s.Add(Inst::Riser, cue::kDisco - kBarMs, RiserInto(cue::kDisco - kBarMs, cue::kCutAbove), 50.0f, 0.8f, 0.0f, 0.0f);
     s.Roll(cue::kDisco - 2 * kBeatMs, cue::kDisco - kStepMs, 0.4f, true);
 
-    // 115000: dans: four on the floor, the whole band.
-    s.Hit(cue::kDisco, 1.0f, &kA13, 260.0f);
-    s.Drums(kDisco, cue::kDisco, cue::kShrug);
-    s.Bass(kRiffMain, cue::kDisco, cue::kShrug);
-    s.Comp(Inst::Clav, kClavComp, cue::kDisco, cue::kShrug, 0.75f, 0, 1);
+    // 115000: dans: four on the floor, the whole band, from the hit on the
+    // cut high above the floor (115080) where the dancer comes into view.
+    s.Hit(cue::kCutAbove, 1.0f, &kA13, 260.0f);
+    s.Drums(kDisco, cue::kCutAbove, cue::kShrug);
+    s.Bass(kRiffMain, cue::kCutAbove, cue::kShrug);
+    s.Comp(Inst::Clav, kClavComp, cue::kCutAbove, cue::kShrug, 0.75f, 0, 1);
+    // 122480: the cut near the dancer.
+    s.Hit(cue::kCutNear, 0.85f, &ChordAt(cue::kCutNear), 200.0f);
     // The hook from the next bar (116000), the horns taking it over four bars
     // later (124000).
     const double discoHook = NextBar(cue::kDisco);
@@ -611,6 +648,8 @@ std::vector<Note> BuildScore() {
     Descent(s);
     Dance(s);
     Ending(s);
+    for (float cut : cue::kHallCuts) s.Breathe(cut);
+    s.Breathe(cue::kStreamsArrive);
     return s.notes;
 }
 
