@@ -12,6 +12,7 @@
 
 #include "gl11/gl11.h"
 #include "gl11/layer.h"
+#include "gl11/mipmap.h"
 
 using gl11::Layer;
 using gl11::ListOp;
@@ -55,24 +56,6 @@ Kind KindOf(GLint internalFormat) {
             return Kind::kRgba;
         default:
             return Kind::kRgb;
-    }
-}
-
-int Components(GLenum format) {
-    switch (format) {
-        case GL_LUMINANCE:
-        case GL_RED:
-        case GL_GREEN:
-        case GL_BLUE:
-        case GL_ALPHA:
-            return 1;
-        case GL_LUMINANCE_ALPHA:
-            return 2;
-        case GL_RGB:
-        case GL_BGR:
-            return 3;
-        default:
-            return 4;
     }
 }
 
@@ -125,7 +108,7 @@ void ToRgba(const unsigned char* p, GLenum format, unsigned char* out) {
 std::vector<unsigned char> Convert(Kind kind, GLsizei w, GLsizei h, GLenum format, const void* data, GLint alignment) {
     const int outComponents = (kind == Kind::kRgb || kind == Kind::kLuminance) ? 3 : 4;
     std::vector<unsigned char> out(static_cast<size_t>(w) * static_cast<size_t>(h) * outComponents);
-    const int inComponents = Components(format);
+    const int inComponents = gl11::FormatComponents(format);
     size_t rowBytes = static_cast<size_t>(w) * inComponents;
     const size_t a = static_cast<size_t>(alignment > 0 ? alignment : 1);
     rowBytes = (rowBytes + a - 1) / a * a;

@@ -1,5 +1,7 @@
 #include "gl11/mipmap.h"
 
+#include <GL/glext.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,6 +19,7 @@ int FormatComponents(GLenum format) {
         case GL_LUMINANCE_ALPHA:
             return 2;
         case GL_RGB:
+        case GL_BGR:
             return 3;
         default:
             return 4;

@@ -12,6 +12,7 @@ struct MipLevel {
     std::vector<unsigned char> pixels;  // tightly packed, `components` bytes a pixel
 };
 
+// Bytes a pixel of user data has in `format`.
 int FormatComponents(GLenum format);
 
 // GLU's power of two for a side: the nearest one, 3 x 2^k and up rounding up.
