@@ -400,13 +400,16 @@ TEST_F(DanceSceneTest, BakedLoopsComeRoundOnTheBeatToTheEndOfTheirStretch) {
     const std::string anim = BuildDir() + "/";
     if (access((anim + content::kFigures[DanceScene::kDans]).c_str(), R_OK) != 0)
         GTEST_SKIP() << "no baked content under " << BuildDir() << "/veri";
+    // The disco is baked once through its stretch (a frame for every 100 ms
+    // of it), so it never comes round: it steps on by one frame each time.
     struct Stretch {
         DanceScene::Figure figure;
         float from, to;
-    } stretches[] = {{DanceScene::kSallan, 94500.0f, 100000.0f},
-                     {DanceScene::kHiphop, 100000.0f, 110000.0f},
-                     {DanceScene::kAir, 110000.0f, 115000.0f},
-                     {DanceScene::kDans, 115000.0f, 131500.0f}};
+        bool loops;
+    } stretches[] = {{DanceScene::kSallan, 94500.0f, 100000.0f, true},
+                     {DanceScene::kHiphop, 100000.0f, 110000.0f, true},
+                     {DanceScene::kAir, 110000.0f, 115000.0f, true},
+                     {DanceScene::kDans, 115000.0f, 131500.0f, false}};
     for (const Stretch& s : stretches) {
         SCOPED_TRACE(content::kFigures[s.figure]);
         VertexAnimation& figure = scene.figures[s.figure];
@@ -422,9 +425,12 @@ TEST_F(DanceSceneTest, BakedLoopsComeRoundOnTheBeatToTheEndOfTheirStretch) {
                 EXPECT_EQ(j % 5, 0) << "the loop came round off the beat at " << t;
                 EXPECT_EQ(frame, 0) << t;
             }
+            if (!s.loops) {
+                EXPECT_EQ(frame, j) << t;
+            }
             previous = frame;
         }
-        EXPECT_GE(rounds, 1);
+        EXPECT_EQ(rounds >= 1, s.loops);
     }
 }
 

@@ -15,7 +15,9 @@
 #include "assets/mesh_model.h"
 #include "assets/vertex_animation.h"
 #include "bake.h"
+#include "scene/camera_path.h"
 #include "support/gl_test_context.h"
+#include "timeline/cues.h"
 
 namespace {
 
@@ -134,6 +136,53 @@ TEST_F(HallRender, FirstCameraSeesTheDancerInFrontOfTheScreen) {
     EXPECT_GT(scr.bottom, (fig.top + fig.bottom) / 2);
     EXPECT_GT(scr.right - scr.left, 2 * (fig.right - fig.left));
     EXPECT_GT(scr.bottom - scr.top, fig.bottom - fig.top);
+}
+
+// The disco as the show films it: from high above the front of the hall
+// (from 115.08 s) the dancer fills at least 45 % of the picture's height,
+// and from near (from 122.48 s) it is whole, its head below the top of the
+// picture. Hall, screen and dancer in flat colours through the show's own
+// camera path and frame rule; the dancer's rows are counted where the hall
+// does not hide it.
+TEST_F(HallRender, DiscoFillsThePictureFromAboveAndStaysWholeFromNear) {
+    TestGlContext ctx;
+    REQUIRE_GL(ctx);
+    MeshModel hall[5];
+    const char* names[5] = {"mekan.bin", "dansalan.bin", "boru.bin", "danscam.bin", "ekran.bin"};
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(hall[i].Load(Path(names[i]).c_str()));
+    VertexAnimation dancer;
+    ASSERT_TRUE(dancer.Load(Path("anim/dans.abin").c_str()));
+    ASSERT_GT(dancer.frameCount, 2);
+    auto rows = [&](float t) {
+        ShowView();
+        const CameraPathRecord& r = CameraPathRecordAt(t);
+        gluLookAt(r.eye[0], r.eye[1], r.eye[2], r.target[0], r.target[1], r.target[2], 0, 1, 0);
+        glDisable(GL_LIGHTING);
+        glColor3ub(0, 0, 255);
+        for (MeshModel& m : hall) m.Draw(0, -150, -1000, 0, 1, 1, 1, 0, 0, 0);
+        glColor3ub(255, 0, 0);
+        // Looped or not, the frame the show plays: ten a second from the cue.
+        const int k = static_cast<int>((t - cue::kDisco) * 0.01f);
+        dancer.Play(k % dancer.frameCount, 0, -150, -900, 0, 2, 2, 2, 0, 0, 0);
+        return Find(ctx, [](const uint8_t* p) { return p[0] > 200 && p[1] < 50 && p[2] < 50; });
+    };
+    const int bandTop = 100, bandRows = 568;
+    for (float t : {115120.0f, 115900.0f, 116650.0f, 117400.0f, 118150.0f, 118900.0f, 119650.0f, 120400.0f,
+                    121150.0f, 121900.0f, 122450.0f}) {
+        Region fig = rows(t);
+        ASSERT_GT(fig.count, 1000) << t;
+        const float share = static_cast<float>(fig.bottom - fig.top + 1) / bandRows;
+        EXPECT_GE(share, 0.45f) << "from above at " << t << " ms";
+        EXPECT_GT(fig.top, bandTop) << t;
+        EXPECT_LT(fig.bottom, bandTop + bandRows - 1) << t;
+    }
+    for (float t : {122480.0f, 122520.0f, 123500.0f, 125000.0f, 126500.0f, 128000.0f, 129500.0f, 131000.0f,
+                    131500.0f}) {
+        Region fig = rows(t);
+        ASSERT_GT(fig.count, 1000) << t;
+        EXPECT_GT(fig.top, bandTop + 2) << "from near at " << t << " ms: the head is cut";
+        EXPECT_GE(static_cast<float>(fig.bottom - fig.top + 1) / bandRows, 0.3f) << t;
+    }
 }
 
 TEST_F(HallRender, DancerIsLitFromTheEye) {

@@ -438,8 +438,11 @@ struct FigureWant {
     const char* name;
     int minFrames, loop;  // loop: n for a looped dance (n frames stored), 0 when played once
 };
+// The disco plays once through, from its cue to the shrug's: it stores every
+// frame shown (ten a second, the one at the shrug's cue included) and one more.
+constexpr int kDiscoShown = static_cast<int>((cue::kShrug - cue::kDisco) * 0.01f);
 const FigureWant kFigures[] = {{"selamla.abin", 66, 0}, {"roket.abin", 50, 0}, {"wtf.abin", 17, 0},
-                               {"sallan.abin", 0, 20},  {"hiphop.abin", 0, 40}, {"dans.abin", 0, 40},
+                               {"sallan.abin", 0, 20},  {"hiphop.abin", 0, 40}, {"dans.abin", kDiscoShown + 2, 0},
                                {"air.abin", 0, 20}};
 
 // The figures as the tool builds them (poses and the floor each stands on).
@@ -586,7 +589,15 @@ TEST_F(BakedModels, DancesMoveOnTheBeat) {
         for (size_t f = 0; f + 3 < a.frames.size(); f += 5) {
             std::vector<Tri> p = Triangles(a.frames[f]), q = Triangles(a.frames[f + 2]);
             float most = 0;
-            for (size_t i = 0; i < p.size(); ++i) most = std::max(most, Length(p[i].p[0] - q[i].p[0]));
+            if (p.size() == q.size()) {
+                for (size_t i = 0; i < p.size(); ++i) most = std::max(most, Length(p[i].p[0] - q[i].p[0]));
+            } else {  // frames made for different cameras keep different faces: compare the joints
+                bake::models::FigureBuilder builder;
+                const bake::models::Figure& fig = BuiltFigure(name);
+                const bake::models::Joints j = builder.Pose2Joints(fig.poses[f]), k = builder.Pose2Joints(fig.poses[f + 2]);
+                for (int s = 0; s < 2; ++s)
+                    most = std::max({most, Length(j.hand[s] - k.hand[s]), Length(j.ankle[s] - k.ankle[s])});
+            }
             EXPECT_GT(most, 2.0f) << name << " frame " << f;
         }
     }
@@ -658,7 +669,8 @@ TEST_F(BakedModels, PosesFlowFromFrameToFrame) {
         }
     auto looped = [](float t, float start, int n) { return static_cast<int>((t - start) * 0.01f) % n; };
     steps.push_back({"sallan.abin", "hiphop.abin", looped(cue::kHipHop, cue::kSway, 20), 0});
-    steps.push_back({"dans.abin", "wtf.abin", looped(cue::kShrug, cue::kDisco, 40), 0});
+    run("dans.abin", 0, kDiscoShown);
+    steps.push_back({"dans.abin", "wtf.abin", kDiscoShown, 0});
     for (const Step& s : steps) {
         const Joints a = builder.Pose2Joints(BuiltFigure(s.from).poses[s.a]);
         const Joints b = builder.Pose2Joints(BuiltFigure(s.to).poses[s.b]);

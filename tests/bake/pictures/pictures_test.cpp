@@ -233,6 +233,35 @@ TEST_F(BakedPictures, MasksMatchTheirPictures) {
     }
 }
 
+// The title slides through a small window whose sides cut it. It stands on
+// a card: its mask darkens one solid block round all of the lettering, with
+// a frame line along the block's top and bottom in every column, so that
+// wherever the window's side cuts the card, it cuts both lines together.
+TEST_F(BakedPictures, TitleStandsOnAFramedCard) {
+    Picture mask = Load("resim/zoltmask.bmp"), pic = Load("resim/zolt.bmp");
+    ASSERT_GT(mask.width, 0);
+    int left = mask.width, right = -1, top = mask.height, bottom = -1;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.Max(x, y) < 128) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right - left, mask.width / 2);
+    ASSERT_GT(bottom - top, mask.height / 2);
+    for (int x = left + 10; x <= right - 10; ++x) {
+        int darkened = 0;
+        for (int y = top + 4; y <= bottom - 4; ++y) darkened += mask.Max(x, y) < 64;
+        EXPECT_EQ(darkened, bottom - top - 7) << "the card lets the scene through in column " << x;
+        // The frame lines: bright in the picture, fully covered in the mask.
+        for (int y0 : {top, bottom - 3}) {
+            int line = 0;
+            for (int y = y0; y < y0 + 4; ++y) line += mask.Max(x, y) == 0 && pic.Max(x, y) > 128;
+            EXPECT_GT(line, 0) << "no frame line in column " << x << " at row " << y0;
+        }
+    }
+}
+
 // Pictures drawn additively must be black where they add nothing: their
 // whole border is exactly black.
 TEST_F(BakedPictures, AdditiveSpritesAreBlackAtTheirEdges) {

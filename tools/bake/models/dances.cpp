@@ -15,6 +15,7 @@
 
 #include "models/models.h"
 #include "common/files.h"
+#include "scene/camera_path.h"
 #include "timeline/content_files.h"
 #include "timeline/cues.h"
 
@@ -24,7 +25,7 @@ namespace models {
 namespace {
 
 constexpr float kBeat = 5;  // frames per beat
-constexpr int kDiscoFrames = 40;  // the disco's loop: 8 beats
+constexpr int kDiscoFrames = 40;  // the disco's phrase: 8 beats, danced over and over
 
 float Wave(float f, float period, float phase = 0) { return std::sin(2 * kPi * (f / period + phase)); }
 float Cosine(float f, float period, float phase = 0) { return std::cos(2 * kPi * (f / period + phase)); }
@@ -249,6 +250,62 @@ Pose Dans(float f) {
     }
     Bounce(p, dip, 6);
     return p;
+}
+
+// The disco is seen by two cameras in turn: high above the front of the
+// hall, far away (from the cut at kCutAbove, 80 ms into the disco's first
+// frame), then low and near in front of the floor (from kCutNear, 80 ms into
+// its frame 74). It is stored once through, not as a loop, so that each
+// camera has frames of its own: those seen from above are the dancer drawn
+// larger about its feet, so that from up there it fills about half of the
+// picture's height, as it does from near at its own size. A frame a cut
+// falls in belongs to the camera that shows most of it.
+constexpr int kDiscoShown = static_cast<int>((cue::kShrug - cue::kDisco) / cue::kFigureFrameMs);  // the last shown
+constexpr float kSeenFromAbove = 1.9f;
+
+// The disco's phrase over and over.
+Pose DansOnceThrough(float f) { return Dans(std::fmod(f, static_cast<float>(kDiscoFrames))); }
+
+bool DiscoFrameSeenFromAbove(int frame) {
+    const float middle = cue::kDisco + static_cast<float>(cue::kFigureFrameMs) * (static_cast<float>(frame) + 0.5f);
+    return middle > cue::kCutAbove && middle < cue::kCutNear;
+}
+
+// The eye of the hall camera at show time t, in figure units (the show draws
+// every figure at (0, -150, -900) in the hall, twice the size).
+Vec3 FigureEye(float t) {
+    const CameraPathRecord& r = CameraPathRecordAt(t);
+    return Vec3(static_cast<float>(r.eye[0]) / 2, (static_cast<float>(r.eye[1]) + 150) / 2,
+                (static_cast<float>(r.eye[2]) + 900) / 2);
+}
+
+// Each of the disco's cameras stands still while it films, so the faces a
+// frame turns away from its eye are hidden behind the figure's own front
+// (every part is a closed surface) and are left out: that keeps the file,
+// with its frames for two cameras, within the size the show loads. Within
+// the frames one camera sees, every frame keeps the same triangles (those
+// facing the eye in any of them), so that frames can still be blended one
+// into the next. A frame that two cameras see keeps all of its triangles.
+void KeepWhatTheEyeSees(Figure& fig, const std::vector<int>& group, const Vec3& eye) {
+    if (group.empty()) return;
+    const std::vector<Vertex>& first = fig.frames[group.front()].front().v;
+    std::vector<bool> keep(first.size() / 3, false);
+    for (int f : group) {
+        const std::vector<Vertex>& v = fig.frames[f].front().v;
+        if (v.size() != first.size()) return;  // not the same mesh: keep all
+        for (size_t i = 0; i < keep.size(); ++i) {
+            const Vec3 face = Normalize(Cross(v[3 * i + 1].p - v[3 * i].p, v[3 * i + 2].p - v[3 * i].p));
+            // A little past edge on still counts as facing the eye.
+            if (Dot(eye - v[3 * i].p, face) > -1.0f) keep[i] = true;
+        }
+    }
+    for (int f : group) {
+        std::vector<Vertex>& v = fig.frames[f].front().v;
+        std::vector<Vertex> kept;
+        for (size_t i = 0; i < keep.size(); ++i)
+            if (keep[i]) kept.insert(kept.end(), v.begin() + 3 * i, v.begin() + 3 * i + 3);
+        v.swap(kept);
+    }
 }
 
 // ---------------------------------------------------------------- greeting: waves, bows, opens the arms
@@ -547,20 +604,23 @@ struct Placement {
 
 // `loop`: a looped dance of that many frames, whose frames n - 2 and n - 1
 // (the last one never shown) both hold the pose half way between them.
+// `placeAt` may place some frames otherwise than `place` (on the same floor).
 Figure Bake(const FigureBuilder& builder, const std::string& name, int frames, Pose (*choreo)(float),
-            const Placement& place, Mesh (*extra)(const Joints&, int frame) = nullptr, bool loop = false) {
+            const Placement& place, Mesh (*extra)(const Joints&, int frame) = nullptr, bool loop = false,
+            Placement (*placeAt)(int frame) = nullptr) {
     Figure fig;
     fig.name = name;
     fig.floor = place.at.y;
     for (int k = 0; k < frames; ++k) {
+        const Placement& here = placeAt ? placeAt(k) : place;
         const float when = loop && k >= frames - 2 ? static_cast<float>(frames) - 1.5f : static_cast<float>(k);
         Pose p = choreo(when);
-        p.yaw += place.yaw;
+        p.yaw += here.yaw;
         fig.poses.push_back(p);
         FigureBuilder::Extra parts;
         if (extra) parts = [extra, k](const Joints& j) { return extra(j, k); };
         Mesh m = builder.Build(p, parts);
-        m.Transform(Xform::Translate(place.at) * Xform::Scale(place.scale, place.scale, place.scale));
+        m.Transform(Xform::Translate(here.at) * Xform::Scale(here.scale, here.scale, here.scale));
         fig.frames.push_back({m});
     }
     return fig;
@@ -605,13 +665,35 @@ std::vector<Figure> BuildFigures() {
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[1]), kRocketFrames + landed, RoketAll,
                         {at.rocket}, RocketBoard));
     // The disco dancer is first seen from high above the hall, far away: it
-    // and the baffled end that follows it are a quarter larger.
+    // and the baffled end that follows it are a quarter larger (and the
+    // disco larger still under that camera, below).
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[2]), 18, Wtf, {at.floorMiddle, 0, kBigDancer}));
-    // The loops: 4, 8, 8 and 4 beats.
+    // The loops: 4, 8 and 4 beats.
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[3]), 20, Sallan, {at.stack}, nullptr, true));
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[4]), 40, Hiphop, {at.stack}, nullptr, true));
-    figs.push_back(Bake(builder, bake::FileName(content::kFigures[5]), kDiscoFrames, Dans, {at.floorMiddle, 0, kBigDancer},
-                        nullptr, true));
+    // The disco once through, up to its last frame shown and one more.
+    auto discoPlace = [](int frame) {
+        return Placement{Places().floorMiddle, 0,
+                         DiscoFrameSeenFromAbove(frame) ? kSeenFromAbove * kBigDancer : kBigDancer};
+    };
+    Figure disco = Bake(builder, bake::FileName(content::kFigures[5]), kDiscoShown + 2, DansOnceThrough,
+                        {at.floorMiddle, 0, kBigDancer}, nullptr, false, discoPlace);
+    // The frames each camera alone sees, while its eye stays where it is.
+    std::vector<int> above, near;
+    for (int k = 1; k < static_cast<int>(disco.frames.size()); ++k) {
+        const float from = cue::kDisco + static_cast<float>(cue::kFigureFrameMs * k);
+        const float to = from + static_cast<float>(cue::kFigureFrameMs);
+        auto still = [&](float cut) {
+            for (float t = from; t <= to; t += cue::kCameraRecordMs)
+                if (Length(FigureEye(t) - FigureEye(cut)) > 0.01f) return false;
+            return from >= cut;
+        };
+        if (to <= cue::kCutNear && still(cue::kCutAbove)) above.push_back(k);
+        if (still(cue::kCutNear)) near.push_back(k);
+    }
+    KeepWhatTheEyeSees(disco, above, FigureEye(cue::kCutAbove));
+    KeepWhatTheEyeSees(disco, near, FigureEye(cue::kCutNear));
+    figs.push_back(std::move(disco));
     // Turned towards the camera on the left that looks up at the rig.
     figs.push_back(Bake(builder, bake::FileName(content::kFigures[6]), 20, Air, {at.rig, -38}, nullptr, true));
     return figs;

@@ -126,15 +126,43 @@ Image TitleLettering(bool maskPicture) {
         FillRoundRect(bar, cx - copyWidth * 0.5f, line1 + 8.0f, cx + copyWidth * 0.5f, line1 + 13.0f, 2.0f);
     }
     Mask all = Max(Max(letters, digits), bar);
+    // The title stands on a card: a dark plate in a glowing frame. As the
+    // card leaves through the window's side, the frame's top and bottom lines
+    // end together on one upright line, which reads as the card sliding
+    // behind an edge, where bare letters cut there read as slices of words.
+    const float cardLeft = copyCentres[0] - copyWidth * 0.5f - 12.0f, cardRight = copyCentres[0] + copyWidth * 0.5f + 12.0f;
+    const float cardTop = line1 - CapHeight(top) - 14.0f, cardBottom = line2 + 12.0f;
+    Mask plate(N, N), inner(N, N);
+    FillRoundRect(plate, cardLeft, cardTop, cardRight, cardBottom, 8.0f);
+    FillRoundRect(inner, cardLeft + 3.0f, cardTop + 3.0f, cardRight - 3.0f, cardBottom - 3.0f, 5.5f);
+    Mask frame(N, N);
+    for (size_t i = 0; i < frame.v.size(); ++i) frame.v[i] = Clamp01(plate.v[i] - inner.v[i]);
     Mask shape = Dilate(all, 6);
+    const float plateCover = 0.9f;  // the scene behind the card shows at a tenth of its light
+    for (size_t i = 0; i < shape.v.size(); ++i)
+        shape.v[i] = std::max({shape.v[i], plate.v[i] * plateCover, frame.v[i]});
     if (maskPicture) return MaskPicture(shape);
     Image img(N, N);
+    // The plate: deep violet, lighter towards the top.
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const float s = Clamp01((float(y) + 0.5f - cardTop) / (cardBottom - cardTop));
+            img.At(x, y) = Mix(Hex(0x2A1450), Hex(0x0A0618), s) * inner.At(x, y);
+        }
+    // The frame: cyan along the top, magenta along the bottom, with a glow
+    // inside it.
+    img.Add(Blur(frame, 3), Hex(0x7A2CFF), 0.5f);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const float s = Clamp01((float(y) + 0.5f - cardTop) / (cardBottom - cardTop));
+            img.At(x, y) = Mix(img.At(x, y), Mix(Hex(0x6CF4FF), Hex(0xFF4CC8), s), frame.At(x, y));
+        }
     // The rim: magenta to orange glow inside the mask's edge.
     Mask rim = Blur(all, 4);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             float s = (float(y) + 0.5f) / float(N);
-            img.At(x, y) = Mix(Hex(0xFF2AB4), Hex(0xFF9A1E), s) * (Clamp01(rim.At(x, y) * 2.2f) * 0.9f);
+            img.At(x, y) = Mix(img.At(x, y), Mix(Hex(0xFF2AB4), Hex(0xFF9A1E), s), Clamp01(rim.At(x, y) * 2.2f) * 0.9f);
         }
     img.Over(letters, ChromeLetters(letters, line1 - CapHeight(top), line1, 2, 0.55f));
     img.Over(digits, ChromeLetters(digits, line2 - CapHeight(big), line2, 5, 0.52f));
