@@ -83,8 +83,12 @@ public:
 
     int Open(const char* path) {
         if (!path) return kAudioErrBadArgument;
-        fd_ = OpenRegularFileDescriptor(path, &openFailure);
-        if (fd_ < 0) return errno == ENOENT ? kAudioErrFileNotFound : kAudioErrFileRead;
+        const Outcome<int> opened = OpenRegularFileDescriptor(path);
+        if (!opened) {
+            openFailure = opened.result.reason;
+            return errno == ENOENT ? kAudioErrFileNotFound : kAudioErrFileRead;
+        }
+        fd_ = opened.value;
 
         static const bool initialised = mpg123_init() == MPG123_OK;
         if (!initialised) return kAudioErrDecoder;
