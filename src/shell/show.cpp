@@ -146,7 +146,8 @@ void Show::BindContent() {
 
 void Show::LoadRows(const std::function<bool(const content::File&)>& belongs) {
     const size_t count = sizeof content::kFiles / sizeof content::kFiles[0];
-    for (; nextRow_ < count && belongs(content::kFiles[nextRow_]); ++nextRow_) shelf.LoadBound(content::kFiles[nextRow_]);
+    for (; nextRow_ < count && belongs(content::kFiles[nextRow_]); ++nextRow_)
+        platform::Report(shelf.LoadBound(content::kFiles[nextRow_]));
 }
 
 void Show::LoadingScreen(float progress) {
@@ -187,7 +188,7 @@ void Show::RunFrame() {
     display.BeginFrame(true);
     const bool reloadAsked = overlay.visible() && input.KeyState(kReloadKey) == InputManager::KeyPressed;
     if (plan_.watchesContent || reloadAsked) ReloadChangedContent(reloadAsked);
-    else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
+    else if (shelf.waiting()) ReportReload(shelf.ReloadWaiting());  // what R found still being written
     playingFrame_ = state_ == State::Playing;
     if (playingFrame_) showTime_ = music.Update(overlay.Commands());
     else music.Idle();
@@ -267,8 +268,13 @@ void Show::PrimeAfterJump() {
     }
 }
 
+void Show::ReportReload(const ContentShelf::Reload& reload) {
+    for (const platform::Result& said : reload.said) platform::Report(said);
+}
+
 void Show::ReloadChangedContent(bool asked) {
     const ContentShelf::Reload reload = shelf.ReloadChanged();
+    ReportReload(reload);
     if (asked && reload.loaded == 0 && reload.failed == 0 && reload.waiting == 0)
         platform::ReportLine("no picture, model or animation changed under veri/ since it was loaded");
 }
