@@ -24,6 +24,8 @@ struct Result {
     // What was asked can't be done here (a picture larger than the GL
     // draws): a bad request, not a failure of the system.
     bool badRequest = false;
+    // The box alone: another result's line says on stderr what went wrong.
+    bool boxOnly = false;
     // The device's or library's own code, for a caller that acts on it
     // (an input device lost with the focus, the audio library's numbered
     // failures); 0 when there is none.

@@ -124,8 +124,7 @@ void Show::StartMusic() {
     // The rest: the overlay's files (the music is the player's to open).
     LoadRows([](const content::File&) { return true; });
 
-    music.boxOwner = display.window;
-    music.Start(content::kMusic);
+    ReportFromMusic(music.Start(content::kMusic));
     if (plan_.seeksToStart) music.Seek(plan_.startMs);
 
     state_ = State::Playing;
@@ -190,8 +189,13 @@ void Show::RunFrame() {
     if (plan_.watchesContent || reloadAsked) ReloadChangedContent(reloadAsked);
     else if (shelf.waiting()) ReportReload(shelf.ReloadWaiting());  // what R found still being written
     playingFrame_ = state_ == State::Playing;
-    if (playingFrame_) showTime_ = music.Update(overlay.Commands());
-    else music.Idle();
+    if (playingFrame_) {
+        const MusicPlayer::Heard heard = music.Update(overlay.Commands());
+        showTime_ = heard.showTime;
+        ReportFromMusic(heard.said);
+    } else {
+        music.Idle();
+    }
 
     if (playingFrame_) PrimeAfterJump();
 
@@ -266,6 +270,11 @@ void Show::PrimeAfterJump() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
     }
+}
+
+void Show::ReportFromMusic(const MusicPlayer::Said& said) {
+    // The library's boxes belong to the show's window.
+    for (const platform::Result& told : said) platform::Report(told, display.window);
 }
 
 void Show::ReportReload(const ContentShelf::Reload& reload) {

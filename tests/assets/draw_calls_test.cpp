@@ -470,7 +470,10 @@ TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
 
 TEST_F(TextureCalls, MissingBmpShowsOneMessageAndLeavesTheVariable) {
     GLuint texture = 77;
-    EXPECT_FALSE(Load(content::File{dir.File("gone.bmp").c_str(), content::Kind::BmpPicture}, &texture));
+    const platform::Result missing = shelf.Load(content::File{dir.File("gone.bmp").c_str(), content::Kind::BmpPicture}, &texture);
+    EXPECT_TRUE(messages.empty() && lines.empty()) << "the shelf tells its caller, who says it";
+    platform::Report(missing);
+    EXPECT_FALSE(missing);
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(glrec::Calls().empty());
     ASSERT_EQ(messages.size(), 1u);
