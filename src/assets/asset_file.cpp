@@ -4,21 +4,23 @@
 
 #include "platform/regular_file.h"
 
-AssetFile::AssetFile(const char* path, uint64_t largest) {
-    file_ = platform::OpenRegularFile(path, &why_);
-    if (!file_) return;
-    std::string why;
-    if (!platform::OpenFileSize(file_, &size_, &why)) {
-        why_ = "cannot read its length: " + why;
-    } else if (size_ > largest) {
-        why_ = "file of " + std::to_string(size_) + " bytes, larger than the " + std::to_string(largest >> 20) +
-               " MiB such a file may be";
+platform::Result AssetFile::Open(const char* path, uint64_t largest) {
+    const platform::Outcome<FILE*> opened = platform::OpenRegularFile(path);
+    if (!opened) return opened.result;
+    const platform::Outcome<uint64_t> size = platform::OpenFileSize(opened.value);
+    platform::Result refused;
+    if (!size) {
+        refused = platform::Result::Because("cannot read its length: " + size.result.reason);
+    } else if (size.value > largest) {
+        refused = platform::Result::Because("file of " + std::to_string(size.value) + " bytes, larger than the " +
+                                            std::to_string(largest >> 20) + " MiB such a file may be");
     } else {
-        return;
+        file_ = opened.value;
+        size_ = size.value;
+        return platform::Result();
     }
-    std::fclose(file_);
-    file_ = nullptr;
-    size_ = 0;
+    std::fclose(opened.value);
+    return refused;
 }
 
 AssetFile::~AssetFile() {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/result.h"
+
 // The formats store little-endian IEEE floats, read straight into arrays.
 static_assert(std::numeric_limits<float>::is_iec559, "asset files hold IEEE floats");
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -24,16 +26,15 @@ constexpr uint64_t kMaxAnimationFileBytes = uint64_t(24) << 20;
 
 class AssetFile {
 public:
-    // Opens path, refused when it is longer than `largest` bytes.
-    AssetFile(const char* path, uint64_t largest);
+    AssetFile() = default;
     ~AssetFile();
     AssetFile(const AssetFile&) = delete;
     AssetFile& operator=(const AssetFile&) = delete;
 
-    // False when the path is null, can't be opened, is not a regular file or
-    // is too long; why() then says which.
-    bool IsOpen() const { return file_ != nullptr; }
-    const std::string& why() const { return why_; }
+    // Opens path; a failure, its reason saying which, when the path is
+    // null, can't be opened, is not a regular file or is longer than
+    // `largest` bytes.
+    platform::Result Open(const char* path, uint64_t largest);
     // The file's length in bytes.
     uint64_t Size() const { return size_; }
     // Reads exactly `bytes` bytes, or returns false.
@@ -45,7 +46,6 @@ public:
 private:
     FILE* file_ = nullptr;
     uint64_t size_ = 0;
-    std::string why_;
 };
 
 inline int32_t ReadInt32(const uint8_t* p) {

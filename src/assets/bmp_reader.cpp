@@ -48,9 +48,17 @@ int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
 // refused before a byte of it is read.
 platform::Result ReadWholeFile(const char* fileName, std::string& out) {
     std::string why;
-    FILE* file = platform::OpenRegularFile(fileName, &why);
+    const platform::Outcome<FILE*> opened = platform::OpenRegularFile(fileName);
+    FILE* file = opened.value;
+    if (!opened) why = opened.result.reason;
     uint64_t size = 0;
-    bool ok = file && platform::OpenFileSize(file, &size, &why);
+    bool ok = false;
+    if (file) {
+        const platform::Outcome<uint64_t> length = platform::OpenFileSize(file);
+        ok = length.result.ok;
+        if (ok) size = length.value;
+        else why = length.result.reason;
+    }
     if (ok && size == 0) {
         why = "empty file";
         ok = false;

@@ -7,7 +7,6 @@
 #include "assets/picture_reader.h"
 #include "assets/vertex_animation.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
 #include "window/texture_upload.h"
 
 namespace {
@@ -66,28 +65,30 @@ platform::Result ContentShelf::PutPicture(Kind kind, const char* name, GLuint* t
     return result;
 }
 
-bool ContentShelf::Load(const content::File& file, GLuint* texture) {
-    if (!texture || !file.name) return false;
+namespace {
+
+// A load asked for without a file or a place to put it: nothing to tell.
+platform::Result NothingToLoad() { return platform::Result::Because("no file or no place for it"); }
+
+}  // namespace
+
+platform::Result ContentShelf::Load(const content::File& file, GLuint* texture) {
+    if (!texture || !file.name) return NothingToLoad();
     Keep(file.kind, content::PathOf(file), file.name, texture);
     // A damaged picture that still decodes is shown as far as it goes.
-    const platform::Result result =
-        PutPicture(file.kind, file.name, texture, [](const platform::Result&) { return true; });
-    platform::Report(result);
-    return result.ok;
+    return PutPicture(file.kind, file.name, texture, [](const platform::Result&) { return true; });
 }
 
 template <class Content>
-bool ContentShelf::LoadContent(const content::File& file, Content* content) {
-    if (!content || !file.name) return false;
+platform::Result ContentShelf::LoadContent(const content::File& file, Content* content) {
+    if (!content || !file.name) return NothingToLoad();
     Keep(file.kind, file.name, file.name, content);
-    const platform::Result result = content->Load(file.name);
-    platform::Report(result);
-    return result.ok;
+    return content->Load(file.name);
 }
 
-bool ContentShelf::Load(const content::File& file, MeshModel* model) { return LoadContent(file, model); }
+platform::Result ContentShelf::Load(const content::File& file, MeshModel* model) { return LoadContent(file, model); }
 
-bool ContentShelf::Load(const content::File& file, VertexAnimation* animation) {
+platform::Result ContentShelf::Load(const content::File& file, VertexAnimation* animation) {
     return LoadContent(file, animation);
 }
 
@@ -114,7 +115,7 @@ bool ContentShelf::Bound(const char* name) const {
     return false;
 }
 
-bool ContentShelf::LoadBound(const content::File& file) {
+platform::Result ContentShelf::LoadBound(const content::File& file) {
     for (const Binding& binding : bindings_) {
         if (!file.name || binding.name != file.name) continue;
         switch (binding.type) {
@@ -123,7 +124,7 @@ bool ContentShelf::LoadBound(const content::File& file) {
             case Binding::Target::Animation: return Load(file, static_cast<VertexAnimation*>(binding.target));
         }
     }
-    return false;
+    return platform::Result::Because("nothing is bound to this file");
 }
 
 std::vector<std::string> ContentShelf::Files() const {
@@ -218,7 +219,10 @@ ContentShelf::Reload ContentShelf::Look(bool all) {
         entry.waiting = false;
         if (read.ok) {
             ++result.loaded;
-            platform::ReportFile(entry.file.c_str(), "reloaded");
+            platform::Result reloaded;
+            reloaded.file = entry.file;
+            reloaded.what = "reloaded";
+            result.said.push_back(reloaded);
         } else {
             ++result.failed;
             const char* kept = entry.kind == Kind::Model       ? "not reloaded, the old model stays"
@@ -230,7 +234,7 @@ ContentShelf::Reload ContentShelf::Look(bool all) {
             said.file = entry.file;
             said.what = std::string(kept) + ": " + read.what;
             said.reason = read.reason;
-            platform::Report(said);
+            result.said.push_back(said);
         }
     }
     if (touchedGl) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));

@@ -47,15 +47,15 @@ public:
     explicit ContentShelf(Clock clock);
 
     // Each loads a file (a row of the content table, or one of the same
-    // kinds), keeps it on the shelf and says a failure (or a warning: a
-    // damaged picture shown as far as it decodes, a model that draws
-    // nothing) in one line; true when it loaded. A picture is read by the
-    // reader its kind chooses (assets/picture_reader.h) and goes into
-    // *texture: a new name when it is 0, else the same name with new
-    // contents.
-    bool Load(const content::File& file, GLuint* texture);
-    bool Load(const content::File& file, MeshModel* model);
-    bool Load(const content::File& file, VertexAnimation* animation);
+    // kinds) and keeps it on the shelf. The result is the read's: ok when
+    // it loaded, and it may have something to say even then (a damaged
+    // picture shown as far as it decodes, a model that draws nothing); the
+    // caller reports it. A picture is read by the reader its kind chooses
+    // (assets/picture_reader.h) and goes into *texture: a new name when it
+    // is 0, else the same name with new contents.
+    platform::Result Load(const content::File& file, GLuint* texture);
+    platform::Result Load(const content::File& file, MeshModel* model);
+    platform::Result Load(const content::File& file, VertexAnimation* animation);
 
     // Where the content table's rows go: the owner of a row (a scene, or
     // the shell for its own files and the shared ones) binds it by name to
@@ -66,17 +66,20 @@ public:
     bool Bound(const char* name) const;
     // Loads the row into what its name is bound to, as Load does; false,
     // and silent, when nothing is bound to it.
-    bool LoadBound(const content::File& file);
+    platform::Result LoadBound(const content::File& file);
 
     struct Reload {
         int loaded = 0;   // files read again and in use
         int failed = 0;   // files that changed but could not be used
         int waiting = 0;  // files that changed and are still being written
+        // What to tell, in order, one for each file read again: reloaded,
+        // or why the old content stays.
+        std::vector<platform::Result> said;
     };
     // Reads again every file on the shelf that changed since it was last
-    // read and has settled since (one line each on stderr: reloaded, or why
-    // the old content stays). A file is tried once per change. Needs the GL
-    // context.
+    // read and has settled since (each says in Reload::said: reloaded, or
+    // why the old content stays). A file is tried once per change. Needs
+    // the GL context.
     Reload ReloadChanged();
     // The same for the files the last look found still being written only.
     Reload ReloadWaiting();
@@ -131,9 +134,9 @@ private:
     // the reader's result is returned.
     using Accept = std::function<bool(const platform::Result&)>;
     static platform::Result PutPicture(Kind kind, const char* name, GLuint* texture, const Accept& accept);
-    // A first load of a model or an animation, kept on the shelf and reported.
+    // A first load of a model or an animation, kept on the shelf.
     template <class Content>
-    bool LoadContent(const content::File& file, Content* content);
+    platform::Result LoadContent(const content::File& file, Content* content);
 
     Clock clock_;
     std::vector<Entry> entries_;

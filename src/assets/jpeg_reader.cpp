@@ -90,18 +90,17 @@ platform::Result DecodeJpegFile(const char* baseName, RgbImage** out) {
     std::memcpy(fileName, baseName, length);
     std::memcpy(fileName + length, ".jpg", 4);
 
-    std::string why;
-    FILE* file = platform::OpenRegularFile(fileName, &why);
-    if (!file) return platform::Result::Fail(fileName, "picture not loaded", why);
+    const platform::Outcome<FILE*> opened = platform::OpenRegularFile(fileName);
+    if (!opened) return platform::Result::Fail(fileName, "picture not loaded", opened.result.reason);
+    FILE* file = opened.value;
     // libjpeg reads as it decodes; a file longer than any picture the
     // reader takes is refused before it starts.
-    uint64_t fileSize = 0;
-    if (!platform::OpenFileSize(file, &fileSize, &why) || fileSize > uint64_t(kMaxPictureFileBytes)) {
+    const platform::Outcome<uint64_t> fileSize = platform::OpenFileSize(file);
+    if (!fileSize || fileSize.value > uint64_t(kMaxPictureFileBytes)) {
         std::fclose(file);
-        if (why.empty()) {
-            why = "file of " + std::to_string(fileSize) + " bytes, larger than the " +
-                  std::to_string(kMaxPictureFileBytes >> 20) + " MiB a picture file may be";
-        }
+        const std::string why = !fileSize ? fileSize.result.reason
+                                          : "file of " + std::to_string(fileSize.value) + " bytes, larger than the " +
+                                                std::to_string(kMaxPictureFileBytes >> 20) + " MiB a picture file may be";
         return platform::Result::Fail(fileName, "picture not loaded", why);
     }
 

@@ -67,8 +67,9 @@ platform::Result MeshModel::Load(const char* path) {
     auto fail = [path](const std::string& why) {
         return platform::Result::Fail(path ? path : "", "model not loaded", why);
     };
-    AssetFile file(path, kMaxModelFileBytes);
-    if (!file.IsOpen()) return fail(file.why());
+    AssetFile file;
+    const platform::Result opened = file.Open(path, kMaxModelFileBytes);
+    if (!opened) return fail(opened.reason);
     const uint64_t fileSize = file.Size();
 
     uint8_t header[kHeaderBytes];

@@ -49,8 +49,9 @@ platform::Result VertexAnimation::Load(const char* path) {
     auto fail = [path](const std::string& why) {
         return platform::Result::Fail(path ? path : "", "animation not loaded", why);
     };
-    AssetFile file(path, kMaxAnimationFileBytes);
-    if (!file.IsOpen()) return fail(file.why());
+    AssetFile file;
+    const platform::Result opened = file.Open(path, kMaxAnimationFileBytes);
+    if (!opened) return fail(opened.reason);
     const uint64_t fileSize = file.Size();
 
     uint8_t header[kHeaderBytes];

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/message_box.h"
 #include "platform/regular_file.h"
 
 namespace platform {
@@ -83,8 +82,12 @@ public:
 
     int Open(const char* path) {
         if (!path) return kAudioErrBadArgument;
-        fd_ = OpenRegularFileDescriptor(path, &openFailure);
-        if (fd_ < 0) return errno == ENOENT ? kAudioErrFileNotFound : kAudioErrFileRead;
+        const Outcome<int> opened = OpenRegularFileDescriptor(path);
+        if (!opened) {
+            openFailure = opened.result.reason;
+            return errno == ENOENT ? kAudioErrFileNotFound : kAudioErrFileRead;
+        }
+        fd_ = opened.value;
 
         static const bool initialised = mpg123_init() == MPG123_OK;
         if (!initialised) return kAudioErrDecoder;
@@ -179,14 +182,14 @@ private:
 
 class Mp3Sound : public AudioSound {
 public:
-    int SetLoop(bool loop) override {
+    Result SetLoop(bool loop) override {
         loop_ = loop;
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
-    int GetLength(uint32_t* ms) override {
-        if (!ms) return kAudioErrBadArgument;
+    Result GetLength(uint32_t* ms) override {
+        if (!ms) return AudioCode(kAudioErrBadArgument);
         *ms = static_cast<uint32_t>(decoder.length() * 1000 / decoder.rate());
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
     Mp3Decoder decoder;
     bool loop_ = false;
@@ -199,10 +202,11 @@ public:
 // play, seek and resume: it has a base position and counts what the output
 // has consumed since, so positions never drift and seeks land exactly.
 
-// No sound card: the show keeps time all the same.
-void ReportSilentOutput() {
-    const std::string line = std::string("no audio device (") + SDL_GetError() + "); the music plays silently";
-    ReportLine(line.c_str());
+// No sound card: the show keeps time all the same, and says so.
+Result SilentOutput() {
+    Result said;
+    said.what = std::string("no audio device (") + SDL_GetError() + "); the music plays silently";
+    return said;
 }
 
 class OutputChannel : public AudioChannel {
@@ -213,40 +217,45 @@ public:
     }
 
     // Opens the output; a device that cannot be opened gives a silent
-    // output that still advances in real time.
-    void Start(bool paused) {
+    // output that still advances in real time (the result says so).
+    Result Start(bool paused) {
         kind_ = config_.output;
         // Silence needs no sound card: it only keeps the time.
         if (kind_ == AudioOutputKind::Device && sound_->decoder.silent()) kind_ = AudioOutputKind::Silent;
-        if (kind_ == AudioOutputKind::Device && !OpenDevice()) kind_ = AudioOutputKind::Silent;
+        Result opened;
+        if (kind_ == AudioOutputKind::Device) {
+            opened = OpenDevice();
+            if (!opened.clean()) kind_ = AudioOutputKind::Silent;
+        }
         paused_ = paused;
         BeginEpoch(0);
         if (device_) SDL_PauseAudioDevice(device_, 0);
+        return opened;
     }
 
-    int GetPaused(bool* paused) override {
-        if (!paused) return kAudioErrBadArgument;
+    Result GetPaused(bool* paused) override {
+        if (!paused) return AudioCode(kAudioErrBadArgument);
         Lock lock(device_);
         *paused = paused_;
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
-    int GetPosition(uint32_t* ms) override {
-        if (!ms) return kAudioErrBadArgument;
+    Result GetPosition(uint32_t* ms) override {
+        if (!ms) return AudioCode(kAudioErrBadArgument);
         Lock lock(device_);
         *ms = PositionMsLocked();
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
-    int SetPosition(uint32_t ms) override {
+    Result SetPosition(uint32_t ms) override {
         Lock lock(device_);
         BeginEpochMs(ms);
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
-    int SetPaused(bool paused) override {
+    Result SetPaused(bool paused) override {
         Lock lock(device_);
-        if (paused == paused_) return kAudioOk;
+        if (paused == paused_) return AudioCode(kAudioOk);
         if (paused) {
             // Freeze where the listener is; what the device already holds is
             // decoded again from there on resume.
@@ -265,10 +274,10 @@ public:
                 BeginEpoch(frozenSample_);
             }
         }
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
-    int SetLoopRegion(uint32_t startMs, uint32_t endMs) override {
+    Result SetLoopRegion(uint32_t startMs, uint32_t endMs) override {
         Lock lock(device_);
         // Playing on from where it stands under the loop as it was: the
         // position does not move, only what comes after it.
@@ -282,7 +291,7 @@ public:
         regionEnd_ = (static_cast<int64_t>(endMs) * rate + 999) / 1000;
         if (regionStart_ >= regionEnd_) region_ = false;
         Arm();
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
     void Update() {
@@ -307,10 +316,10 @@ private:
         SDL_AudioDeviceID device_;
     };
 
-    bool OpenDevice() {
+    // The sound card, or the line that says the music plays silently.
+    Result OpenDevice() {
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            ReportSilentOutput();
-            return false;
+            return SilentOutput();
         }
         SDL_AudioSpec want;
         SDL_zero(want);
@@ -325,11 +334,10 @@ private:
         // track's own samples.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!device_) {
-            ReportSilentOutput();
-            return false;
+            return SilentOutput();
         }
         bufferFrames_ = have.samples;
-        return true;
+        return Result();
     }
 
     static void SDLCALL Callback(void* user, Uint8* stream, int bytes) {
@@ -505,62 +513,64 @@ class Mp3AudioSystem : public AudioSystem {
 public:
     explicit Mp3AudioSystem(const AudioConfig& config) : config_(config) {}
 
-    int Init(int maxChannels) override {
-        if (initialised_) return kAudioErrAlreadyInitialised;
-        if (maxChannels < 1) return kAudioErrBadArgument;
+    Result Init(int maxChannels) override {
+        if (initialised_) return AudioCode(kAudioErrAlreadyInitialised);
+        if (maxChannels < 1) return AudioCode(kAudioErrBadArgument);
         initialised_ = true;
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
-    int CreateStream(const char* path, AudioSound** sound) override {
-        if (!sound) return kAudioErrBadArgument;
+    Result CreateStream(const char* path, AudioSound** sound) override {
+        if (!sound) return AudioCode(kAudioErrBadArgument);
         *sound = nullptr;
-        if (!initialised_) return kAudioErrNotInitialised;
+        if (!initialised_) return AudioCode(kAudioErrNotInitialised);
         std::unique_ptr<Mp3Sound> created(new Mp3Sound);
         const int result = created->decoder.Open(path);
-        streamFailure_ = created->decoder.openFailure;
-        if (result != kAudioOk) return result;
+        if (result != kAudioOk) {
+            Result failed = AudioCode(result);
+            failed.reason = created->decoder.openFailure;
+            return failed;
+        }
         channel_.reset();  // the one channel plays the one sound
         sound_ = std::move(created);
         *sound = sound_.get();
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
-    std::string StreamFailure() const override { return streamFailure_; }
-
-    int CreateSilence(uint32_t lengthMs, AudioSound** sound) override {
-        if (!sound) return kAudioErrBadArgument;
+    Result CreateSilence(uint32_t lengthMs, AudioSound** sound) override {
+        if (!sound) return AudioCode(kAudioErrBadArgument);
         *sound = nullptr;
-        if (!initialised_) return kAudioErrNotInitialised;
-        if (lengthMs == 0) return kAudioErrBadArgument;
+        if (!initialised_) return AudioCode(kAudioErrNotInitialised);
+        if (lengthMs == 0) return AudioCode(kAudioErrBadArgument);
         std::unique_ptr<Mp3Sound> created(new Mp3Sound);
         created->decoder.OpenSilence(lengthMs);
         channel_.reset();  // the one channel plays the one sound
         sound_ = std::move(created);
         *sound = sound_.get();
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
-    int PlaySound(AudioSound* sound, bool paused, AudioChannel** channel) override {
-        if (!channel) return kAudioErrBadArgument;
+    Result PlaySound(AudioSound* sound, bool paused, AudioChannel** channel) override {
+        if (!channel) return AudioCode(kAudioErrBadArgument);
         *channel = nullptr;
-        if (!initialised_) return kAudioErrNotInitialised;
-        if (!sound || sound != sound_.get()) return kAudioErrInvalidHandle;
+        if (!initialised_) return AudioCode(kAudioErrNotInitialised);
+        if (!sound || sound != sound_.get()) return AudioCode(kAudioErrInvalidHandle);
         channel_.reset();
         channel_.reset(new OutputChannel(sound_.get(), config_));
-        channel_->Start(paused);
+        // A channel that plays silently for want of a device still plays:
+        // ok, with that said.
+        Result started = channel_->Start(paused);
         *channel = channel_.get();
-        return kAudioOk;
+        return started;
     }
 
-    int Update() override {
-        if (!initialised_) return kAudioErrNotInitialised;
+    Result Update() override {
+        if (!initialised_) return AudioCode(kAudioErrNotInitialised);
         if (channel_) channel_->Update();
-        return kAudioOk;
+        return AudioCode(kAudioOk);
     }
 
 private:
-    std::string streamFailure_;
     AudioConfig config_;
     bool initialised_ = false;
     std::unique_ptr<Mp3Sound> sound_;
@@ -574,31 +584,31 @@ const char* AudioResultText(int result) {
     return kResultTexts[result];
 }
 
-int ProbeStream(const char* path, StreamInfo* info) {
-    if (!info) return kAudioErrBadArgument;
+Result ProbeStream(const char* path, StreamInfo* info) {
+    if (!info) return AudioCode(kAudioErrBadArgument);
     Mp3Decoder decoder;
     const int result = decoder.Open(path);
-    if (result != kAudioOk) return result;
+    if (result != kAudioOk) return AudioCode(result);
     info->rate = decoder.rate();
     info->channels = decoder.channels();
     info->lengthSamples = decoder.length();
-    return kAudioOk;
+    return AudioCode(kAudioOk);
 }
 
-int DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out, int64_t wrapAt, int64_t wrapTo) {
-    if (!out || frames < 0 || (wrapAt >= 0 && (wrapTo < 0 || wrapTo >= wrapAt))) return kAudioErrBadArgument;
+Result DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out, int64_t wrapAt, int64_t wrapTo) {
+    if (!out || frames < 0 || (wrapAt >= 0 && (wrapTo < 0 || wrapTo >= wrapAt))) return AudioCode(kAudioErrBadArgument);
     Mp3Decoder decoder;
     const int result = decoder.Open(path);
-    if (result != kAudioOk) return result;
-    if (!decoder.Seek(firstSample)) return kAudioErrSeek;
+    if (result != kAudioOk) return AudioCode(result);
+    if (!decoder.Seek(firstSample)) return AudioCode(kAudioErrSeek);
     decoder.Read(out, frames, false, wrapAt, wrapTo);
-    return kAudioOk;
+    return AudioCode(kAudioOk);
 }
 
-int CreateAudioSystem(const AudioConfig& config, AudioSystem** system) {
-    if (!system) return kAudioErrBadArgument;
+Result CreateAudioSystem(const AudioConfig& config, AudioSystem** system) {
+    if (!system) return AudioCode(kAudioErrBadArgument);
     *system = new (std::nothrow) Mp3AudioSystem(config);
-    return *system ? kAudioOk : kAudioErrNoMemory;
+    return AudioCode(*system ? kAudioOk : kAudioErrNoMemory);
 }
 
 }  // namespace platform

@@ -2,12 +2,15 @@
 // libmpg123, played through an SDL2 audio callback, looped, paused, seeked to
 // the exact sample and reporting a smooth millisecond position.
 //
-// Calls return result codes (0 is success); AudioResultText gives the text.
-// The interface is abstract so the music clock can be tested against a fake.
+// Calls return a Result; a failure carries the library's numbered code
+// (AudioResult) in `code`, which AudioResultText words. The interface is
+// abstract so the music clock can be tested against a fake.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/result.h"
 
 namespace platform {
 
@@ -29,45 +32,53 @@ enum AudioResult : int {
 // "No errors." for 0; "Unknown error." for codes outside the table.
 const char* AudioResultText(int result);
 
+// A call's result from its code: ok for kAudioOk, else a failure with the
+// code.
+inline Result AudioCode(int code) {
+    Result result;
+    result.ok = code == kAudioOk;
+    result.code = code;
+    return result;
+}
+
 class AudioSound {
 public:
     virtual ~AudioSound() = default;
-    virtual int SetLoop(bool loop) = 0;
+    virtual Result SetLoop(bool loop) = 0;
     // The sound's length in whole milliseconds.
-    virtual int GetLength(uint32_t* ms) = 0;
+    virtual Result GetLength(uint32_t* ms) = 0;
 };
 
 class AudioChannel {
 public:
     virtual ~AudioChannel() = default;
-    virtual int GetPaused(bool* paused) = 0;
-    virtual int GetPosition(uint32_t* ms) = 0;  // playback position in ms
-    virtual int SetPosition(uint32_t ms) = 0;   // exact sample; also while paused
-    virtual int SetPaused(bool paused) = 0;
+    virtual Result GetPaused(bool* paused) = 0;
+    virtual Result GetPosition(uint32_t* ms) = 0;  // playback position in ms
+    virtual Result SetPosition(uint32_t ms) = 0;   // exact sample; also while paused
+    virtual Result SetPaused(bool paused) = 0;
     // An A-B loop inside the track: playback that reaches endMs, having
     // started at or before it, goes on from startMs, sample-exactly and
     // without a gap. Playback that starts past endMs plays on. endMs at or
     // before startMs clears the loop. The position does not move.
-    virtual int SetLoopRegion(uint32_t startMs, uint32_t endMs) = 0;
+    virtual Result SetLoopRegion(uint32_t startMs, uint32_t endMs) = 0;
 };
 
 class AudioSystem {
 public:
     virtual ~AudioSystem() = default;
-    virtual int Init(int maxChannels) = 0;
+    virtual Result Init(int maxChannels) = 0;
     // Streams the file from disk (it is never loaded whole). Only a regular
-    // file is opened.
-    virtual int CreateStream(const char* path, AudioSound** sound) = 0;
-    // The system's reason when the last stream's file did not open ("No
-    // such file or directory", "not a regular file"); empty otherwise.
-    virtual std::string StreamFailure() const { return {}; }
+    // file is opened; when it does not open, the failure's reason is the
+    // system's ("No such file or directory", "not a regular file").
+    virtual Result CreateStream(const char* path, AudioSound** sound) = 0;
     // Silence lengthMs long, for a show whose track could not be opened: it
     // plays on the same clock a track would (real time, or fixed steps).
-    virtual int CreateSilence(uint32_t lengthMs, AudioSound** sound) = 0;
-    // Playback starts at once from position 0 unless paused.
-    virtual int PlaySound(AudioSound* sound, bool paused, AudioChannel** channel) = 0;
+    virtual Result CreateSilence(uint32_t lengthMs, AudioSound** sound) = 0;
+    // Playback starts at once from position 0 unless paused. Without a
+    // sound card it plays silently in real time: ok, saying so.
+    virtual Result PlaySound(AudioSound* sound, bool paused, AudioChannel** channel) = 0;
     // Once per frame.
-    virtual int Update() = 0;
+    virtual Result Update() = 0;
 };
 
 enum class AudioOutputKind {
@@ -81,7 +92,7 @@ struct AudioConfig {
     int fixedFps = 60;
 };
 
-int CreateAudioSystem(const AudioConfig& config, AudioSystem** system);
+Result CreateAudioSystem(const AudioConfig& config, AudioSystem** system);
 
 // What the decoder makes of a file: its rate, channels and exact length.
 struct StreamInfo {
@@ -89,13 +100,13 @@ struct StreamInfo {
     int channels = 0;
     int64_t lengthSamples = 0;  // per channel, encoder delay and padding removed
 };
-int ProbeStream(const char* path, StreamInfo* info);
+Result ProbeStream(const char* path, StreamInfo* info);
 
 // Decodes `frames` sample frames starting exactly at firstSample (interleaved
 // 16-bit), through the same seek the player uses; with wrapAt >= 0, through
 // the same A-B loop too: the sample wrapAt is never played, wrapTo follows
 // the one before it.
-int DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out, int64_t wrapAt = -1,
+Result DecodeAt(const char* path, int64_t firstSample, int frames, int16_t* out, int64_t wrapAt = -1,
              int64_t wrapTo = 0);
 
 }  // namespace platform

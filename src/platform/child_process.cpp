@@ -73,19 +73,20 @@ ChildProcess::~ChildProcess() {
     CloseMessages();
 }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<int>& handed, std::string* why) {
+Result ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<int>& handed) {
+    std::string reason;
     int input[2];
     int messages[2];
     if (pipe2(input, O_CLOEXEC) != 0) {
-        *why = std::strerror(errno);
-        return false;
+        reason = std::strerror(errno);
+        return Result::Because(reason);
     }
     if (pipe2(messages, O_CLOEXEC) != 0) {
-        *why = std::strerror(errno);
+        reason = std::strerror(errno);
         close(input[0]);
         close(input[1]);
-        return false;
+        return Result::Because(reason);
     }
     std::vector<int> ours = {input[0], messages[1]};  // closed here once the child has its copies
     // A child that has died shows as a failed write, not as a signal.
@@ -101,11 +102,11 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     for (int fd : handed) {
         const int copy = fcntl(fd, F_DUPFD_CLOEXEC, firstFree);
         if (copy < 0) {
-            *why = std::strerror(errno);
+            reason = std::strerror(errno);
             CloseAll(ours);
             close(input[1]);
             close(messages[0]);
-            return false;
+            return Result::Because(reason);
         }
         ours.push_back(copy);
     }
@@ -139,10 +140,10 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_destroy(&actions);
     CloseAll(ours);
     if (spawned != 0) {
-        *why = std::strerror(spawned);
+        reason = std::strerror(spawned);
         close(input[1]);
         close(messages[0]);
-        return false;
+        return Result::Because(reason);
     }
     pid_ = pid;
     input_ = input[1];
@@ -152,7 +153,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         std::lock_guard<std::mutex> lock(messagesMutex_);
         messageTail_.clear();
     }
-    return true;
+    return Result();
 }
 
 ChildProcess::Written ChildProcess::Write(const uint8_t* data, size_t size, int stallMs) {

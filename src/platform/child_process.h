@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace platform {
 
 // The program `name` on the PATH, or empty.
@@ -36,10 +38,9 @@ public:
     static std::string HandedFileName(int fd, int position);
 
     // Starts `program` (a path) with args (args[0] is its name), handing it
-    // the open files `handed`. Its standard output goes nowhere. False with
-    // the reason.
-    bool Start(const std::string& program, const std::vector<std::string>& args, const std::vector<int>& handed,
-               std::string* why);
+    // the open files `handed`. Its standard output goes nowhere. A failure
+    // with the reason.
+    Result Start(const std::string& program, const std::vector<std::string>& args, const std::vector<int>& handed);
     bool started() const { return pid_ > 0; }
 
     // How a write ended.

@@ -12,10 +12,8 @@ ChildProcess::~ChildProcess() = default;
 
 std::string ChildProcess::HandedFileName(int, int) { return std::string(); }
 
-bool ChildProcess::Start(const std::string&, const std::vector<std::string>&, const std::vector<int>&,
-                         std::string* why) {
-    if (why) *why = "a web page runs no helper programs";
-    return false;
+Result ChildProcess::Start(const std::string&, const std::vector<std::string>&, const std::vector<int>&) {
+    return Result::Because("a web page runs no helper programs");
 }
 
 ChildProcess::Written ChildProcess::Write(const uint8_t*, size_t, int) { return Written::Closed; }

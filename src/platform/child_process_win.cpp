@@ -84,8 +84,8 @@ ChildProcess::~ChildProcess() {
     process_ = 0;
 }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, const std::vector<int>&,
-                         std::string* why) {
+Result ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, const std::vector<int>&) {
+    std::string reason;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     // The input: a pipe of our own name, our end overlapped, the child's an
     // ordinary inheritable handle.
@@ -96,8 +96,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                          PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 20, 0, 0, nullptr);
     if (writeEnd == INVALID_HANDLE_VALUE) {
-        *why = ErrorText(GetLastError());
-        return false;
+        reason = ErrorText(GetLastError());
+        return Result::Because(reason);
     }
     const HANDLE readEnd = CreateFileW(pipeName.c_str(), GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);
     HANDLE messagesRead = nullptr, messagesWrite = nullptr;
@@ -117,10 +117,10 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         if (event) CloseHandle(event);
     };
     if (readEnd == INVALID_HANDLE_VALUE || !messagesMade || nul == INVALID_HANDLE_VALUE || !event) {
-        *why = ErrorText(GetLastError());
+        reason = ErrorText(GetLastError());
         closeChildEnds();
         closeOurs();
-        return false;
+        return Result::Because(reason);
     }
 
     std::wstring commandLine;
@@ -140,9 +140,9 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     const DWORD error = GetLastError();
     closeChildEnds();
     if (!created) {
-        *why = ErrorText(error);
+        reason = ErrorText(error);
         closeOurs();
-        return false;
+        return Result::Because(reason);
     }
     CloseHandle(info.hThread);
     process_ = reinterpret_cast<intptr_t>(info.hProcess);
@@ -155,7 +155,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     }
     pid_ = static_cast<int>(info.dwProcessId);
     ended_ = false;
-    return true;
+    return Result();
 }
 
 ChildProcess::Written ChildProcess::Write(const uint8_t* data, size_t size, int stallMs) {

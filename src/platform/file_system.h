@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/result.h"
+
 namespace platform {
 
 // On Windows: the arguments again as UTF-8, read from the wide command line,
@@ -21,10 +23,10 @@ bool IsAbsolutePath(const std::string& path);
 // The folder part of a path: "." when it names none, "/" for the root.
 std::string FolderOf(const std::string& path);
 
-// The folder the process runs in, or empty with the reason in *why (a
-// folder removed since, or a path longer than the system takes).
-std::string CurrentFolder(std::string* why = nullptr);
-bool ChangeFolder(const std::string& folder, std::string* why);
+// The folder the process runs in, or a failure with the reason (a folder
+// removed since, or a path longer than the system takes).
+Outcome<std::string> CurrentFolder();
+Result ChangeFolder(const std::string& folder);
 
 // What tells one version of a file from the next.
 struct FileStamp {

@@ -24,18 +24,16 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string CurrentFolder(std::string* why) {
+Outcome<std::string> CurrentFolder() {
     char folder[4096];
-    if (getcwd(folder, sizeof folder)) return folder;
+    if (getcwd(folder, sizeof folder)) return std::string(folder);
     // A path that does not fit is one the system's calls would refuse too.
-    if (why) *why = std::strerror(errno == ERANGE ? ENAMETOOLONG : errno);
-    return std::string();
+    return Result::Because(std::strerror(errno == ERANGE ? ENAMETOOLONG : errno));
 }
 
-bool ChangeFolder(const std::string& folder, std::string* why) {
-    if (chdir(folder.c_str()) == 0) return true;
-    *why = std::strerror(errno);
-    return false;
+Result ChangeFolder(const std::string& folder) {
+    if (chdir(folder.c_str()) == 0) return Result();
+    return Result::Because(std::strerror(errno));
 }
 
 FileStamp StampFile(const std::string& path) {

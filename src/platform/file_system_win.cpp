@@ -69,13 +69,10 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string CurrentFolder(std::string* why) {
+Outcome<std::string> CurrentFolder() {
     const DWORD n = GetCurrentDirectoryW(0, nullptr);
     std::vector<wchar_t> folder(n + 1);
-    if (n == 0 || GetCurrentDirectoryW(n + 1, folder.data()) == 0) {
-        if (why) *why = ErrorText(GetLastError());
-        return std::string();
-    }
+    if (n == 0 || GetCurrentDirectoryW(n + 1, folder.data()) == 0) return Result::Because(ErrorText(GetLastError()));
     std::string text = Narrow(folder.data());
     for (char& c : text) {
         if (c == '\\') c = '/';
@@ -83,11 +80,10 @@ std::string CurrentFolder(std::string* why) {
     return text;
 }
 
-bool ChangeFolder(const std::string& folder, std::string* why) {
-    if (SetCurrentDirectoryW(Widen(folder).c_str())) return true;
+Result ChangeFolder(const std::string& folder) {
+    if (SetCurrentDirectoryW(Widen(folder).c_str())) return Result();
     const DWORD error = GetLastError();
-    *why = error == ERROR_DIRECTORY ? std::strerror(ENOTDIR) : ErrorText(error);
-    return false;
+    return Result::Because(error == ERROR_DIRECTORY ? std::strerror(ENOTDIR) : ErrorText(error));
 }
 
 FileStamp StampFile(const std::string& path) {

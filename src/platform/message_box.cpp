@@ -98,6 +98,7 @@ void Report(const Result& result, PlatformWindow* owner) {
     message.file = result.file.c_str();
     message.reason = result.reason.c_str();
     message.box = !result.box.empty();
+    message.line = !(message.box && result.boxOnly);
     message.owner = owner;
     Report(message);
 }

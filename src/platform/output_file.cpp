@@ -37,26 +37,23 @@ std::string NotReplaceable(const struct stat& info) {
     return "not a regular file";
 }
 
-bool TargetReplaceable(const std::string& path, std::string* why) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return true;
-        *why = std::strerror(errno);
-        return false;
-    }
-    *why = NotReplaceable(info);
-    return why->empty();
+// What stands at `info` as a result: a failure when it is not to be replaced.
+Result Replaceable(const struct stat& info) {
+    const std::string why = NotReplaceable(info);
+    return why.empty() ? Result() : Result::Because(why);
 }
 
-bool ReplaceableAt(int folder, const std::string& name, std::string* why) {
+Result TargetReplaceable(const std::string& path) {
     struct stat info;
-    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return true;
-        *why = std::strerror(errno);
-        return false;
-    }
-    *why = NotReplaceable(info);
-    return why->empty();
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Result() : Result::Because(std::strerror(errno));
+    return Replaceable(info);
+}
+
+Result ReplaceableAt(int folder, const std::string& name) {
+    struct stat info;
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Result() : Result::Because(std::strerror(errno));
+    return Replaceable(info);
 }
 
 // A fresh name for the private folder of `name`: ".NAME.XXXXXX", the name
@@ -83,64 +80,53 @@ std::string PrivateName(const std::string& name) {
 // Makes the private folder for `name` in the open folder: made readable by
 // this user alone under a fresh name, opened without following a link, and
 // checked to be this user's private folder (another user can't have swapped
-// one of theirs in). Its descriptor, or -1 with the reason.
-int MakePrivateFolder(int folder, const std::string& name, std::string* made, std::string* why) {
+// one of theirs in). Its descriptor (and its name in *made), or a failure
+// with the reason.
+Outcome<int> MakePrivateFolder(int folder, const std::string& name, std::string* made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = PrivateName(name);
         if (mkdirat(folder, candidate.c_str(), 0700) != 0) {
             if (errno == EEXIST) continue;
-            *why = std::strerror(errno);
-            return -1;
+            return Result::Because(std::strerror(errno));
         }
         const int fd = openat(folder, candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat info;
         if (fd < 0 || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
             (info.st_mode & 077) != 0) {
-            *why = fd < 0 && errno != ELOOP && errno != ENOTDIR ? std::strerror(errno)
-                                                                 : "its temporary folder was replaced while it was made";
+            Result failed = Result::Because(fd < 0 && errno != ELOOP && errno != ENOTDIR
+                                                ? std::strerror(errno)
+                                                : "its temporary folder was replaced while it was made");
             if (fd >= 0) close(fd);
-            return -1;
+            return failed;
         }
         *made = candidate;
         return fd;
     }
-    *why = "no free temporary name";
-    return -1;
+    return Result::Because("no free temporary name");
 }
 
 }  // namespace
 
-bool CheckOutputFolder(const std::string& folder, std::string* why) {
+Result CheckOutputFolder(const std::string& folder) {
     struct stat info;
-    if (stat(folder.c_str(), &info) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        *why = "not a folder";
-        return false;
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (stat(folder.c_str(), &info) != 0) return Result::Because(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode)) return Result::Because("not a folder");
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return Result::Because(std::strerror(errno));
+    return Result();
 }
 
-bool CheckOutputPath(const std::string& path, std::string* why) {
-    if (path.empty() || path.back() == '/') {
-        *why = "no file name";
-        return false;
-    }
+Result CheckOutputPath(const std::string& path) {
+    if (path.empty() || path.back() == '/') return Result::Because("no file name");
     const std::string folder = FolderOf(path);
-    if (!CheckOutputFolder(folder, why)) {
-        *why = folder + ": " + *why;
-        return false;
+    Result usable = CheckOutputFolder(folder);
+    if (!usable) {
+        usable.reason = folder + ": " + usable.reason;
+        return usable;
     }
     // Everything the write will need, tried now: the temporary file is
     // made and removed again.
     ReplacingFile probe;
-    return probe.Create(path, why);
+    return probe.Create(path);
 }
 
 uint64_t ReplacingFile::WrittenSize() const {
@@ -151,51 +137,45 @@ uint64_t ReplacingFile::WrittenSize() const {
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
-bool ReplacingFile::Create(const std::string& target, std::string* why) {
+Result ReplacingFile::Create(const std::string& target) {
     Discard();
-    if (!TargetReplaceable(target, why)) return false;
+    Result replaceable = TargetReplaceable(target);
+    if (!replaceable) return replaceable;
     folder_ = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
+    if (folder_ < 0) return Result::Because(std::strerror(errno));
     target_ = target;
     name_ = NameOf(target);
-    private_ = MakePrivateFolder(folder_, name_, &privateName_, why);
-    if (private_ < 0) {
+    const Outcome<int> made = MakePrivateFolder(folder_, name_, &privateName_);
+    if (!made) {
         Discard();
-        return false;
+        return made.result;
     }
+    private_ = made.value;
     // The user's mask gives the file its permissions, as for any new file.
     const int fd = openat(private_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 || !(stream_ = fdopen(fd, "wb"))) {
-        *why = std::strerror(errno);
+        Result failed = Result::Because(std::strerror(errno));
         if (fd >= 0) close(fd);
         Discard();
-        return false;
+        return failed;
     }
-    return true;
+    return Result();
 }
 
-bool ReplacingFile::Commit(std::string* why) {
-    if (private_ < 0) {
-        *why = "nothing was written";
-        return false;
-    }
-    bool ok = true;
+Result ReplacingFile::Commit() {
+    if (private_ < 0) return Result::Because("nothing was written");
+    Result done;
     if (stream_) {
-        ok = CloseWrittenStream(stream_, why);
+        done = CloseWrittenStream(stream_);
         stream_ = nullptr;
     }
     // The target is looked at again: something may have appeared there
     // while the file was written.
-    if (ok) ok = ReplaceableAt(folder_, name_, why);
-    if (ok && renameat(private_, name_.c_str(), folder_, name_.c_str()) != 0) {
-        *why = std::strerror(errno);
-        ok = false;
-    }
+    if (done) done = ReplaceableAt(folder_, name_);
+    if (done && renameat(private_, name_.c_str(), folder_, name_.c_str()) != 0)
+        done = Result::Because(std::strerror(errno));
     Discard();
-    return ok;
+    return done;
 }
 
 void ReplacingFile::Discard() {

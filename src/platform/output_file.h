@@ -17,20 +17,22 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/result.h"
+
 namespace platform {
 
 // Whether a file may be saved at `path`: nothing or a regular file is there
 // and the hidden temporary file can be made beside it (it is made and
 // removed again: the folder takes new files, and its name fits the file
-// system's limit). False with the reason ("not a regular file", "File name
-// too long", "DIR: Permission denied", ...).
-bool CheckOutputPath(const std::string& path, std::string* why);
+// system's limit). A failure with the reason ("not a regular file", "File
+// name too long", "DIR: Permission denied", ...).
+Result CheckOutputPath(const std::string& path);
 // Whether files may be saved into `folder`.
-bool CheckOutputFolder(const std::string& folder, std::string* why);
+Result CheckOutputFolder(const std::string& folder);
 
-// Flushes and closes a stream that was written; false with the system's
-// reason when any write, the flush or the close failed.
-bool CloseWrittenStream(FILE* stream, std::string* why);
+// Flushes and closes a stream that was written; a failure with the
+// system's reason when any write, the flush or the close failed.
+Result CloseWrittenStream(FILE* stream);
 
 // A hidden temporary file beside the target, renamed over the target by
 // Commit. Destroyed without a commit, it removes itself.
@@ -41,17 +43,17 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Creates the temporary file; false with the reason.
-    bool Create(const std::string& target, std::string* why);
+    // Creates the temporary file, or a failure with the reason.
+    Result Create(const std::string& target);
     // The open temporary file, for writing through stdio, or for handing
     // to another program (platform::ChildProcess) as fileno(stream()).
     FILE* stream() const { return stream_; }
     // How many bytes the file holds now (whoever wrote them).
     uint64_t WrittenSize() const;
     // Closes the stream (a failed close or earlier write error fails), and
-    // renames the temporary file over the target; false with the reason,
-    // and the temporary file is gone.
-    bool Commit(std::string* why);
+    // renames the temporary file over the target; a failure with the
+    // reason, and the temporary file is gone.
+    Result Commit();
     // Removes the temporary file.
     void Discard();
 

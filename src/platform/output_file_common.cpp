@@ -6,16 +6,15 @@
 
 namespace platform {
 
-bool CloseWrittenStream(FILE* stream, std::string* why) {
+Result CloseWrittenStream(FILE* stream) {
     errno = 0;
     const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
     const int flushErrno = errno;
     errno = 0;
     const bool closed = std::fclose(stream) == 0;
     const int closeErrno = errno;
-    if (flushed && closed) return true;
-    *why = std::strerror(flushErrno ? flushErrno : closeErrno ? closeErrno : EIO);
-    return false;
+    if (flushed && closed) return Result();
+    return Result::Because(std::strerror(flushErrno ? flushErrno : closeErrno ? closeErrno : EIO));
 }
 
 }  // namespace platform

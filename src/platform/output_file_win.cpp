@@ -24,66 +24,63 @@ std::string NameOf(const std::string& path) {
 
 // Nothing or a regular file at the path (a link or junction is not
 // followed: replacing it would replace the link).
-bool TargetReplaceable(const std::string& path, std::string* why) {
+Result TargetReplaceable(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return true;
-        *why = ErrorText(error);
-        return false;
+        if (error == ERROR_FILE_NOT_FOUND) return Result();
+        return Result::Because(ErrorText(error));
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) *why = "a folder is there";
-    else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) *why = "a link is there, not a regular file";
-    else if (attributes & FILE_ATTRIBUTE_DEVICE) *why = "not a regular file";
-    else return true;
-    return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Result::Because("a folder is there");
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Result::Because("a link is there, not a regular file");
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return Result::Because("not a regular file");
+    return Result();
 }
 
 }  // namespace
 
-bool CheckOutputFolder(const std::string& folder, std::string* why) {
-    if (!IsFolder(folder.c_str(), why)) return false;
+Result CheckOutputFolder(const std::string& folder) {
+    Result isFolder = IsFolder(folder.c_str());
+    if (!isFolder) return isFolder;
     // Folder rights are in its access list, not in its attributes: try it.
     const std::wstring probe = Widen(folder) + L"\\.zelvane-write-test";
     const HANDLE handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS) return true;
-        *why = ErrorText(error);
-        return false;
+        if (error == ERROR_FILE_EXISTS) return Result();
+        return Result::Because(ErrorText(error));
     }
     CloseHandle(handle);
-    return true;
+    return Result();
 }
 
-bool CheckOutputPath(const std::string& path, std::string* why) {
-    if (path.empty() || path.back() == '/' || path.back() == '\\') {
-        *why = "no file name";
-        return false;
-    }
+Result CheckOutputPath(const std::string& path) {
+    if (path.empty() || path.back() == '/' || path.back() == '\\') return Result::Because("no file name");
     const std::string folder = FolderOf(path);
-    if (!CheckOutputFolder(folder, why)) {
-        *why = folder + ": " + *why;
-        return false;
+    Result usable = CheckOutputFolder(folder);
+    if (!usable) {
+        usable.reason = folder + ": " + usable.reason;
+        return usable;
     }
     // Everything the write will need, tried now: the temporary file is
     // made and removed again.
     ReplacingFile probe;
-    return probe.Create(path, why);
+    return probe.Create(path);
 }
 
 uint64_t ReplacingFile::WrittenSize() const {
-    uint64_t size = 0;
-    std::string why;
-    return stream_ && OpenFileSize(stream_, &size, &why) ? size : 0;
+    if (!stream_) return 0;
+    const Outcome<uint64_t> size = OpenFileSize(stream_);
+    return size ? size.value : 0;
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
-bool ReplacingFile::Create(const std::string& target, std::string* why) {
+Result ReplacingFile::Create(const std::string& target) {
     Discard();
-    if (!TargetReplaceable(target, why)) return false;
+    Result replaceable = TargetReplaceable(target);
+    if (!replaceable) return replaceable;
     target_ = target;
     // ".NAME.<process>-<n>", the name cut (between letters) so that the
     // whole fits in 255 characters.
@@ -107,46 +104,39 @@ bool ReplacingFile::Create(const std::string& target, std::string* why) {
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS) continue;
-            *why = ErrorText(error);
             target_.clear();
-            return false;
+            return Result::Because(ErrorText(error));
         }
         tempPath_ = candidate;
         const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
         stream_ = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
         if (!stream_) {
-            *why = std::strerror(errno);
+            Result failed = Result::Because(std::strerror(errno));
             if (fd >= 0) _close(fd);
             else CloseHandle(handle);
             Discard();
-            return false;
+            return failed;
         }
-        return true;
+        return Result();
     }
-    *why = "no free temporary name";
     target_.clear();
-    return false;
+    return Result::Because("no free temporary name");
 }
 
-bool ReplacingFile::Commit(std::string* why) {
-    if (tempPath_.empty()) {
-        *why = "nothing was written";
-        return false;
-    }
-    bool ok = true;
+Result ReplacingFile::Commit() {
+    if (tempPath_.empty()) return Result::Because("nothing was written");
+    Result done;
     if (stream_) {
-        ok = CloseWrittenStream(stream_, why);
+        done = CloseWrittenStream(stream_);
         stream_ = nullptr;
     }
-    if (ok) ok = TargetReplaceable(target_, why);
-    if (ok && !MoveFileExW(Widen(tempPath_).c_str(), Widen(target_).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *why = ErrorText(GetLastError());
-        ok = false;
-    }
-    if (ok) tempPath_.clear();
+    if (done) done = TargetReplaceable(target_);
+    if (done && !MoveFileExW(Widen(tempPath_).c_str(), Widen(target_).c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        done = Result::Because(ErrorText(GetLastError()));
+    if (done) tempPath_.clear();
     Discard();
-    return ok;
+    return done;
 }
 
 void ReplacingFile::Discard() {

@@ -22,9 +22,15 @@ namespace {
 
 PlatformWindow* Wrap(SDL_Window* window) { return reinterpret_cast<PlatformWindow*>(window); }
 
+// SDL's reason for the call that just failed.
+Result SdlFailure() {
+    const char* error = SDL_GetError();
+    return Result::Because(error && *error ? error : "no reason given");
+}
+
 }  // namespace
 
-bool RegisterWindowClass() {
+Result RegisterWindowClass() {
     // A fullscreen show keeps its mode when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SDL's X11 driver drops a button press that comes within 10 ms of the
@@ -43,8 +49,7 @@ bool RegisterWindowClass() {
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool offscreen = driver && std::string(driver) == "offscreen";
     if (!offscreen && !DisplayAvailable() && !std::getenv("SDL_VIDEODRIVER")) {
-        SDL_SetError("DISPLAY and WAYLAND_DISPLAY are not set");
-        return false;
+        return Result::Because("DISPLAY and WAYLAND_DISPLAY are not set");
     }
 #ifndef _WIN32
     // Only the display named is tried: when it can't be reached, SDL would
@@ -60,8 +65,8 @@ bool RegisterWindowClass() {
         if (hasWayland && wayland[0] != '/' && !(runtime && *runtime)) {
             // The Wayland socket lies in XDG_RUNTIME_DIR.
             if (!hasX) {
-                SDL_SetError("WAYLAND_DISPLAY=%s is a name in XDG_RUNTIME_DIR, which is not set", wayland);
-                return false;
+                return Result::Because(std::string("WAYLAND_DISPLAY=") + wayland +
+                                       " is a name in XDG_RUNTIME_DIR, which is not set");
             }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         } else {
@@ -69,7 +74,7 @@ bool RegisterWindowClass() {
         }
     }
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return Result();
 #ifndef _WIN32
     // SDL says only "x11 not available" when the display named can't be
     // opened: say which.
@@ -82,17 +87,17 @@ bool RegisterWindowClass() {
         if (wayland && *wayland && sdl.find("wayland") != std::string::npos)
             reason += (reason.empty() ? "no Wayland display can be opened at " : ", nor a Wayland display at ") +
                       std::string(wayland);
-        if (!reason.empty()) SDL_SetError("%s", reason.c_str());
+        if (!reason.empty()) return Result::Because(reason);
     }
 #endif
-    return false;
+    return SdlFailure();
 }
 
 void UnregisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 void ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-bool RequestPixelFormat(const PixelFormatRequest& request) {
+Result RequestPixelFormat(const PixelFormatRequest& request) {
     const int channel = request.colourBits >= 32 ? 8 : request.colourBits / 3;
     const int alpha = request.colourBits >= 32 ? 8 : 0;
     int failures = 0;
@@ -110,10 +115,10 @@ bool RequestPixelFormat(const PixelFormatRequest& request) {
 #else
     failures += SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) != 0;
 #endif
-    return failures == 0;
+    return failures == 0 ? Result() : SdlFailure();
 }
 
-PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, WindowMode mode) {
+Outcome<PlatformWindow*> CreatePopupWindow(const char* caption, int width, int height, WindowMode mode) {
     std::string title = Cp1254ToUtf8(caption);
     Uint32 flags = SDL_WINDOW_OPENGL;
     int x = 0, y = 0;
@@ -140,21 +145,20 @@ PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, Wi
             flags |= SDL_WINDOW_HIDDEN;
             break;
     }
-    return Wrap(SDL_CreateWindow(title.c_str(), x, y, width, height, flags));
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+    if (!window) return SdlFailure();
+    return Wrap(window);
 }
 
 void DestroyWindow(PlatformWindow* window) {
     if (window) SDL_DestroyWindow(SdlWindowOf(window));
 }
 
-bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits, std::string* why) {
+Result SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits) {
     SDL_Window* w = SdlWindowOf(window);
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const int display = SDL_GetWindowDisplayIndex(w);
-    if (display < 0) {
-        if (why) *why = std::string("the window is on no display (") + SDL_GetError() + ")";
-        return false;
-    }
+    if (display < 0) return Result::Because(std::string("the window is on no display (") + SDL_GetError() + ")");
     const int count = SDL_GetNumDisplayModes(display);
     const int bytes = (bits + 7) / 8;
     for (int i = 0; i < count; ++i) {
@@ -164,12 +168,10 @@ bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits, 
         if (static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) != bytes) continue;
         mode.refresh_rate = 0;  // the driver's choice
         if (SDL_SetWindowDisplayMode(w, &mode) == 0 && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0)
-            return true;
-        if (why) *why = "the display could not switch to " + size + " (" + SDL_GetError() + ")";
-        return false;
+            return Result();
+        return Result::Because("the display could not switch to " + size + " (" + SDL_GetError() + ")");
     }
-    if (why) *why = "this display has no " + size + " mode";
-    return false;
+    return Result::Because("this display has no " + size + " mode");
 }
 
 bool RestoreDisplayMode(PlatformWindow* window) {
@@ -177,19 +179,22 @@ bool RestoreDisplayMode(PlatformWindow* window) {
     return SDL_SetWindowFullscreen(SdlWindowOf(window), 0) == 0;
 }
 
-bool GlLibraryLoaded() {
+Result GlLibraryLoaded() {
     // Creating an OpenGL window loads the driver; loading again only counts up.
-    if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return SdlFailure();
     SDL_GL_UnloadLibrary();
-    return true;
+    return Result();
 }
 
-GlContext* CreateGlContext(PlatformWindow* window) {
-    return reinterpret_cast<GlContext*>(SDL_GL_CreateContext(SdlWindowOf(window)));
+Outcome<GlContext*> CreateGlContext(PlatformWindow* window) {
+    SDL_GLContext context = SDL_GL_CreateContext(SdlWindowOf(window));
+    if (!context) return SdlFailure();
+    return reinterpret_cast<GlContext*>(context);
 }
 
-bool MakeCurrent(PlatformWindow* window, GlContext* context) {
-    return SDL_GL_MakeCurrent(SdlWindowOf(window), reinterpret_cast<SDL_GLContext>(context)) == 0;
+Result MakeCurrent(PlatformWindow* window, GlContext* context) {
+    if (SDL_GL_MakeCurrent(SdlWindowOf(window), reinterpret_cast<SDL_GLContext>(context)) != 0) return SdlFailure();
+    return Result();
 }
 
 bool DeleteGlContext(GlContext* context) {
@@ -266,11 +271,6 @@ void* GlProcAddress(const char* name) { return zelvane_gl11_proc_address(name); 
 #else
 void* GlProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 #endif
-
-std::string LastWindowError() {
-    const char* error = SDL_GetError();
-    return error && *error ? error : "no reason given";
-}
 
 std::string DisplayName() {
     const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);

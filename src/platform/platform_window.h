@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/result.h"
+
 namespace platform {
 
 struct PlatformWindow;  // an SDL window
@@ -25,37 +27,40 @@ struct PixelFormatRequest {
     bool doubleBuffer = true;
 };
 
-// The "window class": video start-up. False when the video system is missing.
-bool RegisterWindowClass();
+// The "window class": video start-up. A failure with the video system's
+// reason when it is missing or can't reach the display.
+Result RegisterWindowClass();
 void UnregisterWindowClass();
 
 void ShowSystemCursor(bool show);
 
 // Sets the GL attributes that the window's visual and its context are chosen
 // by. Must run before CreatePopupWindow as well (X11 picks the visual there).
-bool RequestPixelFormat(const PixelFormatRequest& request);
+Result RequestPixelFormat(const PixelFormatRequest& request);
 
 // Fullscreen: a topmost borderless popup at (0, 0) of width x height.
 // Windowed: a plain decorated window. Fit: a fullscreen window at the
-// desktop's resolution. Offscreen: a hidden window.
-PlatformWindow* CreatePopupWindow(const char* caption, int width, int height,
-                                  WindowMode mode = WindowMode::Fullscreen);
+// desktop's resolution. Offscreen: a hidden window. A failure carries the
+// video system's reason.
+Outcome<PlatformWindow*> CreatePopupWindow(const char* caption, int width, int height,
+                                           WindowMode mode = WindowMode::Fullscreen);
 // popup true: the fullscreen popup; false: a plain window.
-inline PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, bool popup) {
+inline Outcome<PlatformWindow*> CreatePopupWindow(const char* caption, int width, int height, bool popup) {
     return CreatePopupWindow(caption, width, height, popup ? WindowMode::Fullscreen : WindowMode::Windowed);
 }
 void DestroyWindow(PlatformWindow* window);
 
 // Switches the window's display to exactly width x height (no other size is
-// accepted). False when the display has no such mode or the switch failed;
-// `why` then says which, in words for a message line.
-bool SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits, std::string* why);
+// accepted). A failure when the display has no such mode or the switch
+// failed; its reason says which, in words for a message line.
+Result SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits);
 // Leaves fullscreen; the desktop's mode comes back.
 bool RestoreDisplayMode(PlatformWindow* window);
 
-bool GlLibraryLoaded();
-GlContext* CreateGlContext(PlatformWindow* window);
-bool MakeCurrent(PlatformWindow* window, GlContext* context);
+// These three fail with the video system's reason.
+Result GlLibraryLoaded();
+Outcome<GlContext*> CreateGlContext(PlatformWindow* window);
+Result MakeCurrent(PlatformWindow* window, GlContext* context);
 bool DeleteGlContext(GlContext* context);
 // True when the current context has at least the requested format.
 bool PixelFormatSatisfied(const PixelFormatRequest& request);
@@ -77,11 +82,9 @@ bool PollWindowEvent(WindowEvent* event);
 // Puts a quit message on the queue (the loop leaves at the next check).
 void PostQuit();
 
-// True when an X display or Wayland compositor is reachable.
-// The video system's reason for the last failure.
-std::string LastWindowError();
 // The display the show opens on, for messages ("display :0").
 std::string DisplayName();
+// True when an X display or Wayland compositor is named.
 bool DisplayAvailable();
 
 // Without a display, windows and GL contexts can still be made off screen

@@ -28,11 +28,16 @@ namespace {
 constexpr char kCanvas[] = "#canvas";
 
 PixelFormatRequest gRequest;
-std::string gError;
 // The context's handle; GlContext* is the handle itself, never a pointer.
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gContext = 0;
 
 PlatformWindow* Wrap(SDL_Window* window) { return reinterpret_cast<PlatformWindow*>(window); }
+
+// SDL's reason for the call that just failed.
+Result SdlFailure() {
+    const char* error = SDL_GetError();
+    return Result::Because(error && *error ? error : "no reason given");
+}
 
 const char* WebGlResultText(EMSCRIPTEN_RESULT result) {
     switch (result) {
@@ -47,23 +52,23 @@ const char* WebGlResultText(EMSCRIPTEN_RESULT result) {
 
 SDL_Window* SdlWindowOf(PlatformWindow* window) { return reinterpret_cast<SDL_Window*>(window); }
 
-bool RegisterWindowClass() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+Result RegisterWindowClass() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? Result() : SdlFailure(); }
 
 void UnregisterWindowClass() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 void ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
-bool RequestPixelFormat(const PixelFormatRequest& request) {
+Result RequestPixelFormat(const PixelFormatRequest& request) {
     gRequest = request;
-    return true;
+    return Result();
 }
 
-PlatformWindow* CreatePopupWindow(const char* caption, int width, int height, WindowMode) {
+Outcome<PlatformWindow*> CreatePopupWindow(const char* caption, int width, int height, WindowMode) {
     // The canvas at the show's size; the page's style scales it to fit.
     // SDL sets the page's title from the caption.
     std::string title = Cp1254ToUtf8(caption);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_SHOWN);
-    if (!window) gError = SDL_GetError();
+    if (!window) return SdlFailure();
     return Wrap(window);
 }
 
@@ -73,12 +78,12 @@ void DestroyWindow(PlatformWindow* window) {
 
 // The page plays letterboxed and goes fullscreen on its own button: no
 // display mode to switch.
-bool SwitchDisplayMode(PlatformWindow*, int, int, int, std::string*) { return true; }
+Result SwitchDisplayMode(PlatformWindow*, int, int, int) { return Result(); }
 bool RestoreDisplayMode(PlatformWindow*) { return true; }
 
-bool GlLibraryLoaded() { return true; }
+Result GlLibraryLoaded() { return Result(); }
 
-GlContext* CreateGlContext(PlatformWindow*) {
+Outcome<GlContext*> CreateGlContext(PlatformWindow*) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
@@ -93,23 +98,17 @@ GlContext* CreateGlContext(PlatformWindow*) {
     attributes.minorVersion = 0;
     attributes.enableExtensionsByDefault = EM_TRUE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (context <= 0) {
-        gError = WebGlResultText(static_cast<EMSCRIPTEN_RESULT>(context));
-        return nullptr;
-    }
+    if (context <= 0) return Result::Because(WebGlResultText(static_cast<EMSCRIPTEN_RESULT>(context)));
     gContext = context;
     return reinterpret_cast<GlContext*>(static_cast<intptr_t>(context));
 }
 
-bool MakeCurrent(PlatformWindow*, GlContext* context) {
+Result MakeCurrent(PlatformWindow*, GlContext* context) {
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle =
         static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
     const EMSCRIPTEN_RESULT result = emscripten_webgl_make_context_current(handle);
-    if (result != EMSCRIPTEN_RESULT_SUCCESS) {
-        gError = "the WebGL context could not be made current";
-        return false;
-    }
-    return true;
+    if (result != EMSCRIPTEN_RESULT_SUCCESS) return Result::Because("the WebGL context could not be made current");
+    return Result();
 }
 
 bool DeleteGlContext(GlContext* context) {
@@ -164,12 +163,6 @@ void PostQuit() {
 void UseOffscreenVideo() {}
 
 void* GlProcAddress(const char* name) { return zelvane_gl11_proc_address(name); }
-
-std::string LastWindowError() {
-    if (!gError.empty()) return gError;
-    const char* error = SDL_GetError();
-    return error && *error ? error : "no reason given";
-}
 
 std::string DisplayName() { return "the page's canvas"; }
 

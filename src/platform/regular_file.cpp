@@ -9,30 +9,31 @@
 
 namespace platform {
 
-int OpenRegularFileDescriptor(const char* path, std::string* why) {
-    std::string ignored;
-    std::string& reason = why ? *why : ignored;
+Outcome<int> OpenRegularFileDescriptor(const char* path) {
+    Outcome<int> opened(-1);
+    std::string& reason = opened.result.reason;
+    opened.result.ok = false;
     if (!path || !*path) {
         reason = "no file name";
-        return -1;
+        return opened;
     }
     // Non-blocking, so that opening a FIFO does not wait for its writer.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         reason = std::strerror(errno);
-        return -1;
+        return opened;
     }
     struct stat info;
     if (fstat(fd, &info) != 0) {
         reason = std::strerror(errno);
         close(fd);
-        return -1;
+        return opened;
     }
     if (!S_ISREG(info.st_mode)) {
         reason = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
         close(fd);
         errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return -1;
+        return opened;
     }
     // Reads of the regular file block as usual from here on.
     const int flags = fcntl(fd, F_GETFL);
@@ -40,42 +41,34 @@ int OpenRegularFileDescriptor(const char* path, std::string* why) {
     return fd;
 }
 
-bool IsFolder(const char* path, std::string* why) {
+Result IsFolder(const char* path) {
     struct stat info;
-    if (stat(path, &info) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        *why = "not a folder";
-        return false;
-    }
-    return true;
+    if (stat(path, &info) != 0) return Result::Because(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode)) return Result::Because("not a folder");
+    return Result();
 }
 
 void CloseFileDescriptor(int fd) {
     if (fd >= 0) close(fd);
 }
 
-FILE* OpenRegularFile(const char* path, std::string* why) {
-    const int fd = OpenRegularFileDescriptor(path, why);
-    if (fd < 0) return nullptr;
-    FILE* file = fdopen(fd, "rb");
+Outcome<FILE*> OpenRegularFile(const char* path) {
+    const Outcome<int> fd = OpenRegularFileDescriptor(path);
+    if (!fd) return fd.result;
+    FILE* file = fdopen(fd.value, "rb");
     if (!file) {
-        if (why) *why = std::strerror(errno);
-        close(fd);
+        Result failed = Result::Because(std::strerror(errno));
+        close(fd.value);
+        return failed;
     }
     return file;
 }
 
-bool OpenFileSize(FILE* file, uint64_t* size, std::string* why) {
+Outcome<uint64_t> OpenFileSize(FILE* file) {
     struct stat info;
-    if (!file || fstat(fileno(file), &info) != 0 || info.st_size < 0) {
-        *why = file ? std::strerror(errno) : "no file";
-        return false;
-    }
-    *size = static_cast<uint64_t>(info.st_size);
-    return true;
+    if (!file || fstat(fileno(file), &info) != 0 || info.st_size < 0)
+        return Result::Because(file ? std::strerror(errno) : "no file");
+    return static_cast<uint64_t>(info.st_size);
 }
 
 }  // namespace platform

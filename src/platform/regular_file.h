@@ -7,25 +7,28 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/result.h"
+
 namespace platform {
 
-// A descriptor open for reading, or -1 with the reason in *why
-// ("No such file or directory", "not a regular file") and in errno (EISDIR
-// for a folder, EINVAL for anything else that is not a regular file).
-int OpenRegularFileDescriptor(const char* path, std::string* why);
+// A descriptor open for reading, or a failure whose reason says why
+// ("No such file or directory", "not a regular file"); errno is then set
+// too (EISDIR for a folder, EINVAL for anything else that is not a regular
+// file). The descriptor is -1 on a failure.
+Outcome<int> OpenRegularFileDescriptor(const char* path);
 
-// Whether path is a folder; false with the reason ("No such file or
+// Whether path is a folder; a failure with the reason ("No such file or
 // directory", "not a folder").
-bool IsFolder(const char* path, std::string* why);
+Result IsFolder(const char* path);
 
 // Closes what OpenRegularFileDescriptor opened.
 void CloseFileDescriptor(int fd);
 
-// The same as a stdio stream in binary mode, or null with the reason.
-FILE* OpenRegularFile(const char* path, std::string* why);
+// The same as a stdio stream in binary mode (null on a failure).
+Outcome<FILE*> OpenRegularFile(const char* path);
 
-// The length of an open file in bytes, 64-bit on every system; false with
-// the reason.
-bool OpenFileSize(FILE* file, uint64_t* size, std::string* why);
+// The length of an open file in bytes, 64-bit on every system, or a
+// failure with the reason.
+Outcome<uint64_t> OpenFileSize(FILE* file);
 
 }  // namespace platform

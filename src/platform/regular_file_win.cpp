@@ -11,12 +11,13 @@
 
 namespace platform {
 
-int OpenRegularFileDescriptor(const char* path, std::string* why) {
-    std::string ignored;
-    std::string& reason = why ? *why : ignored;
+Outcome<int> OpenRegularFileDescriptor(const char* path) {
+    Outcome<int> opened(-1);
+    std::string& reason = opened.result.reason;
+    opened.result.ok = false;
     if (!path || !*path) {
         reason = "no file name";
-        return -1;
+        return opened;
     }
     // Backup semantics let a folder open too, so it can be told apart; a
     // pipe or a device reports a file type other than disk.
@@ -25,7 +26,7 @@ int OpenRegularFileDescriptor(const char* path, std::string* why) {
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         reason = ErrorText(GetLastError());
-        return -1;
+        return opened;
     }
     BY_HANDLE_FILE_INFORMATION info;
     const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
@@ -35,55 +36,48 @@ int OpenRegularFileDescriptor(const char* path, std::string* why) {
         reason = folder ? "a folder, not a file" : "not a regular file";
         CloseHandle(handle);
         errno = folder ? EISDIR : EINVAL;
-        return -1;
+        return opened;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         reason = std::strerror(errno);
         CloseHandle(handle);
+        return opened;
     }
     return fd;
 }
 
-bool IsFolder(const char* path, std::string* why) {
+Result IsFolder(const char* path) {
     const DWORD attributes = GetFileAttributesW(Widen(path ? path : "").c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        *why = ErrorText(GetLastError());
-        return false;
-    }
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        *why = "not a folder";
-        return false;
-    }
-    return true;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Result::Because(ErrorText(GetLastError()));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Result::Because("not a folder");
+    return Result();
 }
 
 void CloseFileDescriptor(int fd) {
     if (fd >= 0) _close(fd);
 }
 
-FILE* OpenRegularFile(const char* path, std::string* why) {
-    const int fd = OpenRegularFileDescriptor(path, why);
-    if (fd < 0) return nullptr;
-    FILE* file = _fdopen(fd, "rb");
+Outcome<FILE*> OpenRegularFile(const char* path) {
+    const Outcome<int> fd = OpenRegularFileDescriptor(path);
+    if (!fd) return fd.result;
+    FILE* file = _fdopen(fd.value, "rb");
     if (!file) {
-        if (why) *why = std::strerror(errno);
-        _close(fd);
+        Result failed = Result::Because(std::strerror(errno));
+        _close(fd.value);
+        return failed;
     }
     return file;
 }
 
-bool OpenFileSize(FILE* file, uint64_t* size, std::string* why) {
+Outcome<uint64_t> OpenFileSize(FILE* file) {
     // GetFileSizeEx: the C runtime's stat gives 32 bits, so a 4 GiB file
     // would read as empty.
     const HANDLE handle = file ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))) : INVALID_HANDLE_VALUE;
     LARGE_INTEGER length;
-    if (handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle, &length) || length.QuadPart < 0) {
-        *why = handle == INVALID_HANDLE_VALUE ? "no file" : ErrorText(GetLastError());
-        return false;
-    }
-    *size = static_cast<uint64_t>(length.QuadPart);
-    return true;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle, &length) || length.QuadPart < 0)
+        return Result::Because(handle == INVALID_HANDLE_VALUE ? "no file" : ErrorText(GetLastError()));
+    return static_cast<uint64_t>(length.QuadPart);
 }
 
 }  // namespace platform

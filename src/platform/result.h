@@ -24,6 +24,12 @@ struct Result {
     // What was asked can't be done here (a picture larger than the GL
     // draws): a bad request, not a failure of the system.
     bool badRequest = false;
+    // The box alone: another result's line says on stderr what went wrong.
+    bool boxOnly = false;
+    // The device's or library's own code, for a caller that acts on it
+    // (an input device lost with the focus, the audio library's numbered
+    // failures); 0 when there is none.
+    int code = 0;
 
     static Result Fail(std::string file, std::string what, std::string reason = std::string()) {
         Result result;
@@ -33,9 +39,29 @@ struct Result {
         result.reason = std::move(reason);
         return result;
     }
+    // A failure with the system's reason alone: the caller knows which file
+    // and what step, and words the line.
+    static Result Because(std::string reason) {
+        Result result;
+        result.ok = false;
+        result.reason = std::move(reason);
+        return result;
+    }
     explicit operator bool() const { return ok; }
     // Worked and has nothing to say.
     bool clean() const { return ok && what.empty(); }
+};
+
+// A value from a step that can fail, and that step's result. The value is
+// meaningful only when the result is ok.
+template <typename T>
+struct Outcome {
+    T value{};
+    Result result;
+    Outcome() = default;
+    Outcome(T v) : value(std::move(v)) {}
+    Outcome(Result failed) : result(std::move(failed)) {}
+    explicit operator bool() const { return result.ok; }
 };
 
 // A name or a text as one line shows it: control characters (a line break,

@@ -22,10 +22,7 @@ void Keep(platform::Result* first, platform::Result written) {
 CaptureSession::CaptureSession(const RunPlan& plan) : plan_(plan) {}
 
 platform::Result CaptureSession::CheckRecording() const {
-    std::string error;
-    if (plan_.records && !VideoRecorder::Check(plan_.recordPath, &error))
-        return platform::Result::Fail(std::string(), error);
-    return platform::Result();
+    return plan_.records ? VideoRecorder::Check(plan_.recordPath) : platform::Result();
 }
 
 platform::Result CaptureSession::StartRecording(int width, int height, bool withMusic) {
@@ -38,14 +35,19 @@ platform::Result CaptureSession::StartRecording(int width, int height, bool with
     settings.toMs = plan_.recordEndMs;
     // The encoder is handed the track opened here, a regular file, never
     // a name it would open itself: a FIFO or a device in its place would
-    // stall it.
-    int musicFd = -1;
-    if (withMusic) musicFd = platform::OpenRegularFileDescriptor(content::kMusic, nullptr);
-    settings.musicFd = musicFd;
-    std::string error;
-    const bool started = recorder_.Start(settings, &error);
-    platform::CloseFileDescriptor(musicFd);
-    return started ? platform::Result() : platform::Result::Fail(std::string(), error);
+    // stall it. A track that can no longer be opened leaves the recording
+    // silent, and that is said.
+    platform::Outcome<int> music(-1);
+    if (withMusic) music = platform::OpenRegularFileDescriptor(content::kMusic);
+    settings.musicFd = music.value;
+    platform::Result started = recorder_.Start(settings);
+    platform::CloseFileDescriptor(music.value);
+    if (started && !music) {
+        started.file = content::kMusic;
+        started.what = "the recording has no music";
+        started.reason = music.result.reason;
+    }
+    return started;
 }
 
 void CaptureSession::Prepare(int width, int height) {
@@ -82,9 +84,10 @@ void CaptureSession::RecordFrame(const Frame& frame) {
     // already moved the state on.
     if (recordDone_ || !recorder_.active()) return;
     // An encoder that died is noticed at the next frame, not at the end.
-    if (!recorder_.EncoderAlive(&recordError_)) {
+    platform::Result alive = recorder_.EncoderAlive();
+    if (!alive) {
         recordDone_ = true;
-        recordOk_ = false;
+        recorded_ = std::move(alive);
         return;
     }
     if (!frame.drewScene) return;
@@ -98,7 +101,7 @@ void CaptureSession::RecordFrame(const Frame& frame) {
     recorder_.SubmitFrame();
     if (frame.showClock >= plan_.recordEndMs) {
         recordDone_ = true;
-        recordOk_ = recorder_.Finish(&recordError_);
+        recorded_ = recorder_.Finish();
     }
 }
 
@@ -110,7 +113,7 @@ bool CaptureSession::ShotsDone() const {
 
 platform::Result CaptureSession::FinishRecording() {
     if (!recorder_.active()) {
-        if (recordDone_) return recordOk_ ? platform::Result() : platform::Result::Fail(std::string(), recordError_);
+        if (recordDone_) return recorded_;
         return platform::Result::Fail(plan_.recordPath, "the recording never started");
     }
     // The show ended before the last frame (a stop request, the window

@@ -63,8 +63,7 @@ private:
     FrameCapture capture_;
     VideoRecorder recorder_;
     bool recordDone_ = false;
-    bool recordOk_ = false;
-    std::string recordError_;
+    platform::Result recorded_;  // how the recording ended, once done
     uint32_t frameIndex_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -35,13 +35,14 @@ bool TrackReaches(const MusicPlayer& music, const RunPlan& plan) {
 // written to, or something other than a regular file at the path, fails
 // the run at once.
 platform::Result OutputsWritable(const RunPlan& plan, const CaptureSession& capture) {
-    std::string why;
     for (const Shot& shot : plan.shots) {
-        if (!platform::CheckOutputPath(shot.file, &why))
-            return platform::Result::Fail(shot.file, "cannot write the shot", why);
+        const platform::Result writable = platform::CheckOutputPath(shot.file);
+        if (!writable) return platform::Result::Fail(shot.file, "cannot write the shot", writable.reason);
     }
-    if (!plan.framesDir.empty() && !platform::CheckOutputFolder(plan.framesDir, &why))
-        return platform::Result::Fail(plan.framesDir, "cannot write frames into this folder", why);
+    if (!plan.framesDir.empty()) {
+        const platform::Result writable = platform::CheckOutputFolder(plan.framesDir);
+        if (!writable) return platform::Result::Fail(plan.framesDir, "cannot write frames into this folder", writable.reason);
+    }
     return capture.CheckRecording();
 }
 
@@ -104,9 +105,9 @@ int ShowMain(int argc, char** argv) {
     // with its clean-up, however it is waiting.
     platform::WatchStopRequests();
     Options options;
-    std::string error;
-    if (!ParseOptions(argc, argv, &options, &error)) {
-        platform::ReportLine(error.c_str());
+    const platform::Result parsed = ParseOptions(argc, argv, &options);
+    if (!parsed) {
+        platform::Report(parsed);
         return 2;
     }
     if (options.help) {
@@ -121,14 +122,14 @@ int ShowMain(int argc, char** argv) {
     // One that can't be told (removed since, or a path longer than the
     // system takes) leaves relative paths where they are, which is right
     // until --data moves the run elsewhere: then they could not be placed.
-    std::string why;
-    std::string startFolder = platform::CurrentFolder(&why);
-    if (startFolder.empty()) {
+    const platform::Outcome<std::string> current = platform::CurrentFolder();
+    std::string startFolder = current.value;
+    if (!current) {
         const std::string relative = FirstRelativeOutput(options);
         if (!relative.empty() && !options.dataDir.empty()) {
-            platform::ReportFile(relative.c_str(),
-                                 "cannot tell the folder the program was started in, which output paths are taken from",
-                                 why.c_str());
+            platform::Report(platform::Result::Fail(
+                relative, "cannot tell the folder the program was started in, which output paths are taken from",
+                current.result.reason));
             return 1;
         }
         startFolder = ".";
@@ -137,16 +138,21 @@ int ShowMain(int argc, char** argv) {
     }
     // From here on the run reads its plan, never the options again.
     const RunPlan plan = PlanRun(options, platform::DisplayAvailable());
-    if (!plan.dataDir.empty() && !platform::ChangeFolder(plan.dataDir, &error)) {
-        platform::ReportFile(plan.dataDir.c_str(), "cannot use this data folder", error.c_str());
-        return 2;
+    if (!plan.dataDir.empty()) {
+        const platform::Result moved = platform::ChangeFolder(plan.dataDir);
+        if (!moved) {
+            platform::Report(platform::Result::Fail(plan.dataDir, "cannot use this data folder", moved.reason));
+            return 2;
+        }
     }
     if (!plan.dialogs) platform::SetDialogsEnabled(false);
     // Every file the show reads lies under veri/: a folder without it is
     // not the show's, and playing on would only list every missing file.
-    if (!platform::IsFolder("veri", &why)) {
+    const platform::Result content = platform::IsFolder("veri");
+    if (!content) {
         const std::string folder = plan.dataDir.empty() ? std::string(startFolder) : plan.dataDir;
-        platform::ReportFile(folder.c_str(), "no veri/ folder here; --data names the folder that holds it", why.c_str());
+        platform::Report(platform::Result::Fail(folder, "no veri/ folder here; --data names the folder that holds it",
+                                                content.reason));
         return 1;
     }
 
@@ -192,6 +198,7 @@ int ShowMain(int argc, char** argv) {
             platform::Report(encoding);
             return 1;
         }
+        platform::Report(encoding);  // a recording that goes on, with something to say
     }
     const platform::Result ran = show->Run();
     show->display.Destroy();

@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
     // page reads the shots the program writes.
     umask(022);
     Options options;
-    std::string error;
-    if (!ParseOptions(argc, argv, &options, &error)) {
-        platform::ReportLine(error.c_str());
+    const platform::Result parsed = ParseOptions(argc, argv, &options);
+    if (!parsed) {
+        platform::Report(parsed);
         return 2;
     }
     if (options.help) {

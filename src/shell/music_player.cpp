@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/message_box.h"
-#include "platform/platform_window.h"
 #include "timeline/cues.h"
 
 namespace {
@@ -24,17 +22,14 @@ MusicPlayer::~MusicPlayer() {
     if (ownsSystem_) delete system;
 }
 
-void MusicPlayer::CheckResult(int result, const char* file, bool line) {
-    if (result == 0) return;
-    std::snprintf(message, sizeof message, "FMOD Hata! (%d) %s\n", result, platform::AudioResultText(result));
-    platform::Message box;
-    box.title = "Hata";
-    box.text = message;
-    box.file = file;
-    box.box = true;
-    box.line = line;
-    box.owner = boxOwner;
-    platform::Report(box);
+platform::Result MusicPlayer::Box(const platform::Result& failed, const char* file, bool line) {
+    char message[256];
+    std::snprintf(message, sizeof message, "FMOD Hata! (%d) %s\n", failed.code, platform::AudioResultText(failed.code));
+    platform::Result box = platform::Result::Fail(file ? file : "", message);
+    box.code = failed.code;
+    box.box = "Hata";
+    box.boxOnly = !line;
+    return box;
 }
 
 namespace {
@@ -48,56 +43,72 @@ std::string Reason(int result) {
 
 }  // namespace
 
-void MusicPlayer::Start(const char* path) {
+MusicPlayer::Said MusicPlayer::Start(const char* path) {
     // Every step runs, whatever the one before it gave, and each failure
     // raises its own box; stderr gets one line naming the track and the
     // first reason, and the show goes on silent without a channel.
+    Said said;
     int firstFailure = 0;
     std::string why;
-    auto step = [&](int result) {
-        lastResult = result;
-        CheckResult(result, nullptr, false);
-        if (result != 0 && firstFailure == 0) firstFailure = result;
+    const platform::Result noHandle = platform::AudioCode(platform::kAudioErrInvalidHandle);
+    auto step = [&](const platform::Result& result) {
+        if (!result.what.empty()) said.push_back(result);  // a call that worked, with something to say
+        if (result.ok) return;
+        said.push_back(Box(result, nullptr, false));
+        if (firstFailure == 0) {
+            firstFailure = result.code;
+            why = result.reason;  // the system's reason, when the stream's file did not open
+        }
     };
     if (ownsSystem_ && !system) step(platform::CreateAudioSystem(config_, &system));
-    step(system ? system->Init(32) : platform::kAudioErrInvalidHandle);
-    lastResult = system ? system->CreateStream(path, &sound) : platform::kAudioErrInvalidHandle;
-    CheckResult(lastResult, path, false);
-    if (lastResult != 0 && firstFailure == 0) {
-        firstFailure = lastResult;
-        if (system) why = system->StreamFailure();
-    }
-    step(sound ? sound->SetLoop(true) : platform::kAudioErrInvalidHandle);
-    step(system ? system->PlaySound(sound, false, &channel_) : platform::kAudioErrInvalidHandle);
+    step(system ? system->Init(32) : noHandle);
+    step(system ? system->CreateStream(path, &sound) : noHandle);
+    step(sound ? sound->SetLoop(true) : noHandle);
+    step(system ? system->PlaySound(sound, false, &channel_) : noHandle);
     if (why.empty() && firstFailure != 0) why = Reason(firstFailure);
 
     // Without the track the show would stand at 0 ms for ever: it keeps time
     // on silence instead.
-    if (!channel_ && system && system->CreateSilence(WholeMs(kTimelineEnd), &sound) == 0 &&
-        system->PlaySound(sound, false, &channel_) == 0) {
-        silent = true;
-        platform::ReportFile(path, "the show plays on without its music", why.c_str());
-    } else if (!channel_) {
-        platform::ReportFile(path, "cannot play", why.c_str());
-    } else if (firstFailure != 0) {
-        platform::ReportFile(path, "plays, after a failure", why.c_str());
+    bool onSilence = false;
+    if (!channel_ && system && system->CreateSilence(WholeMs(kTimelineEnd), &sound)) {
+        const platform::Result played = system->PlaySound(sound, false, &channel_);
+        if (!played.what.empty()) said.push_back(played);
+        onSilence = played.ok;
     }
-    if (sound) sound->GetLength(&lengthMs);
+    const auto line = [&](bool plays, const char* what) {
+        platform::Result told = platform::Result::Fail(path, what, why);
+        told.ok = plays;
+        said.push_back(told);
+    };
+    if (onSilence) {
+        silent = true;
+        line(true, "the show plays on without its music");
+    } else if (!channel_) {
+        line(false, "cannot play");
+    } else if (firstFailure != 0) {
+        line(true, "plays, after a failure");
+    }
+    if (sound && !sound->GetLength(&lengthMs)) lengthMs = 0;
+    return said;
 }
 
 void MusicPlayer::Idle() {
     if (system) system->Update();
 }
 
-float MusicPlayer::Update(const PlayerCommands& commands) {
+MusicPlayer::Heard MusicPlayer::Update(const PlayerCommands& commands) {
+    Heard heard;
     for (const PlayerCommand& command : commands)
         if (command.kind == PlayerCommand::PauseAt) PauseAt(command.ms);
     Idle();
     if (channel_) {
-        lastResult = channel_->GetPaused(&paused);
-        if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
-        lastResult = channel_->GetPosition(&positionMs);
-        if (lastResult != 0 && lastResult != platform::kAudioErrInvalidHandle) CheckResult(lastResult);
+        // A read of a channel that is gone says nothing; any other failure
+        // raises the library's box.
+        const auto read = [&](const platform::Result& result) {
+            if (!result && result.code != platform::kAudioErrInvalidHandle) heard.said.push_back(Box(result));
+        };
+        read(channel_->GetPaused(&paused));
+        read(channel_->GetPosition(&positionMs));
         // Round past the track's end since the last frame: the show has
         // reached its end, which lies inside the track. (A track shorter
         // than the show repeats, as said when it started; the A-B loop goes
@@ -131,7 +142,8 @@ float MusicPlayer::Update(const PlayerCommands& commands) {
                 break;  // before the reads, above
         }
     }
-    return Now();
+    heard.showTime = Now();
+    return heard;
 }
 
 void MusicPlayer::PauseOrResume() {
@@ -199,7 +211,7 @@ bool MusicPlayer::Step(float ms) {
 void MusicPlayer::MeasureDrift(float shown) {
     if (!channel_) return;
     uint32_t heard = 0;
-    if (channel_->GetPosition(&heard) != 0) return;
+    if (!channel_->GetPosition(&heard)) return;
     float drift = static_cast<float>(heard) - shown;
     // The loop (or the track) wrapping between the two reads is no drift.
     const float span = loopActive() ? loopEnd - loopStart : static_cast<float>(lengthMs);

@@ -36,18 +36,27 @@ public:
     explicit MusicPlayer(const platform::AudioConfig& config, platform::AudioSystem* audio = nullptr);
     ~MusicPlayer();
 
+    // What the player has to tell, in order: the audio library's boxes and
+    // the lines; the caller reports them.
+    using Said = std::vector<platform::Result>;
+
     // Streams the track; when it can't be played (after the messages that
     // say why), plays silence as long as the timeline instead, so the show
     // clock still runs to the end.
-    void Start(const char* path = content::kMusic);
+    Said Start(const char* path = content::kMusic);
     // A playing frame: runs the audio, reads the track's position, carries
     // out the overlay's commands and gives the frame's show time: the frozen
     // edit time while paused, the track's position otherwise.
     // The track loops, but the show's end lies inside it: a frame that
     // outlasts what is left of the track (the position comes back lower,
     // with no seek, step or loop to account for it) reads as the show's
-    // end, never as the track's start again.
-    float Update(const PlayerCommands& commands = {});
+    // end, never as the track's start again. A read that fails says so with
+    // the library's box.
+    struct Heard {
+        float showTime = 0.0f;
+        Said said;
+    };
+    Heard Update(const PlayerCommands& commands = {});
     // A frame of the ending show: the audio runs, the clock stands.
     void Idle();
 
@@ -89,20 +98,17 @@ public:
     // sent back to its start.
     uint32_t jumps = 0;
 
-    // The window the player's boxes belong to.
-    platform::PlatformWindow* boxOwner = nullptr;
     platform::AudioSystem* system = nullptr;
     platform::AudioSound* sound = nullptr;
-    int32_t lastResult = 0;
     bool paused = false;
     uint32_t positionMs = 0;
     uint32_t lengthMs = 0;  // of what plays: the track, or the silence in its place
     bool silent = false;    // the track could not be played
-    char message[256] = {};
 
 private:
-    // A failing call's box; the stderr line names `file` when given.
-    void CheckResult(int result, const char* file = nullptr, bool line = true);
+    // A failing call's box ("FMOD Hata! (4) ..."), with its line on
+    // stderr naming `file` when given, or the box alone.
+    static platform::Result Box(const platform::Result& failed, const char* file = nullptr, bool line = true);
     void PauseOrResume();
     // Hands the loop (or none) to the channel.
     void ApplyLoop();

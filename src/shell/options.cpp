@@ -101,12 +101,9 @@ const char* UsageText() {
            "down and up a beat (500 ms) while paused, and R reloads changed content.\n";
 }
 
-bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error) {
+platform::Result ParseOptions(int argc, const char* const* argv, Options* options) {
     Options parsed;
-    auto fail = [&](const std::string& message) {
-        *error = message;
-        return false;
-    };
+    auto fail = [](const std::string& message) { return platform::Result::Fail(std::string(), message); };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string name = arg;
@@ -190,7 +187,7 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
                     std::to_string(static_cast<int>(cue::kShowEnd)) + " ms");
     if (parsed.hasStart && parsed.hasTo && parsed.toMs <= parsed.startMs) return fail("--to must lie after --from");
     *options = parsed;
-    return true;
+    return platform::Result();
 }
 
 void AnchorOutputPaths(Options* options, const std::string& startFolder) {

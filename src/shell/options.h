@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 struct Shot {
     float ms = 0.0f;
     std::string file;
@@ -39,7 +41,7 @@ struct Options {
 // folder the program was started in, so --data does not move them.
 void AnchorOutputPaths(Options* options, const std::string& startFolder);
 
-// False with a one-line message in *error for an unknown option or a bad value.
-bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);
+// A failure, with its one line, for an unknown option or a bad value.
+platform::Result ParseOptions(int argc, const char* const* argv, Options* options);
 
 const char* UsageText();

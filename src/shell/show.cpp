@@ -124,8 +124,7 @@ void Show::StartMusic() {
     // The rest: the overlay's files (the music is the player's to open).
     LoadRows([](const content::File&) { return true; });
 
-    music.boxOwner = display.window;
-    music.Start(content::kMusic);
+    ReportFromMusic(music.Start(content::kMusic));
     if (plan_.seeksToStart) music.Seek(plan_.startMs);
 
     state_ = State::Playing;
@@ -146,7 +145,8 @@ void Show::BindContent() {
 
 void Show::LoadRows(const std::function<bool(const content::File&)>& belongs) {
     const size_t count = sizeof content::kFiles / sizeof content::kFiles[0];
-    for (; nextRow_ < count && belongs(content::kFiles[nextRow_]); ++nextRow_) shelf.LoadBound(content::kFiles[nextRow_]);
+    for (; nextRow_ < count && belongs(content::kFiles[nextRow_]); ++nextRow_)
+        platform::Report(shelf.LoadBound(content::kFiles[nextRow_]));
 }
 
 void Show::LoadingScreen(float progress) {
@@ -187,10 +187,15 @@ void Show::RunFrame() {
     display.BeginFrame(true);
     const bool reloadAsked = overlay.visible() && input.KeyState(kReloadKey) == InputManager::KeyPressed;
     if (plan_.watchesContent || reloadAsked) ReloadChangedContent(reloadAsked);
-    else if (shelf.waiting()) shelf.ReloadWaiting();  // what R found still being written
+    else if (shelf.waiting()) ReportReload(shelf.ReloadWaiting());  // what R found still being written
     playingFrame_ = state_ == State::Playing;
-    if (playingFrame_) showTime_ = music.Update(overlay.Commands());
-    else music.Idle();
+    if (playingFrame_) {
+        const MusicPlayer::Heard heard = music.Update(overlay.Commands());
+        showTime_ = heard.showTime;
+        ReportFromMusic(heard.said);
+    } else {
+        music.Idle();
+    }
 
     if (playingFrame_) PrimeAfterJump();
 
@@ -267,8 +272,18 @@ void Show::PrimeAfterJump() {
     }
 }
 
+void Show::ReportFromMusic(const MusicPlayer::Said& said) {
+    // The library's boxes belong to the show's window.
+    for (const platform::Result& told : said) platform::Report(told, display.window);
+}
+
+void Show::ReportReload(const ContentShelf::Reload& reload) {
+    for (const platform::Result& said : reload.said) platform::Report(said);
+}
+
 void Show::ReloadChangedContent(bool asked) {
     const ContentShelf::Reload reload = shelf.ReloadChanged();
+    ReportReload(reload);
     if (asked && reload.loaded == 0 && reload.failed == 0 && reload.waiting == 0)
         platform::ReportLine("no picture, model or animation changed under veri/ since it was loaded");
 }

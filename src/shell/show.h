@@ -91,6 +91,10 @@ public:
     // being written is read once it has settled (after R, in the frames
     // that follow).
     void ReloadChangedContent(bool asked);
+    // Says what the player had to tell.
+    void ReportFromMusic(const MusicPlayer::Said& said);
+    // Says what a look at the shelf found, a line a file.
+    static void ReportReload(const ContentShelf::Reload& reload);
 
     void PostQuit();
     bool quitPosted() const { return quitPosted_; }

@@ -117,29 +117,29 @@ VideoRecorder::~VideoRecorder() {
     output_.Discard();
 }
 
-bool VideoRecorder::Check(const std::string& path, std::string* error) {
-    if (platform::FindProgramOnPath("ffmpeg").empty()) {
-        *error = "cannot record: " + platform::ProgramMissingText("ffmpeg");
-        return false;
-    }
-    std::string why;
-    if (!platform::CheckOutputPath(path, &why)) {
-        *error = "cannot write " + platform::Printable(path) + ": " + why;
-        return false;
-    }
-    return true;
+namespace {
+
+// A failure told in one line of the recorder's own.
+platform::Result Failed(const std::string& line) { return platform::Result::Fail(std::string(), line); }
+
+}  // namespace
+
+platform::Result VideoRecorder::Check(const std::string& path) {
+    if (platform::FindProgramOnPath("ffmpeg").empty())
+        return Failed("cannot record: " + platform::ProgramMissingText("ffmpeg"));
+    const platform::Result writable = platform::CheckOutputPath(path);
+    if (!writable) return Failed("cannot write " + platform::Printable(path) + ": " + writable.reason);
+    return platform::Result();
 }
 
-bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
+platform::Result VideoRecorder::Start(const RecordSettings& settings) {
     settings_ = settings;
-    if (!Check(settings.path, error)) return false;
-    std::string why;
+    const platform::Result usable = Check(settings.path);
+    if (!usable) return usable;
     // ffmpeg writes the hidden file beside the target, handed to it open;
     // it is renamed into place only once the encode has succeeded.
-    if (!output_.Create(settings.path, &why)) {
-        *error = "cannot write " + platform::Printable(settings.path) + ": " + why;
-        return false;
-    }
+    const platform::Result created = output_.Create(settings.path);
+    if (!created) return Failed("cannot write " + platform::Printable(settings.path) + ": " + created.reason);
     std::vector<int> handed;
     const bool withMusic = settings.musicFd >= 0;
     if (withMusic) {
@@ -150,10 +150,10 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
     outputName_ = platform::ChildProcess::HandedFileName(outputFd, static_cast<int>(handed.size()));
     handed.push_back(outputFd);
     const std::vector<std::string> args = FfmpegArguments(settings_, outputName_, withMusic);
-    if (!encoder_.Start(platform::FindProgramOnPath("ffmpeg"), args, handed, &why)) {
-        *error = "cannot start ffmpeg: " + why;
+    const platform::Result started = encoder_.Start(platform::FindProgramOnPath("ffmpeg"), args, handed);
+    if (!started) {
         output_.Discard();
-        return false;
+        return Failed("cannot start ffmpeg: " + started.reason);
     }
     running_ = true;
 
@@ -168,24 +168,23 @@ bool VideoRecorder::Start(const RecordSettings& settings, std::string* error) {
     startCounter_ = lastReport_ = platform::CounterNow();
     reportedDecile_ = -1;
     writer_ = std::thread(&VideoRecorder::WriterLoop, this);
-    return true;
+    return platform::Result();
 }
 
-bool VideoRecorder::EncoderAlive(std::string* error) {
-    if (!running_ || platform::StopRequested()) return true;
+platform::Result VideoRecorder::EncoderAlive() {
+    if (!running_ || platform::StopRequested()) return platform::Result();
     bool failed;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         failed = writeFailed_;
     }
-    if (!failed && !encoder_.Ended()) return true;
+    if (!failed && !encoder_.Ended()) return platform::Result();
     // The encoder is gone (or going, or stalled) before the last frame: the
     // rest of the show is not drawn for nothing. Its reason is read before
     // it is ended here.
     const std::string reason = FailureReason();
     Abort();
-    *error = "recording " + platform::Printable(settings_.path) + " failed: " + reason;
-    return false;
+    return Failed("recording " + platform::Printable(settings_.path) + " failed: " + reason);
 }
 
 uint8_t* VideoRecorder::FrameBuffer() {
@@ -286,11 +285,8 @@ std::string VideoRecorder::FailureReason() {
     return "ffmpeg ended early (" + encoder_.EndText() + ")";
 }
 
-bool VideoRecorder::Finish(std::string* error) {
-    if (!active()) {
-        *error = "the recording never started";
-        return false;
-    }
+platform::Result VideoRecorder::Finish() {
+    if (!active()) return Failed("the recording never started");
     ReportProgress(true);
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -302,8 +298,7 @@ bool VideoRecorder::Finish(std::string* error) {
         // A stalled encoder would not end with its input: it is ended here.
         const std::string stalled = FailureReason();
         Abort();
-        *error = "recording " + platform::Printable(settings_.path) + " failed: " + stalled;
-        return false;
+        return Failed("recording " + platform::Printable(settings_.path) + " failed: " + stalled);
     }
     encoder_.CloseInput();
     const int64_t drainStart = platform::CounterNow();
@@ -312,9 +307,8 @@ bool VideoRecorder::Finish(std::string* error) {
     if (!ended) {
         // A stop request came while the encoder was finishing.
         Abort();
-        *error = platform::Printable(settings_.path) + ": recording stopped by " + platform::StopRequest() +
-                 "; nothing was written";
-        return false;
+        return Failed(platform::Printable(settings_.path) + ": recording stopped by " + platform::StopRequest() +
+                      "; nothing was written");
     }
     running_ = false;
 
@@ -332,12 +326,13 @@ bool VideoRecorder::Finish(std::string* error) {
         // A clean exit that wrote nothing is no recording.
         reason = "ffmpeg wrote nothing";
     }
-    std::string why;
-    if (reason.empty() && !output_.Commit(&why)) reason = "cannot move the recording into place: " + why;
+    if (reason.empty()) {
+        const platform::Result committed = output_.Commit();
+        if (!committed) reason = "cannot move the recording into place: " + committed.reason;
+    }
     if (!reason.empty()) {
         output_.Discard();
-        *error = "recording " + platform::Printable(settings_.path) + " failed: " + reason;
-        return false;
+        return Failed("recording " + platform::Printable(settings_.path) + " failed: " + reason);
     }
     const double elapsed = ElapsedSeconds();
     char text[256];
@@ -353,7 +348,7 @@ bool VideoRecorder::Finish(std::string* error) {
                   share(timing.drawTicks), share(timing.drawTicks - timing.finishTicks), share(timing.finishTicks),
                   share(timing.readbackTicks), share(timing.encoderWaitTicks), encoder_.CpuSeconds());
     platform::ReportStatus(text);
-    return true;
+    return platform::Result();
 }
 
 void VideoRecorder::Abort() {

@@ -56,18 +56,18 @@ public:
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
     // Whether a recording to `path` can start: ffmpeg is there and the file
-    // can be written (nothing or a regular file at the path). False with a
-    // one-line message in *error.
-    static bool Check(const std::string& path, std::string* error);
-    // Checks, then starts the encoder. False with a one-line message in *error.
-    bool Start(const RecordSettings& settings, std::string* error);
+    // can be written (nothing or a regular file at the path). A failure
+    // says why in one line (its `what`).
+    static platform::Result Check(const std::string& path);
+    // Checks, then starts the encoder; a failure says why in one line.
+    platform::Result Start(const RecordSettings& settings);
     bool active() const { return running_; }
     // Looked at every frame, without waiting: false once the encoder has
-    // ended before its last frame or stopped taking frames, with the
-    // reason (the encoder's own last line) in *error. The recording is
-    // then over, and nothing is left behind. (A stop request is not the
-    // encoder's failure: the run ends and Abort says it.)
-    bool EncoderAlive(std::string* error);
+    // ended before its last frame or stopped taking frames, its line giving
+    // the reason (the encoder's own last line). The recording is then over,
+    // and nothing is left behind. (A stop request is not the encoder's
+    // failure: the run ends and Abort says it.)
+    platform::Result EncoderAlive();
 
     // A free buffer of width * height * 3 bytes to read the next frame into
     // (bottom row first, as GL reads); waits while every buffer is queued.
@@ -75,9 +75,9 @@ public:
     // Queues the frame read into the buffer FrameBuffer gave.
     void SubmitFrame();
 
-    // Waits for the encoder; renames the file into place. False with a
-    // one-line message when anything failed (nothing is left behind then).
-    bool Finish(std::string* error);
+    // Waits for the encoder; renames the file into place. A failure says
+    // in one line what failed (nothing is left behind then).
+    platform::Result Finish();
     // Stops the encoder and removes the partial file.
     void Abort();
     const std::string& path() const { return settings_.path; }

@@ -72,25 +72,26 @@ platform::Result Display::Create(const DisplayDescription& description) {
     width = w;
     height = h;
 
-    if (!platform::RegisterWindowClass()) {
-        return Fail("Pencere Kayit edilemedi.", "the video system did not start (" + platform::LastWindowError() + ")");
-    }
+    const platform::Result video = platform::RegisterWindowClass();
+    if (!video) return Fail("Pencere Kayit edilemedi.", "the video system did not start (" + video.reason + ")");
     classRegistered_ = true;
     platform::ShowSystemCursor(false);
 
     // X picks the window's visual when the window is made, so the pixel
     // format is asked for before that as well as when the context is made.
-    platform::RequestPixelFormat(PixelFormat(24, bits, mode));
-    window = platform::CreatePopupWindow(caption, width, height, mode);
-    if (!window) {
-        return Fail("Pencere olu\xFEturulamadi.", "the window could not be made (" + platform::LastWindowError() + ")");
-    }
+    // A refusal here is the context's to tell: it asks again, and says so.
+    visualRequest_ = platform::RequestPixelFormat(PixelFormat(24, bits, mode));
+    const platform::Outcome<platform::PlatformWindow*> made = platform::CreatePopupWindow(caption, width, height, mode);
+    if (!made) return Fail("Pencere olu\xFEturulamadi.", "the window could not be made (" + made.result.reason + ")");
+    window = made.value;
 
-    std::string modeFailure;
-    if (mode == platform::WindowMode::Fullscreen &&
-        !platform::SwitchDisplayMode(window, width, height, bits, &modeFailure)) {
-        platform::ShowBoxOnly("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
-        return WindowFailure(modeFailure + "; --fit plays fullscreen at the display's own resolution, --windowed in a window");
+    if (mode == platform::WindowMode::Fullscreen) {
+        const platform::Result switched = platform::SwitchDisplayMode(window, width, height, bits);
+        if (!switched) {
+            platform::ShowBoxOnly("Hata", "Tam Ekran acilamiyor program kapatilacak!", nullptr);
+            return WindowFailure(switched.reason +
+                                 "; --fit plays fullscreen at the display's own resolution, --windowed in a window");
+        }
     }
 
     // The picture's target: the window itself, the desktop for --fit, or
@@ -115,11 +116,11 @@ platform::Result Display::Create(const DisplayDescription& description) {
     platform::Result fits = TargetFits();
     if (!fits) return fits;
     if (DrawsOffscreen()) {
-        std::string why;
-        if (!offscreen_.Create(targetWidth, targetHeight, samples, &why)) {
+        const platform::Result target = offscreen_.Create(targetWidth, targetHeight, samples);
+        if (!target) {
             char line[200];
             std::snprintf(line, sizeof line, "cannot draw a %d x %d picture%s: %s", targetWidth, targetHeight,
-                          samples > 1 ? " with multisampling" : "", why.c_str());
+                          samples > 1 ? " with multisampling" : "", target.reason.c_str());
             return BadRequest(line);
         }
         if (samples > 1) canvas.SetResolver(&Display::ResolveForReading, this);
@@ -173,19 +174,19 @@ platform::Result Display::SetupPixelFormat(int depthBits, int colourBits) {
     if (!window) {
         return Fail("OpenGL hatasi Opengl Context aygiti olusuturulamadi.", "no window for the GL context");
     }
-    if (!platform::GlLibraryLoaded()) {
-        return Fail("Suitable PikselFormat bulunamadi!", "no OpenGL library (" + platform::LastWindowError() + ")");
-    }
-    if (!platform::RequestPixelFormat(request)) {
-        return Fail("PikselFormat ayarlanamadi!", "the pixel format was refused (" + platform::LastWindowError() + ")");
-    }
-    renderContext = platform::CreateGlContext(window);
-    if (!renderContext) {
-        return Fail("OpenGL rendering context olusturulamadi!", "no OpenGL context (" + platform::LastWindowError() + ")");
-    }
-    if (!platform::MakeCurrent(window, renderContext)) {
+    const platform::Result library = platform::GlLibraryLoaded();
+    if (!library) return Fail("Suitable PikselFormat bulunamadi!", "no OpenGL library (" + library.reason + ")");
+    // The window's own request, made before it, counts as well.
+    platform::Result requested = platform::RequestPixelFormat(request);
+    if (requested && !visualRequest_) requested = visualRequest_;
+    if (!requested) return Fail("PikselFormat ayarlanamadi!", "the pixel format was refused (" + requested.reason + ")");
+    const platform::Outcome<platform::GlContext*> context = platform::CreateGlContext(window);
+    if (!context) return Fail("OpenGL rendering context olusturulamadi!", "no OpenGL context (" + context.result.reason + ")");
+    renderContext = context.value;
+    const platform::Result current = platform::MakeCurrent(window, renderContext);
+    if (!current) {
         return Fail("OpenGL rendering context aktif hale getirilemedi.",
-                    "the OpenGL context could not be made current (" + platform::LastWindowError() + ")");
+                    "the OpenGL context could not be made current (" + current.reason + ")");
     }
     if (!platform::PixelFormatSatisfied(request)) {
         return Fail("PikselFormat ayarlanamadi!", "the display offers no double-buffered RGBA format with a 24-bit depth buffer");

@@ -97,4 +97,6 @@ private:
 
     OffscreenTarget offscreen_;
     bool classRegistered_ = false;
+    // The pixel format asked for before the window was made.
+    platform::Result visualRequest_;
 };

@@ -56,8 +56,9 @@ void PngWarning(png_structp, png_const_charp) {}
 
 platform::Result WriteRgbPng(const std::string& path, int width, int height, const uint8_t* bottomUpRgb) {
     platform::ReplacingFile out;
+    const platform::Result created = out.Create(path);
+    if (!created) return platform::Result::Fail(path, "cannot write", created.reason);
     std::string why;
-    if (!out.Create(path, &why)) return platform::Result::Fail(path, "cannot write", why);
     PngSink sink = {out.stream(), 0, {0}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -78,8 +79,12 @@ platform::Result WriteRgbPng(const std::string& path, int width, int height, con
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     if (!ok) {
         why = sink.error ? std::strerror(sink.error) : sink.what[0] ? sink.what : "the picture could not be encoded";
-    } else if (!out.Commit(&why)) {
-        ok = false;
+    } else {
+        const platform::Result committed = out.Commit();
+        if (!committed) {
+            why = committed.reason;
+            ok = false;
+        }
     }
     if (!ok) {
         out.Discard();

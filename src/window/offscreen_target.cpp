@@ -62,11 +62,8 @@ void OffscreenTarget::Release() {
     framebuffer_ = resolved_ = colour_ = depth_ = resolvedColour_ = 0;
 }
 
-bool OffscreenTarget::Create(int width, int height, int samples, std::string* why) {
-    if (!gl.Load()) {
-        *why = "framebuffer objects are unavailable (OpenGL 3.0 is needed)";
-        return false;
-    }
+platform::Result OffscreenTarget::Create(int width, int height, int samples) {
+    if (!gl.Load()) return platform::Result::Because("framebuffer objects are unavailable (OpenGL 3.0 is needed)");
     width_ = width;
     height_ = height;
     samples_ = samples > 1 ? samples : 0;
@@ -95,16 +92,15 @@ bool OffscreenTarget::Create(int width, int height, int samples, std::string* wh
         gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     }
     if (!complete || glGetError() == GL_OUT_OF_MEMORY) {
-        *why = "the GL cannot hold a picture of that size";
         Release();
-        return false;
+        return platform::Result::Because("the GL cannot hold a picture of that size");
     }
     // The framebuffer's own buffer state: draw and read its colour.
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return true;
+    return platform::Result();
 }
 
 void OffscreenTarget::ResolveForReading(GLint x, GLint y, GLsizei w, GLsizei h) {

@@ -9,15 +9,17 @@
 
 #include <string>
 
+#include "platform/result.h"
+
 class OffscreenTarget {
 public:
     ~OffscreenTarget();
 
     // Makes the framebuffer (colour and 24-bit depth, `samples` per pixel
-    // when above 1) and binds it for drawing and reading. False with the
-    // reason in *why when framebuffer objects are unavailable or the GL
-    // cannot hold a picture of that size.
-    bool Create(int width, int height, int samples, std::string* why);
+    // when above 1) and binds it for drawing and reading. A failure with
+    // the reason when framebuffer objects are unavailable or the GL cannot
+    // hold a picture of that size.
+    platform::Result Create(int width, int height, int samples);
     bool active() const { return framebuffer_ != 0; }
 
     // Shows the picture on the window's own framebuffer, scaled to the

@@ -83,10 +83,23 @@ protected:
     // One look that finds the changes (none is read yet), then one once
     // they have kept still for the settle time.
     ContentShelf::Reload Settled() {
-        const ContentShelf::Reload first = shelf.ReloadChanged();
+        const ContentShelf::Reload first = Reloaded();
         EXPECT_EQ(first.loaded + first.failed, 0) << "read before it settled";
         nowMs += ContentShelf::kSettleMs;
-        return shelf.ReloadChanged();
+        return Reloaded();
+    }
+    // As the shell does it: a look, and each of its lines said.
+    ContentShelf::Reload Reloaded() {
+        ContentShelf::Reload reload = shelf.ReloadChanged();
+        for (const platform::Result& said : reload.said) platform::Report(said);
+        return reload;
+    }
+    // A load, its result said as the shell says it.
+    template <class Target>
+    platform::Result Load(const content::File& file, Target* target) {
+        platform::Result loaded = shelf.Load(file, target);
+        platform::Report(loaded);
+        return loaded;
     }
 
     TestGlContext gl;
@@ -110,13 +123,13 @@ TEST_F(ContentShelfTest, APictureIsReplacedUnderItsNameAndADamagedOneLeavesItBe)
         Picture(c.file, "red", 64);
         GLuint texture = 0;
         const std::string base = c.jpeg ? c.file.substr(0, c.file.size() - 4) : c.file;
-        ASSERT_TRUE(c.jpeg ? shelf.Load(content::File{base.c_str(), content::Kind::JpegPicture}, &texture)
-                           : shelf.Load(content::File{base.c_str(), content::Kind::BmpPicture}, &texture));
+        ASSERT_TRUE(c.jpeg ? Load(content::File{base.c_str(), content::Kind::JpegPicture}, &texture)
+                           : Load(content::File{base.c_str(), content::Kind::BmpPicture}, &texture));
         ASSERT_NE(texture, 0u);
         const GLuint lent = texture;  // what a scene that borrows it holds
         EXPECT_TRUE(Near(FirstTexel(lent), 255, 0, 0));
 
-        ContentShelf::Reload reload = shelf.ReloadChanged();
+        ContentShelf::Reload reload = Reloaded();
         EXPECT_EQ(reload.loaded + reload.failed, 0) << "nothing changed";
 
         // A new picture, smaller: the same name shows it.
@@ -151,7 +164,7 @@ TEST_F(ContentShelfTest, APictureIsReplacedUnderItsNameAndADamagedOneLeavesItBe)
             << messages.lines[0];
         EXPECT_EQ(messages.boxes, 0) << "no box stops the show";
         // Tried once per change.
-        reload = shelf.ReloadChanged();
+        reload = Reloaded();
         EXPECT_EQ(reload.loaded + reload.failed, 0);
     }
 }
@@ -162,7 +175,7 @@ TEST_F(ContentShelfTest, AJpegCutShortIsRefusedAndAMissingPictureThatAppearsGets
     const std::string file = dir.File("cut.jpg");
     Picture(file, "lime", 32);
     GLuint texture = 0;
-    ASSERT_TRUE(shelf.Load(content::File{dir.File("cut").c_str(), content::Kind::JpegPicture}, &texture));
+    ASSERT_TRUE(Load(content::File{dir.File("cut").c_str(), content::Kind::JpegPicture}, &texture));
 
     // Half of a red picture, as a writer that writes in place leaves it
     // midway: the decoder would fill the rest with grey; the green stays.
@@ -178,7 +191,7 @@ TEST_F(ContentShelfTest, AJpegCutShortIsRefusedAndAMissingPictureThatAppearsGets
 
     // A picture missing at start: no name; once its file appears, it has one.
     GLuint late = 0;
-    EXPECT_FALSE(shelf.Load(content::File{dir.File("late.bmp").c_str(), content::Kind::BmpPicture}, &late));
+    EXPECT_FALSE(Load(content::File{dir.File("late.bmp").c_str(), content::Kind::BmpPicture}, &late));
     EXPECT_EQ(late, 0u);
     Picture(dir.File("late.bmp"), "white", 8);
     EXPECT_EQ(Settled().loaded, 1);
@@ -194,9 +207,9 @@ TEST_F(ContentShelfTest, APictureLoadedIntoANamedTextureKeepsTheName) {
     Picture(dir.File("a.bmp"), "red", 8);
     Picture(dir.File("b.jpg"), "blue", 16);
     GLuint texture = 0;
-    ASSERT_TRUE(shelf.Load(content::File{dir.File("a.bmp").c_str(), content::Kind::BmpPicture}, &texture));
+    ASSERT_TRUE(Load(content::File{dir.File("a.bmp").c_str(), content::Kind::BmpPicture}, &texture));
     const GLuint lent = texture;
-    ASSERT_TRUE(shelf.Load(content::File{dir.File("b").c_str(), content::Kind::JpegPicture}, &texture));
+    ASSERT_TRUE(Load(content::File{dir.File("b").c_str(), content::Kind::JpegPicture}, &texture));
     EXPECT_EQ(texture, lent);
     GLint width = 0;
     EXPECT_TRUE(Near(FirstTexel(lent, &width), 0, 0, 255));
@@ -211,8 +224,8 @@ TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileRepl
     const std::string animFile = dir.Write("a.abin", AnimationFile({{NumberedAnimObject(0, 0, 3)}}));
     MeshModel model;
     VertexAnimation animation;
-    ASSERT_TRUE(shelf.Load(content::File{modelFile.c_str(), content::Kind::Model}, &model));
-    ASSERT_TRUE(shelf.Load(content::File{animFile.c_str(), content::Kind::Animation}, &animation));
+    ASSERT_TRUE(Load(content::File{modelFile.c_str(), content::Kind::Model}, &model));
+    ASSERT_TRUE(Load(content::File{animFile.c_str(), content::Kind::Animation}, &animation));
     const MeshModel& lentModel = model;  // as the intro lends its logo to the dance
     EXPECT_EQ(shelf.Files(), (std::vector<std::string>{modelFile, animFile}));
 
@@ -250,7 +263,7 @@ TEST_F(ContentShelfTest, ModelsAndAnimationsKeepTheirObjectAndOnlyAWholeFileRepl
 
     // Loaded again through the shelf, a target keeps one entry.
     const std::string m2 = dir.Write("m2.bin", MeshFile({NumberedObject(0, 3)}));
-    ASSERT_TRUE(shelf.Load(content::File{m2.c_str(), content::Kind::Model}, &model));
+    ASSERT_TRUE(Load(content::File{m2.c_str(), content::Kind::Model}, &model));
     EXPECT_EQ(shelf.Files(), (std::vector<std::string>{dir.File("m2.bin"), animFile}));
 }
 
@@ -268,13 +281,13 @@ TEST_F(ContentShelfTest, AFileWrittenSlowlyIsReadOnceWholeWhenItHasSettled) {
         SCOPED_TRACE(truncating ? "truncating" : "in place");
         const std::string file = dir.Write(truncating ? "t.bin" : "p.bin", before);
         MeshModel model;
-        ASSERT_TRUE(shelf.Load(content::File{file.c_str(), content::Kind::Model}, &model));
+        ASSERT_TRUE(Load(content::File{file.c_str(), content::Kind::Model}, &model));
         messages.lines.clear();
 
         FILE* out = std::fopen(file.c_str(), truncating ? "wb" : "r+b");
         ASSERT_NE(out, nullptr);
         if (truncating) {
-            for (int ms = 0; ms < 1000; ms += 100, nowMs += 100) EXPECT_EQ(shelf.ReloadChanged().waiting, 1);
+            for (int ms = 0; ms < 1000; ms += 100, nowMs += 100) EXPECT_EQ(Reloaded().waiting, 1);
         }
         const size_t chunk = after.size() / 8 + 1;
         for (size_t at = 0; at < after.size(); at += chunk) {
@@ -283,9 +296,9 @@ TEST_F(ContentShelfTest, AFileWrittenSlowlyIsReadOnceWholeWhenItHasSettled) {
             // Long enough for the file's time to move on the coarsest clock
             // a file system keeps (10 ms).
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
-            EXPECT_EQ(shelf.ReloadChanged().waiting, 1) << "at byte " << at;
+            EXPECT_EQ(Reloaded().waiting, 1) << "at byte " << at;
             nowMs += ContentShelf::kSettleMs - 1;
-            EXPECT_EQ(shelf.ReloadChanged().waiting, 1) << "at byte " << at;
+            EXPECT_EQ(Reloaded().waiting, 1) << "at byte " << at;
         }
         std::fclose(out);
         const ContentShelf::Reload reload = Settled();
@@ -304,11 +317,11 @@ TEST_F(ContentShelfTest, AFileWrittenSlowlyIsReadOnceWholeWhenItHasSettled) {
     const std::string file = dir.File("t.bin");
     std::fclose(std::fopen(file.c_str(), "wb"));
     messages.lines.clear();
-    EXPECT_EQ(shelf.ReloadChanged().waiting, 1);
+    EXPECT_EQ(Reloaded().waiting, 1);
     nowMs += ContentShelf::kEmptySettleMs - 1;
-    EXPECT_EQ(shelf.ReloadChanged().waiting, 1);
+    EXPECT_EQ(Reloaded().waiting, 1);
     nowMs += 1;
-    EXPECT_EQ(shelf.ReloadChanged().failed, 1);
+    EXPECT_EQ(Reloaded().failed, 1);
     ASSERT_EQ(messages.lines.size(), 1u);
     EXPECT_EQ(messages.lines[0].rfind(file + ": not reloaded, the old model stays: ", 0), 0u) << messages.lines[0];
 }
@@ -319,12 +332,12 @@ TEST_F(ContentShelfTest, AWaitingLookReadsOnlyTheFilesFoundChangingBefore) {
     const std::string first = dir.Write("a.bin", MeshFile({NumberedObject(0, 3)}));
     const std::string second = dir.Write("b.bin", MeshFile({NumberedObject(0, 3)}));
     MeshModel a, b;
-    ASSERT_TRUE(shelf.Load(content::File{first.c_str(), content::Kind::Model}, &a));
-    ASSERT_TRUE(shelf.Load(content::File{second.c_str(), content::Kind::Model}, &b));
+    ASSERT_TRUE(Load(content::File{first.c_str(), content::Kind::Model}, &a));
+    ASSERT_TRUE(Load(content::File{second.c_str(), content::Kind::Model}, &b));
     EXPECT_FALSE(shelf.waiting());
 
     Replace(first, MeshFile({NumberedObject(1, 3)}));
-    EXPECT_EQ(shelf.ReloadChanged().waiting, 1);
+    EXPECT_EQ(Reloaded().waiting, 1);
     EXPECT_TRUE(shelf.waiting());
     Replace(second, MeshFile({NumberedObject(2, 3)}));
     nowMs += ContentShelf::kSettleMs;

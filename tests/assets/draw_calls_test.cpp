@@ -439,6 +439,12 @@ protected:
         for (int i = 0; i < 2 * rowBytes; ++i) b.U8(uint8_t(i));
         return dir.Write("p.bmp", b.data);
     }
+    // A load, its result said as the shell says it.
+    platform::Result Load(const content::File& file, GLuint* texture) {
+        platform::Result loaded = shelf.Load(file, texture);
+        platform::Report(loaded);
+        return loaded;
+    }
     ScratchDir dir;
     Display window;
     ContentShelf shelf;  // the one way pictures reach GL
@@ -448,7 +454,7 @@ protected:
 
 TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
     GLuint texture = 0;
-    EXPECT_TRUE(shelf.Load(content::File{WriteBmp().c_str(), content::Kind::BmpPicture}, &texture));
+    EXPECT_TRUE(Load(content::File{WriteBmp().c_str(), content::Kind::BmpPicture}, &texture));
     EXPECT_EQ(texture, 1u);
     const CallList want = {
         {"glGenTextures", {1}},
@@ -464,7 +470,10 @@ TEST_F(TextureCalls, BmpUploadsOneLevelAtItsOwnSize) {
 
 TEST_F(TextureCalls, MissingBmpShowsOneMessageAndLeavesTheVariable) {
     GLuint texture = 77;
-    EXPECT_FALSE(shelf.Load(content::File{dir.File("gone.bmp").c_str(), content::Kind::BmpPicture}, &texture));
+    const platform::Result missing = shelf.Load(content::File{dir.File("gone.bmp").c_str(), content::Kind::BmpPicture}, &texture);
+    EXPECT_TRUE(messages.empty() && lines.empty()) << "the shelf tells its caller, who says it";
+    platform::Report(missing);
+    EXPECT_FALSE(missing);
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(glrec::Calls().empty());
     ASSERT_EQ(messages.size(), 1u);
@@ -475,7 +484,7 @@ TEST_F(TextureCalls, JpegBuildsMipmapsWithTrilinearFilteringAndModulate) {
     if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
     ASSERT_EQ(std::system(("convert -size 12x5 xc:orange '" + dir.File("j.jpg") + "'").c_str()), 0);
     GLuint texture = 0;
-    EXPECT_TRUE(shelf.Load(content::File{dir.File("j").c_str(), content::Kind::JpegPicture}, &texture));
+    EXPECT_TRUE(Load(content::File{dir.File("j").c_str(), content::Kind::JpegPicture}, &texture));
     EXPECT_EQ(texture, 1u);
     const CallList want = {
         {"glGenTextures", {1}},
@@ -492,9 +501,9 @@ TEST_F(TextureCalls, JpegBuildsMipmapsWithTrilinearFilteringAndModulate) {
 TEST_F(TextureCalls, FailedJpegLoadsMakeNoTextureAndShowNothing) {
     dir.Write("broken.jpg", {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0});
     GLuint texture = 77;
-    EXPECT_FALSE(shelf.Load(content::File{nullptr, content::Kind::JpegPicture}, &texture));
-    EXPECT_FALSE(shelf.Load(content::File{dir.File("missing").c_str(), content::Kind::JpegPicture}, &texture));
-    EXPECT_FALSE(shelf.Load(content::File{dir.File("broken").c_str(), content::Kind::JpegPicture}, &texture));
+    EXPECT_FALSE(Load(content::File{nullptr, content::Kind::JpegPicture}, &texture));
+    EXPECT_FALSE(Load(content::File{dir.File("missing").c_str(), content::Kind::JpegPicture}, &texture));
+    EXPECT_FALSE(Load(content::File{dir.File("broken").c_str(), content::Kind::JpegPicture}, &texture));
     EXPECT_EQ(texture, 77u);
     EXPECT_TRUE(glrec::Calls().empty()) << glrec::Dump();
     EXPECT_TRUE(messages.empty()) << "no box";

@@ -370,10 +370,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gl11_probe BUILD\n");
         return 2;
     }
-    const std::string out = platform::CurrentFolder();
-    std::string why;
-    if (!platform::ChangeFolder(argv[1], &why)) {
-        std::fprintf(stderr, "gl11_probe: %s: %s\n", argv[1], why.c_str());
+    const std::string out = platform::CurrentFolder().value;
+    const platform::Result moved = platform::ChangeFolder(argv[1]);
+    if (!moved) {
+        std::fprintf(stderr, "gl11_probe: %s: %s\n", argv[1], moved.reason.c_str());
         return 1;
     }
     Options options;
@@ -389,7 +389,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gl11_probe: %s\n", started.what.c_str());
         return 1;
     }
-    if (!platform::ChangeFolder(out, &why)) return 1;
+    if (!platform::ChangeFolder(out)) return 1;
 
     Capture loading{"loading"};
     show.DrawLoadingScreen(300.0f);

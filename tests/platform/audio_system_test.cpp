@@ -28,16 +28,16 @@ std::string Fixture(const std::string& name, const ToneMp3& tone) {
 
 struct Player {
     explicit Player(const std::string& path, AudioConfig config = {}) {
-        EXPECT_EQ(CreateAudioSystem(config, &raw), kAudioOk);
+        EXPECT_EQ(CreateAudioSystem(config, &raw).code, kAudioOk);
         system.reset(raw);
-        EXPECT_EQ(system->Init(32), kAudioOk);
-        EXPECT_EQ(system->CreateStream(path.c_str(), &sound), kAudioOk);
+        EXPECT_EQ(system->Init(32).code, kAudioOk);
+        EXPECT_EQ(system->CreateStream(path.c_str(), &sound).code, kAudioOk);
         if (sound) sound->SetLoop(true);
     }
-    void Play(bool paused = false) { ASSERT_EQ(system->PlaySound(sound, paused, &channel), kAudioOk); }
+    void Play(bool paused = false) { ASSERT_EQ(system->PlaySound(sound, paused, &channel).code, kAudioOk); }
     uint32_t Position() {
         uint32_t ms = 0;
-        EXPECT_EQ(channel->GetPosition(&ms), kAudioOk);
+        EXPECT_EQ(channel->GetPosition(&ms).code, kAudioOk);
         return ms;
     }
     AudioSystem* raw = nullptr;
@@ -71,26 +71,28 @@ TEST(AudioResultText, TableAndOutside) {
 
 TEST(AudioErrors, MissingGarbageAndEmptyFilesFailToOpen) {
     AudioSystem* raw = nullptr;
-    ASSERT_EQ(CreateAudioSystem({}, &raw), kAudioOk);
+    ASSERT_EQ(CreateAudioSystem({}, &raw).code, kAudioOk);
     std::unique_ptr<AudioSystem> system(raw);
     AudioSound* sound = nullptr;
-    EXPECT_EQ(system->CreateStream("x.mp3", &sound), kAudioErrNotInitialised);
-    ASSERT_EQ(system->Init(32), kAudioOk);
-    EXPECT_EQ(system->CreateStream((TestTempDir() + "/missing.mp3").c_str(), &sound), kAudioErrFileNotFound);
+    EXPECT_EQ(system->CreateStream("x.mp3", &sound).code, kAudioErrNotInitialised);
+    ASSERT_EQ(system->Init(32).code, kAudioOk);
+    const Result missing = system->CreateStream((TestTempDir() + "/missing.mp3").c_str(), &sound);
+    EXPECT_EQ(missing.code, kAudioErrFileNotFound);
+    EXPECT_EQ(missing.reason, "No such file or directory");
     EXPECT_EQ(sound, nullptr);
 
     const std::string garbage = TestTempDir() + "/garbage.mp3";
     FILE* f = std::fopen(garbage.c_str(), "wb");
     for (int i = 0; i < 5000; ++i) std::fputc((i * 7919) & 0x7F, f);
     std::fclose(f);
-    EXPECT_NE(system->CreateStream(garbage.c_str(), &sound), kAudioOk);
+    EXPECT_NE(system->CreateStream(garbage.c_str(), &sound).code, kAudioOk);
     const std::string empty = TestTempDir() + "/empty.mp3";
     std::fclose(std::fopen(empty.c_str(), "wb"));
-    EXPECT_NE(system->CreateStream(empty.c_str(), &sound), kAudioOk);
+    EXPECT_NE(system->CreateStream(empty.c_str(), &sound).code, kAudioOk);
     EXPECT_EQ(sound, nullptr);
 
     AudioChannel* channel = nullptr;
-    EXPECT_EQ(system->PlaySound(nullptr, false, &channel), kAudioErrInvalidHandle);
+    EXPECT_EQ(system->PlaySound(nullptr, false, &channel).code, kAudioErrInvalidHandle);
     EXPECT_EQ(channel, nullptr);
 }
 
@@ -98,7 +100,7 @@ TEST_P(AudioFormats, ExactLengthAndLoopPoint) {
     const FormatCase& c = GetParam();
     const std::string path = Fixture(std::string(c.name) + ".mp3", c.tone);
     StreamInfo info;
-    ASSERT_EQ(ProbeStream(path.c_str(), &info), kAudioOk);
+    ASSERT_EQ(ProbeStream(path.c_str(), &info).code, kAudioOk);
     EXPECT_EQ(info.rate, c.tone.rate);
     EXPECT_EQ(info.channels, c.tone.channels);
     EXPECT_EQ(info.lengthSamples, c.tone.samples);
@@ -108,7 +110,7 @@ TEST_P(AudioFormats, ExactLengthAndLoopPoint) {
     Player player(path, FixedStep(100));
     player.Play();
     const uint32_t lengthMs = static_cast<uint32_t>(int64_t{c.tone.samples} * 1000 / c.tone.rate);
-    ASSERT_EQ(player.channel->SetPosition(lengthMs - 20), kAudioOk);
+    ASSERT_EQ(player.channel->SetPosition(lengthMs - 20).code, kAudioOk);
     player.system->Update();  // the first frame after a seek shows the target
     EXPECT_EQ(player.Position(), lengthMs - 20);
     player.system->Update();
@@ -125,10 +127,10 @@ TEST_P(AudioFormats, SeekLandsOnTheExactSample) {
     const int ch = c.tone.channels;
     const int total = c.tone.samples;
     std::vector<int16_t> whole(static_cast<size_t>(total * ch));
-    ASSERT_EQ(DecodeAt(path.c_str(), 0, total, whole.data()), kAudioOk);
+    ASSERT_EQ(DecodeAt(path.c_str(), 0, total, whole.data()).code, kAudioOk);
     for (int64_t at : {int64_t{1}, int64_t{1151}, int64_t{c.tone.rate / 3}, int64_t{total - 700}}) {
         std::vector<int16_t> part(static_cast<size_t>(500 * ch));
-        ASSERT_EQ(DecodeAt(path.c_str(), at, 500, part.data()), kAudioOk);
+        ASSERT_EQ(DecodeAt(path.c_str(), at, 500, part.data()).code, kAudioOk);
         for (int i = 0; i < 500 * ch; ++i) {
             ASSERT_EQ(part[static_cast<size_t>(i)], whole[static_cast<size_t>(at * ch + i)])
                 << c.name << ": seek to " << at << " differs at " << i;
@@ -141,11 +143,11 @@ TEST_P(AudioFormats, SeekWhilePausedReadsBackTheSameMillisecond) {
     Player player(Fixture(std::string(c.name) + ".mp3", c.tone));
     player.Play(true);
     bool paused = false;
-    ASSERT_EQ(player.channel->GetPaused(&paused), kAudioOk);
+    ASSERT_EQ(player.channel->GetPaused(&paused).code, kAudioOk);
     EXPECT_TRUE(paused);
     const uint32_t lengthMs = static_cast<uint32_t>(int64_t{c.tone.samples} * 1000 / c.tone.rate);
     for (uint32_t ms : {0u, 1u, 7u, 333u, lengthMs - 1}) {
-        ASSERT_EQ(player.channel->SetPosition(ms), kAudioOk);
+        ASSERT_EQ(player.channel->SetPosition(ms).code, kAudioOk);
         EXPECT_EQ(player.Position(), ms);
     }
 }
@@ -170,10 +172,10 @@ TEST(AudioFixedStep, AdvancesExactlyPerFrameAndHoldsWhilePaused) {
     // frame k shows floor(k * 1000 / 60)
     EXPECT_EQ(seen, (std::vector<uint32_t>{0, 16, 33, 50, 66, 83, 100}));
 
-    ASSERT_EQ(player.channel->SetPaused(true), kAudioOk);
+    ASSERT_EQ(player.channel->SetPaused(true).code, kAudioOk);
     for (int frame = 0; frame < 5; ++frame) player.system->Update();
     EXPECT_EQ(player.Position(), 100u);
-    ASSERT_EQ(player.channel->SetPaused(false), kAudioOk);
+    ASSERT_EQ(player.channel->SetPaused(false).code, kAudioOk);
     player.system->Update();
     EXPECT_EQ(player.Position(), 100u);
     player.system->Update();
@@ -210,15 +212,15 @@ TEST(AudioRealTime, DevicePositionIsSmoothMonotonicAndPausable) {
     EXPECT_GT(distinct, 60);
     EXPECT_GT(last, 150u);
 
-    ASSERT_EQ(player.channel->SetPaused(true), kAudioOk);
+    ASSERT_EQ(player.channel->SetPaused(true).code, kAudioOk);
     const uint32_t frozen = player.Position();
     SDL_Delay(120);
     EXPECT_EQ(player.Position(), frozen);
 
     // Seek while paused, then resume from exactly there.
-    ASSERT_EQ(player.channel->SetPosition(3000), kAudioOk);
+    ASSERT_EQ(player.channel->SetPosition(3000).code, kAudioOk);
     EXPECT_EQ(player.Position(), 3000u);
-    ASSERT_EQ(player.channel->SetPaused(false), kAudioOk);
+    ASSERT_EQ(player.channel->SetPaused(false).code, kAudioOk);
     EXPECT_GE(player.Position(), 3000u);
     SDL_Delay(200);
     const uint32_t resumed = player.Position();
@@ -242,7 +244,7 @@ TEST(AudioLoop, TheEndIsFollowedByTheStartSampleExactly) {
     const ToneMp3 tone{44100, 2, 88200, false, false};
     const std::string path = Fixture("cbr44k_stereo.mp3", tone);
     std::vector<int16_t> whole(static_cast<size_t>(tone.samples * 2));
-    ASSERT_EQ(DecodeAt(path.c_str(), 0, tone.samples, whole.data()), kAudioOk);
+    ASSERT_EQ(DecodeAt(path.c_str(), 0, tone.samples, whole.data()).code, kAudioOk);
     struct Case {
         int64_t start, end, first;
         int frames;
@@ -253,7 +255,7 @@ TEST(AudioLoop, TheEndIsFollowedByTheStartSampleExactly) {
                           Case{5000, 9000, 9000, 50}}) {
         SCOPED_TRACE("loop " + std::to_string(c.start) + "-" + std::to_string(c.end));
         std::vector<int16_t> part(static_cast<size_t>(c.frames * 2));
-        ASSERT_EQ(DecodeAt(path.c_str(), c.first, c.frames, part.data(), c.end, c.start), kAudioOk);
+        ASSERT_EQ(DecodeAt(path.c_str(), c.first, c.frames, part.data(), c.end, c.start).code, kAudioOk);
         int64_t expected = c.first;
         for (int i = 0; i < c.frames; ++i) {
             if (expected >= c.end) expected = c.start;
@@ -280,31 +282,31 @@ TEST(AudioLoop, FixedStepClockWrapsAtTheEndAndOnlyFromBeforeIt) {
         }
         return seen;
     };
-    ASSERT_EQ(player.channel->SetPosition(520), kAudioOk);
-    ASSERT_EQ(player.channel->SetLoopRegion(500, 560), kAudioOk);
+    ASSERT_EQ(player.channel->SetPosition(520).code, kAudioOk);
+    ASSERT_EQ(player.channel->SetLoopRegion(500, 560).code, kAudioOk);
     EXPECT_EQ(frames(8), (std::vector<uint32_t>{520, 530, 540, 550, 500, 510, 520, 530}));
 
     // Cleared mid-loop: on from where it stands.
-    ASSERT_EQ(player.channel->SetLoopRegion(0, 0), kAudioOk);
+    ASSERT_EQ(player.channel->SetLoopRegion(0, 0).code, kAudioOk);
     EXPECT_EQ(frames(4), (std::vector<uint32_t>{540, 550, 560, 570}));
 
     // Set while past its end: plays on; a seek to before it is caught.
-    ASSERT_EQ(player.channel->SetLoopRegion(500, 560), kAudioOk);
+    ASSERT_EQ(player.channel->SetLoopRegion(500, 560).code, kAudioOk);
     EXPECT_EQ(frames(2), (std::vector<uint32_t>{580, 590}));
-    ASSERT_EQ(player.channel->SetPosition(540), kAudioOk);
+    ASSERT_EQ(player.channel->SetPosition(540).code, kAudioOk);
     EXPECT_EQ(frames(4), (std::vector<uint32_t>{540, 550, 500, 510}));
     // A seek onto the end itself goes round at once.
-    ASSERT_EQ(player.channel->SetPosition(560), kAudioOk);
+    ASSERT_EQ(player.channel->SetPosition(560).code, kAudioOk);
     EXPECT_EQ(frames(2), (std::vector<uint32_t>{500, 510}));
 
     // Paused inside the loop, then resumed: it keeps looping.
-    ASSERT_EQ(player.channel->SetPaused(true), kAudioOk);
+    ASSERT_EQ(player.channel->SetPaused(true).code, kAudioOk);
     EXPECT_EQ(frames(2), (std::vector<uint32_t>{510, 510}));
-    ASSERT_EQ(player.channel->SetPaused(false), kAudioOk);
+    ASSERT_EQ(player.channel->SetPaused(false).code, kAudioOk);
     EXPECT_EQ(frames(6), (std::vector<uint32_t>{510, 520, 530, 540, 550, 500}));
 
     // An end at or before the start is no loop.
-    ASSERT_EQ(player.channel->SetLoopRegion(560, 560), kAudioOk);
+    ASSERT_EQ(player.channel->SetLoopRegion(560, 560).code, kAudioOk);
     EXPECT_EQ(frames(7), (std::vector<uint32_t>{510, 520, 530, 540, 550, 560, 570}));
 }
 
@@ -314,8 +316,8 @@ TEST(AudioLoop, DevicePositionComesRoundInsideTheLoop) {
     ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
     Player player(Fixture("long44k.mp3", {44100, 2, 44100 * 4, false, false}));
     player.Play();
-    ASSERT_EQ(player.channel->SetPosition(1000), kAudioOk);
-    ASSERT_EQ(player.channel->SetLoopRegion(1000, 1150), kAudioOk);
+    ASSERT_EQ(player.channel->SetPosition(1000).code, kAudioOk);
+    ASSERT_EQ(player.channel->SetLoopRegion(1000, 1150).code, kAudioOk);
     uint32_t last = 1000;
     int wraps = 0;
     for (int i = 0; i < 700; ++i) {
@@ -336,13 +338,13 @@ TEST(AudioLoop, DevicePositionComesRoundInsideTheLoop) {
     // two reads unless the machine stalls for 100 ms; then it tries again.
     uint32_t cleared = 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        ASSERT_EQ(player.channel->SetLoopRegion(1000, 1150), kAudioOk);
+        ASSERT_EQ(player.channel->SetLoopRegion(1000, 1150).code, kAudioOk);
         for (int i = 0; i < 400 && player.Position() >= 1050u; ++i) SDL_Delay(1);
         last = player.Position();
-        ASSERT_EQ(player.channel->SetLoopRegion(0, 0), kAudioOk);
+        ASSERT_EQ(player.channel->SetLoopRegion(0, 0).code, kAudioOk);
         cleared = player.Position();
         if (last < 1050u && cleared >= last) break;
-        ASSERT_EQ(player.channel->SetPosition(1000), kAudioOk);
+        ASSERT_EQ(player.channel->SetPosition(1000).code, kAudioOk);
     }
     EXPECT_GE(cleared, last);
     EXPECT_LE(cleared, last + 60u) << "the position went on, it did not jump";

@@ -46,9 +46,10 @@ protected:
 
 TEST_F(FileSystemTest, OpensRegularFilesUnderAnyFolderNameAndRefusesTheRest) {
     Write("görüntü.bin", std::string("a\0b\r\nc", 6));
-    std::string why;
-    FILE* file = platform::OpenRegularFile(Path("görüntü.bin").c_str(), &why);
-    ASSERT_NE(file, nullptr) << why;
+    const platform::Outcome<FILE*> opened = platform::OpenRegularFile(Path("görüntü.bin").c_str());
+    ASSERT_TRUE(opened) << opened.result.reason;
+    FILE* file = opened.value;
+    ASSERT_NE(file, nullptr);
     EXPECT_EQ(ReadAll(file), std::string("a\0b\r\nc", 6)) << "read in binary mode";
     std::fclose(file);
 
@@ -62,24 +63,27 @@ TEST_F(FileSystemTest, OpensRegularFilesUnderAnyFolderNameAndRefusesTheRest) {
         {"", "no file name"},
     };
     for (const Case& c : cases) {
-        why.clear();
-        EXPECT_EQ(platform::OpenRegularFile(c.path.c_str(), &why), nullptr) << c.path;
-        EXPECT_EQ(why, c.reason) << c.path;
+        const platform::Outcome<FILE*> refused = platform::OpenRegularFile(c.path.c_str());
+        EXPECT_FALSE(refused) << c.path;
+        EXPECT_EQ(refused.value, nullptr) << c.path;
+        EXPECT_EQ(refused.result.reason, c.reason) << c.path;
     }
 }
 
 TEST_F(FileSystemTest, ReplacingFileReplacesAnExistingFileOnlyWhenCommitted) {
     Write("resim.png", "old");
-    std::string why;
     {
         platform::ReplacingFile file;
-        ASSERT_TRUE(file.Create(Path("resim.png"), &why)) << why;
+        const platform::Result created = file.Create(Path("resim.png"));
+        ASSERT_TRUE(created) << created.reason;
         std::fputs("new", file.stream());
-        ASSERT_TRUE(file.Commit(&why)) << why;
+        const platform::Result committed = file.Commit();
+        ASSERT_TRUE(committed) << committed.reason;
     }
     {
         platform::ReplacingFile abandoned;
-        ASSERT_TRUE(abandoned.Create(Path("resim.png"), &why)) << why;
+        const platform::Result created = abandoned.Create(Path("resim.png"));
+        ASSERT_TRUE(created) << created.reason;
         std::fputs("half", abandoned.stream());
     }
     std::ifstream in(root_ / "resim.png");
@@ -92,29 +96,43 @@ TEST_F(FileSystemTest, ReplacingFileReplacesAnExistingFileOnlyWhenCommitted) {
 
     platform::ReplacingFile intoFolder;
     fs::create_directories(root_ / fs::u8path("klasör.png"));
-    EXPECT_FALSE(intoFolder.Create(Path("klasör.png"), &why));
-    EXPECT_EQ(why, "a folder is there");
+    const platform::Result refused = intoFolder.Create(Path("klasör.png"));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.reason, "a folder is there");
 }
 
 TEST_F(FileSystemTest, FoldersWithNonAsciiNames) {
     const std::string folder = Path("veri ğüşiöç");
     fs::create_directories(fs::u8path(folder));
-    std::string why;
-    EXPECT_TRUE(platform::CheckOutputFolder(folder, &why)) << why;
-    const std::string before = platform::CurrentFolder();
-    ASSERT_FALSE(before.empty());
-    ASSERT_TRUE(platform::ChangeFolder(folder, &why)) << why;
-    const std::string inside = platform::CurrentFolder();
+    const platform::Result writable = platform::CheckOutputFolder(folder);
+    EXPECT_TRUE(writable) << writable.reason;
+    const platform::Outcome<std::string> before = platform::CurrentFolder();
+    ASSERT_TRUE(before) << before.result.reason;
+    ASSERT_FALSE(before.value.empty());
+    const platform::Result moved = platform::ChangeFolder(folder);
+    ASSERT_TRUE(moved) << moved.reason;
+    const std::string inside = platform::CurrentFolder().value;
     EXPECT_EQ(fs::u8path(inside), fs::u8path(folder)) << inside;
-    EXPECT_TRUE(platform::ChangeFolder(before, &why)) << why;
+    const platform::Result back = platform::ChangeFolder(before.value);
+    EXPECT_TRUE(back) << back.reason;
 
     Write("dosya", "x");
-    EXPECT_FALSE(platform::CheckOutputFolder(Path("dosya"), &why));
-    EXPECT_EQ(why, "not a folder");
-    EXPECT_FALSE(platform::CheckOutputFolder(Path("yok"), &why));
-    EXPECT_EQ(why, "No such file or directory");
-    EXPECT_FALSE(platform::ChangeFolder(Path("yok"), &why));
-    EXPECT_EQ(why, "No such file or directory");
+    struct Case {
+        const char* what;
+        platform::Result result;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file as the output folder", platform::CheckOutputFolder(Path("dosya")), "not a folder"},
+        {"a missing output folder", platform::CheckOutputFolder(Path("yok")), "No such file or directory"},
+        {"moving into a missing folder", platform::ChangeFolder(Path("yok")), "No such file or directory"},
+        {"a file asked for as a folder", platform::IsFolder(Path("dosya").c_str()), "not a folder"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.result) << c.what;
+        EXPECT_EQ(c.result.reason, c.reason) << c.what;
+    }
+    EXPECT_TRUE(platform::IsFolder(folder.c_str()));
 }
 
 TEST_F(FileSystemTest, StampChangesWithTheFile) {
@@ -123,11 +141,12 @@ TEST_F(FileSystemTest, StampChangesWithTheFile) {
     const platform::FileStamp first = platform::StampFile(Path("model.bin"));
     EXPECT_TRUE(first.exists);
     EXPECT_EQ(first.size, 3);
-    std::string why;
     platform::ReplacingFile file;
-    ASSERT_TRUE(file.Create(Path("model.bin"), &why)) << why;
+    const platform::Result created = file.Create(Path("model.bin"));
+    ASSERT_TRUE(created) << created.reason;
     std::fputs("abcd", file.stream());
-    ASSERT_TRUE(file.Commit(&why)) << why;
+    const platform::Result committed = file.Commit();
+    ASSERT_TRUE(committed) << committed.reason;
     const platform::FileStamp second = platform::StampFile(Path("model.bin"));
     EXPECT_EQ(second.size, 4);
     EXPECT_TRUE(second.inode != first.inode || second.modified != first.modified);

@@ -30,7 +30,7 @@ class SdlInputDevicesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!HaveDisplayAndXdotool() || !platform::RegisterWindowClass()) return;
-        window_ = platform::CreatePopupWindow("input test", 1024, 768, true);
+        window_ = platform::CreatePopupWindow("input test", 1024, 768, true).value;
         if (!window_) return;
         platform::ShowAndFocus(window_);
         input_ = new InputManager;
@@ -183,7 +183,7 @@ TEST_F(SdlInputDevicesTest, TapsBetweenTwoPollsAreSeen) {
 TEST_F(SdlInputDevicesTest, FocusLossAndRegain) {
     Xdotool("keydown d");
     ASSERT_TRUE(PollUntil([] { return input_->KeyState(100) == 3; }));
-    platform::PlatformWindow* other = platform::CreatePopupWindow("other", 200, 200, false);
+    platform::PlatformWindow* other = platform::CreatePopupWindow("other", 200, 200, false).value;
     ASSERT_NE(other, nullptr);
 
     // The new window is mapped asynchronously: ask until it has the focus.

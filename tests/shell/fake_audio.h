@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio_system.h"
+#include "platform/message_box.h"
 
 class FakeChannel : public platform::AudioChannel {
 public:
@@ -15,30 +16,30 @@ public:
     int positionResult = 0;
     std::vector<std::string> calls;
 
-    int GetPaused(bool* out) override {
+    platform::Result GetPaused(bool* out) override {
         *out = paused;
-        return pausedResult;
+        return platform::AudioCode(pausedResult);
     }
-    int GetPosition(uint32_t* ms) override {
+    platform::Result GetPosition(uint32_t* ms) override {
         *ms = position;
-        return positionResult;
+        return platform::AudioCode(positionResult);
     }
-    int SetPosition(uint32_t ms) override {
+    platform::Result SetPosition(uint32_t ms) override {
         calls.push_back("setPosition " + std::to_string(ms));
         position = ms;
-        return 0;
+        return platform::AudioCode(0);
     }
-    int SetPaused(bool p) override {
+    platform::Result SetPaused(bool p) override {
         calls.push_back(p ? "setPaused true" : "setPaused false");
         paused = p;
-        return 0;
+        return platform::AudioCode(0);
     }
     uint32_t loopStart = 0, loopEnd = 0;
-    int SetLoopRegion(uint32_t startMs, uint32_t endMs) override {
+    platform::Result SetLoopRegion(uint32_t startMs, uint32_t endMs) override {
         calls.push_back("setLoop " + std::to_string(startMs) + " " + std::to_string(endMs));
         loopStart = startMs;
         loopEnd = endMs;
-        return 0;
+        return platform::AudioCode(0);
     }
 };
 
@@ -46,13 +47,13 @@ class FakeSound : public platform::AudioSound {
 public:
     bool loop = false;
     uint32_t lengthMs = 152000;
-    int SetLoop(bool l) override {
+    platform::Result SetLoop(bool l) override {
         loop = l;
-        return 0;
+        return platform::AudioCode(0);
     }
-    int GetLength(uint32_t* ms) override {
+    platform::Result GetLength(uint32_t* ms) override {
         *ms = lengthMs;
-        return 0;
+        return platform::AudioCode(0);
     }
 };
 
@@ -65,30 +66,35 @@ public:
     int updates = 0;
     std::string path;
 
-    int Init(int) override { return initResult; }
-    int CreateStream(const char* p, platform::AudioSound** out) override {
+    platform::Result Init(int) override { return platform::AudioCode(initResult); }
+    platform::Result CreateStream(const char* p, platform::AudioSound** out) override {
         path = p;
         *out = streamResult == 0 ? &sound : nullptr;
-        return streamResult;
+        return platform::AudioCode(streamResult);
     }
     // Silence in place of the track: a sound of that length.
     FakeSound silence;
-    int CreateSilence(uint32_t lengthMs, platform::AudioSound** out) override {
+    platform::Result CreateSilence(uint32_t lengthMs, platform::AudioSound** out) override {
         silence.lengthMs = lengthMs;
         *out = &silence;
-        return 0;
+        return platform::AudioCode(0);
     }
-    int PlaySound(platform::AudioSound* s, bool paused, platform::AudioChannel** out) override {
+    platform::Result PlaySound(platform::AudioSound* s, bool paused, platform::AudioChannel** out) override {
         if (!s) {
             *out = nullptr;
-            return platform::kAudioErrInvalidHandle;
+            return platform::AudioCode(platform::kAudioErrInvalidHandle);
         }
         channel.paused = paused;
         *out = &channel;
-        return 0;
+        return platform::AudioCode(0);
     }
-    int Update() override {
+    platform::Result Update() override {
         ++updates;
-        return 0;
+        return platform::AudioCode(0);
     }
 };
+
+// Says what the player had to tell, as the shell does.
+inline void Say(const std::vector<platform::Result>& said) {
+    for (const platform::Result& told : said) platform::Report(told);
+}

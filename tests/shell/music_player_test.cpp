@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         platform::SetMessageSink(&Messages::Sink, &messages);
         input.Create(&devices);
-        player.Start("veri/muzikler/funk_me.mp3");
+        Say(player.Start("veri/muzikler/funk_me.mp3"));
     }
     void TearDown() override { platform::SetMessageSink(nullptr, nullptr); }
 
@@ -41,7 +41,9 @@ protected:
         if (space) devices.KeyDown(kSpaceScan);
         else devices.KeyUp(kSpaceScan);
         input.Update();
-        shown = player.Update(overlay.Commands());
+        const MusicPlayer::Heard heard = player.Update(overlay.Commands());
+        shown = heard.showTime;
+        Say(heard.said);
     }
 
     Messages messages;
@@ -72,10 +74,14 @@ TEST_F(MusicClock, FailuresAreReportedAndTheShowKeepsTimeOnSilence) {
     MusicPlayer silent(platform::AudioConfig{}, &broken);
     messages.texts.clear();
     messages.titles.clear();
-    silent.Start("veri/muzikler/funk_me.mp3");
+    const MusicPlayer::Said said = silent.Start("veri/muzikler/funk_me.mp3");
+    EXPECT_TRUE(messages.texts.empty()) << "the player tells its caller, who says it";
+    Say(said);
     // The stream, the loop and the play each raise their own box; then one
     // line names the track, says why, and that the show goes on without it.
     ASSERT_EQ(messages.texts.size(), 4u);
+    EXPECT_TRUE(said[0].boxOnly) << "the boxes come without lines of their own";
+    EXPECT_EQ(said[0].code, platform::kAudioErrFileNotFound);
     EXPECT_EQ(messages.titles[0], "Hata");
     EXPECT_EQ(messages.texts[0], "FMOD Hata! (4) The sound file could not be found.\n");
     EXPECT_EQ(messages.texts[2], "FMOD Hata! (32) An invalid object handle was used. \n");
@@ -87,7 +93,7 @@ TEST_F(MusicClock, FailuresAreReportedAndTheShowKeepsTimeOnSilence) {
     EXPECT_TRUE(silent.silent);
     EXPECT_EQ(silent.lengthMs, 150000u);
     broken.channel.position = 42000;
-    EXPECT_EQ(silent.Update(), 42000.0f);
+    EXPECT_EQ(silent.Update().showTime, 42000.0f);
 }
 
 TEST_F(MusicClock, PlayingFollowsThePositionExactly) {
@@ -133,12 +139,12 @@ TEST(MusicClockEnd, AFrameThatOutlastsTheTrackEndsTheShowInsteadOfGoingRound) {
         FakeAudio audio;
         audio.sound.lengthMs = c.lengthMs;
         MusicPlayer player(platform::AudioConfig{}, &audio);
-        player.Start("veri/muzikler/funk_me.mp3");
+        Say(player.Start("veri/muzikler/funk_me.mp3"));
         audio.channel.position = c.first;
-        EXPECT_EQ(player.Update(), static_cast<float>(c.first));
+        EXPECT_EQ(player.Update().showTime, static_cast<float>(c.first));
         c.between(player);
         audio.channel.position = c.second;
-        EXPECT_EQ(player.Update(), c.shown);
+        EXPECT_EQ(player.Update().showTime, c.shown);
     }
 }
 
@@ -232,10 +238,12 @@ protected:
     void Press(uint8_t scan) {
         devices.KeyDown(scan);
         input.Update();
-        shown = player.Update(overlay.Commands());
+        shown = player.Update(overlay.Commands()).showTime;
         devices.KeyUp(scan);
         input.Update();
-        shown = player.Update(overlay.Commands());
+        const MusicPlayer::Heard heard = player.Update(overlay.Commands());
+        shown = heard.showTime;
+        Say(heard.said);
     }
     // Paused at ms, as a click on the slider leaves it.
     void PausedAt(float ms) {
@@ -311,7 +319,7 @@ TEST_F(AuthoringClock, LoopMarksGoToTheChannelAndTheEndMarkedWhilePlayingGoesRou
     audio.channel.position = 78000;
     devices.KeyDown(kScanB);
     input.Update();
-    shown = player.Update(overlay.Commands());
+    shown = player.Update(overlay.Commands()).showTime;
     EXPECT_TRUE(player.loopActive());
     EXPECT_EQ(player.loopStart, 74000.0f);
     EXPECT_EQ(player.loopEnd, 78000.0f);

@@ -9,7 +9,9 @@ namespace {
 
 bool Parse(std::vector<const char*> args, Options* options, std::string* error) {
     args.insert(args.begin(), "zelvane");
-    return ParseOptions(static_cast<int>(args.size()), args.data(), options, error);
+    const platform::Result parsed = ParseOptions(static_cast<int>(args.size()), args.data(), options);
+    *error = parsed.what;
+    return parsed.ok;
 }
 
 }  // namespace

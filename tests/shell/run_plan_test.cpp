@@ -12,8 +12,8 @@ namespace {
 RunPlan Plan(std::vector<const char*> args, bool displayAvailable = true) {
     args.insert(args.begin(), "zelvane");
     Options options;
-    std::string error;
-    EXPECT_TRUE(ParseOptions(static_cast<int>(args.size()), args.data(), &options, &error)) << error;
+    const platform::Result parsed = ParseOptions(static_cast<int>(args.size()), args.data(), &options);
+    EXPECT_TRUE(parsed) << parsed.what;
     return PlanRun(options, displayAvailable);
 }
 

@@ -5,10 +5,10 @@
 TestGlContext::TestGlContext(int width, int height) : width_(width), height_(height) {
     if (!platform::DisplayAvailable() || !platform::RegisterWindowClass()) return;
     platform::PixelFormatRequest request;
-    platform::RequestPixelFormat(request);
-    window_ = platform::CreatePopupWindow("render test", width, height, true);
+    if (!platform::RequestPixelFormat(request)) return;
+    window_ = platform::CreatePopupWindow("render test", width, height, true).value;
     if (!window_) return;
-    context_ = platform::CreateGlContext(window_);
+    context_ = platform::CreateGlContext(window_).value;
     if (context_ && !platform::MakeCurrent(window_, context_)) {
         platform::DeleteGlContext(context_);
         context_ = nullptr;

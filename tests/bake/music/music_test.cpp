@@ -80,7 +80,7 @@ protected:
         ASSERT_FALSE(path.empty()) << "zelvane-bake could not bake the music";
         // The whole track, decoded once through the show's decoder.
         pcm.resize(static_cast<size_t>(kFrames) * 2);
-        ASSERT_EQ(platform::DecodeAt(path.c_str(), 0, static_cast<int>(kFrames), pcm.data()), platform::kAudioOk);
+        ASSERT_EQ(platform::DecodeAt(path.c_str(), 0, static_cast<int>(kFrames), pcm.data()).code, platform::kAudioOk);
     }
     // Mean square of both channels over [fromMs, toMs), full scale 1.
     static double Power(double fromMs, double toMs) {
@@ -102,7 +102,7 @@ std::vector<int16_t> BakedMusic::pcm;
 
 TEST_F(BakedMusic, DecodesThroughTheShowsAudioLayerWithItsLengthAndRate) {
     platform::StreamInfo info;
-    ASSERT_EQ(platform::ProbeStream(path.c_str(), &info), platform::kAudioOk);
+    ASSERT_EQ(platform::ProbeStream(path.c_str(), &info).code, platform::kAudioOk);
     EXPECT_EQ(info.rate, 44100);
     EXPECT_EQ(info.channels, 2);
     // Exactly the rendered samples: the encoder's delay and padding are
@@ -114,23 +114,23 @@ TEST_F(BakedMusic, DecodesThroughTheShowsAudioLayerWithItsLengthAndRate) {
     platform::AudioConfig config;
     config.output = platform::AudioOutputKind::Silent;
     platform::AudioSystem* raw = nullptr;
-    ASSERT_EQ(platform::CreateAudioSystem(config, &raw), platform::kAudioOk);
+    ASSERT_EQ(platform::CreateAudioSystem(config, &raw).code, platform::kAudioOk);
     std::unique_ptr<platform::AudioSystem> system(raw);
-    ASSERT_EQ(system->Init(32), platform::kAudioOk);
+    ASSERT_EQ(system->Init(32).code, platform::kAudioOk);
     platform::AudioSound* sound = nullptr;
-    ASSERT_EQ(system->CreateStream(path.c_str(), &sound), platform::kAudioOk);
-    ASSERT_EQ(sound->SetLoop(true), platform::kAudioOk);
+    ASSERT_EQ(system->CreateStream(path.c_str(), &sound).code, platform::kAudioOk);
+    ASSERT_EQ(sound->SetLoop(true).code, platform::kAudioOk);
     platform::AudioChannel* channel = nullptr;
-    ASSERT_EQ(system->PlaySound(sound, true, &channel), platform::kAudioOk);
+    ASSERT_EQ(system->PlaySound(sound, true, &channel).code, platform::kAudioOk);
     for (uint32_t ms : {143000u, 150000u, 151999u}) {
-        ASSERT_EQ(channel->SetPosition(ms), platform::kAudioOk);
+        ASSERT_EQ(channel->SetPosition(ms).code, platform::kAudioOk);
         uint32_t at = 0;
-        ASSERT_EQ(channel->GetPosition(&at), platform::kAudioOk);
+        ASSERT_EQ(channel->GetPosition(&at).code, platform::kAudioOk);
         EXPECT_EQ(at, ms);
     }
-    ASSERT_EQ(channel->SetPosition(152000u), platform::kAudioOk);
+    ASSERT_EQ(channel->SetPosition(152000u).code, platform::kAudioOk);
     uint32_t wrapped = 1;
-    ASSERT_EQ(channel->GetPosition(&wrapped), platform::kAudioOk);
+    ASSERT_EQ(channel->GetPosition(&wrapped).code, platform::kAudioOk);
     EXPECT_EQ(wrapped, 0u);
 }
 
