@@ -1,7 +1,9 @@
 #include "input/input_manager.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 using platform::InputDeviceKind;
 
@@ -69,7 +71,26 @@ constexpr CodeName kExtraNames[] = {
 
 constexpr int kAcquireRetries = 50;
 
-bool Failed(int32_t result) { return !platform::InputSucceeded(result); }
+// What a Create that stops early leaves unread, as its line says it.
+constexpr const char* kNothingRead = "input devices not set up: no key, button or mouse motion is read";
+constexpr const char* kJoystickUnread = "joystick not set up: it is not read";
+
+bool Failed(const platform::Result& result) { return !result.ok; }
+
+// A device that was never made: the code the acquire operations give for it.
+platform::Result NoDevice() { return platform::InputResultOf(-1); }
+
+// A failure that ends Create, with the line that tells the user what goes
+// unread; the device's reason, or its code when it gives none.
+platform::Result Unread(platform::Result result, const char* what) {
+    result.what = what;
+    if (result.reason.empty()) {
+        char code[24];
+        std::snprintf(code, sizeof code, "code 0x%08X", static_cast<unsigned>(result.code));
+        result.reason = code;
+    }
+    return result;
+}
 
 // Sums that must not overflow: the cursor before its clamp and the running
 // totals, which wrap like the 32-bit counters they are.
@@ -134,11 +155,11 @@ InputManager::~InputManager() {
     systemOpen = false;
 }
 
-int32_t InputManager::Create(platform::InputDevices* deviceLayer) {
+platform::Result InputManager::Create(platform::InputDevices* deviceLayer) {
     devices = deviceLayer;
-    if (!devices) return platform::kInputFail;
-    int32_t result = devices->Open();
-    if (Failed(result)) return result;
+    if (!devices) return Unread(platform::InputResultOf(platform::kInputFail, "no device layer"), kNothingRead);
+    platform::Result result = devices->Open();
+    if (Failed(result)) return Unread(std::move(result), kNothingRead);
     systemOpen = true;
 
     // Mouse. A mouse that another window holds (access denied) is tried
@@ -146,7 +167,8 @@ int32_t InputManager::Create(platform::InputDevices* deviceLayer) {
     if (!Failed(devices->CreateDevice(InputDeviceKind::Mouse))) {
         mouseCreated = true;
         result = AcquireMouse();
-        if (Failed(result) && result != platform::kInputAccessDenied) return result;
+        if (Failed(result) && result.code != platform::kInputAccessDenied)
+            return Unread(std::move(result), kNothingRead);
         devices->PointerPosition(&cursorX, &cursorY);
     }
 
@@ -154,7 +176,8 @@ int32_t InputManager::Create(platform::InputDevices* deviceLayer) {
     if (!Failed(devices->CreateDevice(InputDeviceKind::Keyboard))) {
         keyboardCreated = true;
         result = AcquireKeyboard();
-        if (Failed(result) && result != platform::kInputAccessDenied) return result;
+        if (Failed(result) && result.code != platform::kInputAccessDenied)
+            return Unread(std::move(result), "keyboard not set up: no key or joystick button is read");
         BuildScanCodeTable();
         BuildCodeScanTable();
         BuildShiftTable();
@@ -163,21 +186,22 @@ int32_t InputManager::Create(platform::InputDevices* deviceLayer) {
 
     // The first attached joystick, if any.
     result = devices->CreateDevice(InputDeviceKind::Joystick);
-    if (result == platform::kInputDeviceNotFound) return 0;
-    if (Failed(result)) return result;
+    if (result.code == platform::kInputDeviceNotFound) return platform::Result();
+    if (Failed(result)) return Unread(std::move(result), kJoystickUnread);
     joystickCreated = true;
     for (int axis = 0; axis < 2; ++axis) {
         result = devices->SetJoystickRange(axis, -1000, 1000);
-        if (Failed(result)) return result;
+        if (Failed(result)) return Unread(std::move(result), kJoystickUnread);
     }
     for (int axis = 0; axis < 2; ++axis) {
         result = devices->SetJoystickDeadZone(axis, 1000);
-        if (Failed(result)) return result;
+        if (Failed(result)) return Unread(std::move(result), kJoystickUnread);
     }
     result = AcquireJoystick();
-    if (Failed(result) && result != platform::kInputAccessDenied) return result;
+    if (Failed(result) && result.code != platform::kInputAccessDenied)
+        return Unread(std::move(result), kJoystickUnread);
     joystickSubtype = devices->JoystickSubtype();
-    return 0;
+    return platform::Result();
 }
 
 void InputManager::SetMouseBounds(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -187,12 +211,12 @@ void InputManager::SetMouseBounds(int32_t x1, int32_t y1, int32_t x2, int32_t y2
     mouseBounds.maxY = y1 < y2 ? y2 : y1;
 }
 
-int32_t InputManager::Update() {
-    if (!systemOpen) return 0;
+platform::Result InputManager::Update() {
+    if (!systemOpen) return platform::Result();
 
     // Keyboard: read at every poll. Without a keyboard there are no keys.
     if (keyboardCreated) {
-        const int32_t result = devices->ReadKeyboard(keyboard);
+        platform::Result result = devices->ReadKeyboard(keyboard);
         if (Failed(result)) {
             AcquireKeyboard();
             return result;
@@ -204,12 +228,12 @@ int32_t InputManager::Update() {
     }
 
     if (mouseAcquired) {
-        platform::MouseReading reading;
-        const int32_t result = devices->ReadMouse(&reading);
-        if (Failed(result)) {
+        platform::Outcome<platform::MouseReading> read = devices->ReadMouse();
+        if (Failed(read.result)) {
             AcquireMouse();
-            return result;
+            return std::move(read.result);
         }
+        const platform::MouseReading& reading = read.value;
         int32_t motion[2] = {reading.x, reading.y};
         for (int32_t& m : motion) {
             // Acceleration, then scaling; each step truncates toward zero.
@@ -244,12 +268,12 @@ int32_t InputManager::Update() {
     }
 
     if (joystickAcquired) {
-        platform::JoystickReading reading;
-        const int32_t result = devices->ReadJoystick(&reading);
-        if (Failed(result)) {
+        platform::Outcome<platform::JoystickReading> read = devices->ReadJoystick();
+        if (Failed(read.result)) {
             AcquireJoystick();
-            return result;
+            return std::move(read.result);
         }
+        const platform::JoystickReading& reading = read.value;
         const int32_t dx = Truncate(static_cast<float>(reading.x) * joystickScale);
         const int32_t dy = Truncate(static_cast<float>(reading.y) * joystickScale);
         joystickX = AddClamped(joystickX, dx);
@@ -262,7 +286,7 @@ int32_t InputManager::Update() {
         for (int button = 0; button < 10; ++button)
             SetKeyState(static_cast<uint16_t>(kJoystickButton0 + button), (reading.buttons[button] & 0x80) ? 1 : 0);
     }
-    return 0;
+    return platform::Result();
 }
 
 uint16_t InputManager::KeyState(uint16_t code) const { return code < kCodeCount ? keyStates[code] : 0; }
@@ -296,31 +320,35 @@ void InputManager::ClearKeyStates() {
     std::memset(stamps, 0, sizeof stamps);
 }
 
-int32_t InputManager::UnacquireKeyboard() {
+platform::Result InputManager::UnacquireKeyboard() {
     ClearKeyStates();
     keyboardAcquired = 0;
-    if (!keyboardCreated) return -1;
+    if (!keyboardCreated) return NoDevice();
     return devices->Unacquire(InputDeviceKind::Keyboard);
 }
 
-int32_t InputManager::Acquire(InputDeviceKind kind, bool created, int32_t* flag) {
-    if (!created) return -1;
+platform::Result InputManager::Acquire(InputDeviceKind kind, bool created, int32_t* flag) {
+    if (!created) return NoDevice();
     *flag = 1;
     // Back to back, without waiting: 51 attempts at most.
-    int32_t result = devices->Acquire(kind);
+    platform::Result result = devices->Acquire(kind);
     for (int retry = 0; retry < kAcquireRetries && Failed(result); ++retry) result = devices->Acquire(kind);
     if (Failed(result)) {
         // A mouse held by another window keeps its flag and is tried again.
-        if (kind != InputDeviceKind::Mouse || result != platform::kInputAccessDenied) *flag = 0;
+        if (kind != InputDeviceKind::Mouse || result.code != platform::kInputAccessDenied) *flag = 0;
         return result;
     }
     if (kind == InputDeviceKind::Keyboard) ClearKeyStates();
     return result;
 }
 
-int32_t InputManager::AcquireKeyboard() { return Acquire(InputDeviceKind::Keyboard, keyboardCreated, &keyboardAcquired); }
-int32_t InputManager::AcquireMouse() { return Acquire(InputDeviceKind::Mouse, mouseCreated, &mouseAcquired); }
-int32_t InputManager::AcquireJoystick() { return Acquire(InputDeviceKind::Joystick, joystickCreated, &joystickAcquired); }
+platform::Result InputManager::AcquireKeyboard() {
+    return Acquire(InputDeviceKind::Keyboard, keyboardCreated, &keyboardAcquired);
+}
+platform::Result InputManager::AcquireMouse() { return Acquire(InputDeviceKind::Mouse, mouseCreated, &mouseAcquired); }
+platform::Result InputManager::AcquireJoystick() {
+    return Acquire(InputDeviceKind::Joystick, joystickCreated, &joystickAcquired);
+}
 
 void InputManager::BuildScanCodeTable() {
     std::memset(scanCodeTable, 0, sizeof scanCodeTable);

@@ -27,22 +27,26 @@ public:
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
 
-    // Creates and acquires the devices and fills the code tables. Returns 0 or
-    // the failing device result; the devices made before a failure stay.
-    int32_t Create(platform::InputDevices* devices);
+    // Creates and acquires the devices and fills the code tables. Returns ok,
+    // or the failing device's result (its code in `code`) with the line that
+    // says which devices go unread; the devices made before a failure stay.
+    platform::Result Create(platform::InputDevices* devices);
     // The cursor stays within min x .. max x - 1 and min y .. max y - 1.
     void SetMouseBounds(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    // Polls every device once. Returns 0 or the failing read's result.
-    int32_t Update();
+    // Polls every device once. Returns ok or the failing read's result, after
+    // trying to acquire that device again; it has nothing to tell the user
+    // (a read fails while another window has the focus).
+    platform::Result Update();
     uint16_t KeyState(uint16_t code) const;
     void MousePosition(int32_t* x, int32_t* y) const;
 
     void SetKeyState(uint16_t code, int down);
     void ClearKeyStates();
-    int32_t UnacquireKeyboard();
-    int32_t AcquireKeyboard();
-    int32_t AcquireMouse();
-    int32_t AcquireJoystick();
+    // The device's result; code -1 when the device was never made.
+    platform::Result UnacquireKeyboard();
+    platform::Result AcquireKeyboard();
+    platform::Result AcquireMouse();
+    platform::Result AcquireJoystick();
     void BuildScanCodeTable();
     void BuildCodeScanTable();
     void BuildShiftTable();
@@ -102,5 +106,5 @@ public:
     double highFactor = 2.0;
 
 private:
-    int32_t Acquire(platform::InputDeviceKind kind, bool created, int32_t* flag);
+    platform::Result Acquire(platform::InputDeviceKind kind, bool created, int32_t* flag);
 };

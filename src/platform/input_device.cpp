@@ -142,42 +142,46 @@ class SdlDeviceSet final : public InputDevices {
     static constexpr Uint8 kSdlButtons[kMouseButtons] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE,
                                                          SDL_BUTTON_X1};
     static constexpr int kJoystickButtons = 32;
+    // The reasons of the failures that are this program's own mistakes.
+    static constexpr const char* kNotOpen = "the input system is not open";
+    static constexpr const char* kNotMade = "no such device made";
+    static constexpr const char* kNoJoystick = "no joystick made";
 
 public:
     explicit SdlDeviceSet(SDL_Window* window) : window_(window) {}
 
-    int32_t Open() override {
-        if (open_) return kInputOk;
-        if (!window_) return kInputFail;
+    Result Open() override {
+        if (open_) return InputResultOf(kInputOk);
+        if (!window_) return InputResultOf(kInputFail, "no window to read them in");
         // The id, not the window: the watch may still see events after the
         // window is gone.
         windowId_ = SDL_GetWindowID(window_);
         SDL_AddEventWatch(&SdlDeviceSet::Watch, this);
         open_ = true;
-        return kInputOk;
+        return InputResultOf(kInputOk);
     }
 
-    int32_t CreateDevice(InputDeviceKind kind) override {
-        if (!open_) return kInputFail;
+    Result CreateDevice(InputDeviceKind kind) override {
+        if (!open_) return InputResultOf(kInputFail, kNotOpen);
         const int i = Index(kind);
-        if (created_[i]) return kInputOk;
+        if (created_[i]) return InputResultOf(kInputOk);
         if (kind == InputDeviceKind::Joystick) {
-            if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return kInputDeviceNotFound;
+            if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return InputResultOf(kInputDeviceNotFound);
             for (int n = 0; n < SDL_NumJoysticks() && !joystick_; ++n) joystick_ = SDL_JoystickOpen(n);
             if (!joystick_) {
                 SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-                return kInputDeviceNotFound;
+                return InputResultOf(kInputDeviceNotFound);
             }
         }
         created_[i] = true;
-        return kInputOk;
+        return InputResultOf(kInputOk);
     }
 
-    int32_t Acquire(InputDeviceKind kind) override {
+    Result Acquire(InputDeviceKind kind) override {
         const int i = Index(kind);
-        if (!created_[i]) return kInputFail;
-        if (!Focused()) return kInputAccessDenied;
-        if (acquired_[i]) return kInputFalse;
+        if (!created_[i]) return InputResultOf(kInputFail, kNotMade);
+        if (!Focused()) return InputResultOf(kInputAccessDenied);
+        if (acquired_[i]) return InputResultOf(kInputFalse);
         acquired_[i] = true;
         if (kind == InputDeviceKind::Mouse) {
             // Counts from before the acquire are not this device's to report.
@@ -185,16 +189,16 @@ public:
             SDL_GetRelativeMouseState(nullptr, nullptr);
             wheel_ = 0.0f;
         }
-        return kInputOk;
+        return InputResultOf(kInputOk);
     }
 
-    int32_t Unacquire(InputDeviceKind kind) override {
+    Result Unacquire(InputDeviceKind kind) override {
         const int i = Index(kind);
-        if (!created_[i]) return kInputFail;
-        if (!acquired_[i]) return kInputFalse;
+        if (!created_[i]) return InputResultOf(kInputFail, kNotMade);
+        if (!acquired_[i]) return InputResultOf(kInputFalse);
         acquired_[i] = false;
         if (kind == InputDeviceKind::Mouse) LeaveRelativeMode();
-        return kInputOk;
+        return InputResultOf(kInputOk);
     }
 
     void Release(InputDeviceKind kind) override {
@@ -219,17 +223,20 @@ public:
         open_ = false;
     }
 
-    int32_t SetJoystickRange(int axis, int32_t minimum, int32_t maximum) override {
-        if (!joystick_ || axis < 0 || axis > 1) return kInputFail;
+    Result SetJoystickRange(int axis, int32_t minimum, int32_t maximum) override {
+        if (!joystick_) return InputResultOf(kInputFail, kNoJoystick);
+        if (axis < 0 || axis > 1) return InputResultOf(kInputFail, "no such joystick axis");
         rangeMin_[axis] = minimum;
         rangeMax_[axis] = maximum;
-        return kInputOk;
+        return InputResultOf(kInputOk);
     }
 
-    int32_t SetJoystickDeadZone(int axis, int32_t tenThousandths) override {
-        if (!joystick_ || axis < 0 || axis > 1 || tenThousandths < 0 || tenThousandths > 10000) return kInputFail;
+    Result SetJoystickDeadZone(int axis, int32_t tenThousandths) override {
+        if (!joystick_) return InputResultOf(kInputFail, kNoJoystick);
+        if (axis < 0 || axis > 1) return InputResultOf(kInputFail, "no such joystick axis");
+        if (tenThousandths < 0 || tenThousandths > 10000) return InputResultOf(kInputFail, "dead zone out of range");
         deadZone_[axis] = tenThousandths;
-        return kInputOk;
+        return InputResultOf(kInputOk);
     }
 
     uint8_t JoystickSubtype() override {
@@ -237,9 +244,9 @@ public:
         return static_cast<uint8_t>(SDL_JoystickGetType(joystick_));
     }
 
-    int32_t ReadKeyboard(uint8_t keys[256]) override {
-        const int32_t result = ReadCheck(InputDeviceKind::Keyboard);
-        if (result != kInputOk) return result;
+    Result ReadKeyboard(uint8_t keys[256]) override {
+        Result result = ReadCheck(InputDeviceKind::Keyboard);
+        if (result.code != kInputOk) return result;
         int count = 0;
         const Uint8* state = SDL_GetKeyboardState(&count);
         bool down[256] = {};
@@ -248,12 +255,14 @@ public:
             if (scan) down[scan] = true;
         }
         for (int scan = 0; scan < 256; ++scan) keys[scan] = keyLatches_[scan].Read(down[scan]) ? 0x80 : 0;
-        return kInputOk;
+        return result;
     }
 
-    int32_t ReadMouse(MouseReading* reading) override {
-        const int32_t result = ReadCheck(InputDeviceKind::Mouse);
-        if (result != kInputOk) return result;
+    Outcome<MouseReading> ReadMouse() override {
+        Result result = ReadCheck(InputDeviceKind::Mouse);
+        if (result.code != kInputOk) return result;
+        Outcome<MouseReading> read;
+        MouseReading* reading = &read.value;
         int dx = 0, dy = 0;
         const Uint32 buttons = SDL_GetRelativeMouseState(&dx, &dy);
         reading->x = dx;
@@ -264,13 +273,15 @@ public:
         wheel_ -= whole;
         for (int b = 0; b < kMouseButtons; ++b)
             reading->buttons[b] = mouseLatches_[b].Read((buttons & SDL_BUTTON(kSdlButtons[b])) != 0) ? 0x80 : 0;
-        return kInputOk;
+        return read;
     }
 
-    int32_t ReadJoystick(JoystickReading* reading) override {
+    Outcome<JoystickReading> ReadJoystick() override {
         if (joystick_) SDL_JoystickUpdate();  // the poll
-        const int32_t result = ReadCheck(InputDeviceKind::Joystick);
-        if (result != kInputOk) return result;
+        Result result = ReadCheck(InputDeviceKind::Joystick);
+        if (result.code != kInputOk) return result;
+        Outcome<JoystickReading> read;
+        JoystickReading* reading = &read.value;
         reading->x = Axis(0, SDL_JoystickGetAxis(joystick_, 0));
         reading->y = Axis(1, SDL_JoystickGetAxis(joystick_, 1));
         const int buttons = SDL_JoystickNumButtons(joystick_);
@@ -278,7 +289,7 @@ public:
             const bool downNow = b < buttons && SDL_JoystickGetButton(joystick_, b);
             reading->buttons[b] = joystickLatches_[b].Read(downNow) ? 0x80 : 0;
         }
-        return kInputOk;
+        return read;
     }
 
     void PointerPosition(int32_t* x, int32_t* y) override {
@@ -297,15 +308,15 @@ private:
     // A device is taken away when the window loses the focus, as foreground
     // devices are: the first read after that says so, later ones say the
     // device is not acquired, until an acquire succeeds again.
-    int32_t ReadCheck(InputDeviceKind kind) {
+    Result ReadCheck(InputDeviceKind kind) {
         const int i = Index(kind);
-        if (!created_[i]) return kInputFail;
+        if (!created_[i]) return InputResultOf(kInputFail, kNotMade);
         if (acquired_[i] && !Focused()) TakeAway();
         if (lost_[i]) {
             lost_[i] = false;
-            return kInputLost;
+            return InputResultOf(kInputLost);
         }
-        return acquired_[i] ? kInputOk : kInputNotAcquired;
+        return InputResultOf(acquired_[i] ? kInputOk : kInputNotAcquired);
     }
 
     void TakeAway() {

@@ -6,12 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/result.h"
 
 namespace platform {
 
-// Result codes, with the numbers the classic device API gives them so the
-// input manager's tests read the same as its acquire paths.
-enum InputResult : int32_t {
+// The devices' codes, with the numbers the classic device API gives them so
+// the input manager's tests read the same as its acquire paths. A device
+// call answers with a Result that carries one in `code`.
+enum InputCode : int32_t {
     kInputOk = 0,
     kInputFalse = 1,                                          // success, already acquired
     kInputFail = static_cast<int32_t>(0x80004005u),           // unspecified failure
@@ -21,7 +26,16 @@ enum InputResult : int32_t {
     kInputDeviceNotFound = static_cast<int32_t>(0x80040154u), // no such device attached
 };
 
-inline bool InputSucceeded(int32_t result) { return result >= 0; }
+// A device call's result: ok for the codes that mean success (kInputOk,
+// kInputFalse), a failure for the others; the code rides along for the
+// input manager's checks, and a failure of the system carries its reason.
+inline Result InputResultOf(int32_t code, std::string reason = std::string()) {
+    Result result;
+    result.ok = code >= 0;
+    result.code = code;
+    if (!result.ok) result.reason = std::move(reason);
+    return result;
+}
 
 enum class InputDeviceKind { Keyboard, Mouse, Joystick };
 
@@ -47,28 +61,31 @@ class InputDevices {
 public:
     virtual ~InputDevices() = default;
 
-    // Opens the input system; kInputOk or the failure.
-    virtual int32_t Open() = 0;
+    // Every call that can fail answers with InputResultOf's Result.
+
+    // Opens the input system.
+    virtual Result Open() = 0;
     // Creates one device. For the joystick this is the first attached one
-    // that can be opened; kInputDeviceNotFound when there is none.
-    virtual int32_t CreateDevice(InputDeviceKind kind) = 0;
-    virtual int32_t Acquire(InputDeviceKind kind) = 0;
-    virtual int32_t Unacquire(InputDeviceKind kind) = 0;
+    // that can be opened; code kInputDeviceNotFound when there is none.
+    virtual Result CreateDevice(InputDeviceKind kind) = 0;
+    virtual Result Acquire(InputDeviceKind kind) = 0;
+    virtual Result Unacquire(InputDeviceKind kind) = 0;
     // Releases one device (unacquired first); a missing device is ignored.
     virtual void Release(InputDeviceKind kind) = 0;
     // Releases the input system.
     virtual void Close() = 0;
 
     // Joystick settings, per axis (0 = X, 1 = Y).
-    virtual int32_t SetJoystickRange(int axis, int32_t minimum, int32_t maximum) = 0;
-    virtual int32_t SetJoystickDeadZone(int axis, int32_t tenThousandths) = 0;
+    virtual Result SetJoystickRange(int axis, int32_t minimum, int32_t maximum) = 0;
+    virtual Result SetJoystickDeadZone(int axis, int32_t tenThousandths) = 0;
     virtual uint8_t JoystickSubtype() = 0;
 
-    // 256 bytes indexed by set-1 scan code (extended keys + 0x80), bit 7 down.
-    virtual int32_t ReadKeyboard(uint8_t keys[256]) = 0;
-    virtual int32_t ReadMouse(MouseReading* reading) = 0;
+    // 256 bytes indexed by set-1 scan code (extended keys + 0x80), bit 7
+    // down; written only by a read that succeeds.
+    virtual Result ReadKeyboard(uint8_t keys[256]) = 0;
+    virtual Outcome<MouseReading> ReadMouse() = 0;
     // Polls the joystick, then reads it.
-    virtual int32_t ReadJoystick(JoystickReading* reading) = 0;
+    virtual Outcome<JoystickReading> ReadJoystick() = 0;
 
     // The system pointer's position in the window's pixels.
     virtual void PointerPosition(int32_t* x, int32_t* y) = 0;

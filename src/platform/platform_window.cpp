@@ -174,9 +174,10 @@ Result SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits
     return Result::Because("this display has no " + size + " mode");
 }
 
-bool RestoreDisplayMode(PlatformWindow* window) {
-    if (!window) return true;
-    return SDL_SetWindowFullscreen(SdlWindowOf(window), 0) == 0;
+Result RestoreDisplayMode(PlatformWindow* window) {
+    if (!window) return Result();
+    if (SDL_SetWindowFullscreen(SdlWindowOf(window), 0) != 0) return SdlFailure();
+    return Result();
 }
 
 Result GlLibraryLoaded() {
@@ -197,10 +198,10 @@ Result MakeCurrent(PlatformWindow* window, GlContext* context) {
     return Result();
 }
 
-bool DeleteGlContext(GlContext* context) {
-    if (!context) return false;
+Result DeleteGlContext(GlContext* context) {
+    if (!context) return Result::Because("no context to delete");
     SDL_GL_DeleteContext(reinterpret_cast<SDL_GLContext>(context));
-    return true;
+    return Result();
 }
 
 bool PixelFormatSatisfied(const PixelFormatRequest& request) {

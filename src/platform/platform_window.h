@@ -54,14 +54,16 @@ void DestroyWindow(PlatformWindow* window);
 // accepted). A failure when the display has no such mode or the switch
 // failed; its reason says which, in words for a message line.
 Result SwitchDisplayMode(PlatformWindow* window, int width, int height, int bits);
-// Leaves fullscreen; the desktop's mode comes back.
-bool RestoreDisplayMode(PlatformWindow* window);
+// Leaves fullscreen; the desktop's mode comes back. A failure carries the
+// video system's reason.
+Result RestoreDisplayMode(PlatformWindow* window);
 
 // These three fail with the video system's reason.
 Result GlLibraryLoaded();
 Outcome<GlContext*> CreateGlContext(PlatformWindow* window);
 Result MakeCurrent(PlatformWindow* window, GlContext* context);
-bool DeleteGlContext(GlContext* context);
+// Fails for a null context.
+Result DeleteGlContext(GlContext* context);
 // True when the current context has at least the requested format.
 bool PixelFormatSatisfied(const PixelFormatRequest& request);
 

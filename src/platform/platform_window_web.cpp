@@ -79,7 +79,7 @@ void DestroyWindow(PlatformWindow* window) {
 // The page plays letterboxed and goes fullscreen on its own button: no
 // display mode to switch.
 Result SwitchDisplayMode(PlatformWindow*, int, int, int) { return Result(); }
-bool RestoreDisplayMode(PlatformWindow*) { return true; }
+Result RestoreDisplayMode(PlatformWindow*) { return Result(); }
 
 Result GlLibraryLoaded() { return Result(); }
 
@@ -111,11 +111,11 @@ Result MakeCurrent(PlatformWindow*, GlContext* context) {
     return Result();
 }
 
-bool DeleteGlContext(GlContext* context) {
-    if (!context) return false;
+Result DeleteGlContext(GlContext* context) {
+    if (!context) return Result::Because("no context to delete");
     emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context)));
     if (gContext == static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context))) gContext = 0;
-    return true;
+    return Result();
 }
 
 bool PixelFormatSatisfied(const PixelFormatRequest& request) {

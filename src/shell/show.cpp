@@ -89,7 +89,9 @@ platform::Result Show::OpenDisplay(const char* caption, const char* className) {
     // The light and the material every frame starts from.
     SetupLight();
     SetupMaterial();
-    input.Create(platform::SdlInputDevices(display.window));
+    // The show goes on without the devices it can't read; when a failure
+    // leaves some unread (Escape may not stop it), one line says which.
+    platform::Report(input.Create(platform::SdlInputDevices(display.window)));
     input.SetMouseBounds(0, 0, display.width - 10, display.height - 5);
     capture.Prepare(display.canvas.targetWidth(), display.canvas.targetHeight());
 

@@ -277,6 +277,8 @@ platform::Result Display::Fail(const char* boxText, const std::string& reason) {
 }
 
 void Display::Destroy() {
+    // No box for this step: destroying the window below brings the desktop's
+    // mode back as well, so a failure here loses nothing.
     platform::RestoreDisplayMode(window);
     platform::ShowSystemCursor(true);
     if (renderContext) {

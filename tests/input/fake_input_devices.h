@@ -27,7 +27,7 @@ public:
         focused = focus;
     }
 
-    // Scripted failures (0: behave normally).
+    // Scripted failures, as device codes (0: behave normally).
     int32_t openResult = 0;
     int32_t createResult[3] = {0, 0, platform::kInputDeviceNotFound};
     int32_t acquireFailure[3] = {0, 0, 0};
@@ -44,59 +44,58 @@ public:
     void KeyDown(uint8_t scan) { keys[scan] = 0x80; }
     void KeyUp(uint8_t scan) { keys[scan] = 0; }
 
-    int32_t Open() override {
+    platform::Result Open() override {
         calls.push_back("open");
-        return openResult;
+        return Code(openResult);
     }
-    int32_t CreateDevice(Kind kind) override {
+    platform::Result CreateDevice(Kind kind) override {
         calls.push_back("create " + Name(kind));
-        return createResult[I(kind)];
+        return Code(createResult[I(kind)]);
     }
-    int32_t Acquire(Kind kind) override {
+    platform::Result Acquire(Kind kind) override {
         ++acquireCalls[I(kind)];
-        if (acquireFailure[I(kind)]) return acquireFailure[I(kind)];
-        if (!focused) return platform::kInputAccessDenied;
+        if (acquireFailure[I(kind)]) return Code(acquireFailure[I(kind)]);
+        if (!focused) return Code(platform::kInputAccessDenied);
         acquired[I(kind)] = true;
-        return platform::kInputOk;
+        return Code(platform::kInputOk);
     }
-    int32_t Unacquire(Kind kind) override {
+    platform::Result Unacquire(Kind kind) override {
         calls.push_back("unacquire " + Name(kind));
         acquired[I(kind)] = false;
-        return platform::kInputOk;
+        return Code(platform::kInputOk);
     }
     void Release(Kind kind) override { calls.push_back("release " + Name(kind)); }
     void Close() override {
         calls.push_back("close");
         closed = true;
     }
-    int32_t SetJoystickRange(int axis, int32_t minimum, int32_t maximum) override {
+    platform::Result SetJoystickRange(int axis, int32_t minimum, int32_t maximum) override {
         calls.push_back("range " + std::to_string(axis) + " " + std::to_string(minimum) + " " + std::to_string(maximum));
-        return rangeResult;
+        return Code(rangeResult);
     }
-    int32_t SetJoystickDeadZone(int axis, int32_t value) override {
+    platform::Result SetJoystickDeadZone(int axis, int32_t value) override {
         calls.push_back("deadzone " + std::to_string(axis) + " " + std::to_string(value));
-        return deadZoneResult;
+        return Code(deadZoneResult);
     }
     uint8_t JoystickSubtype() override { return 7; }
 
-    int32_t ReadKeyboard(uint8_t out[256]) override {
+    platform::Result ReadKeyboard(uint8_t out[256]) override {
         ++reads[0];
-        if (!acquired[0]) return platform::kInputNotAcquired;
+        if (!acquired[0]) return Code(platform::kInputNotAcquired);
         std::memcpy(out, keys, 256);
-        return platform::kInputOk;
+        return Code(platform::kInputOk);
     }
-    int32_t ReadMouse(platform::MouseReading* out) override {
+    platform::Outcome<platform::MouseReading> ReadMouse() override {
         ++reads[1];
-        if (!acquired[1]) return platform::kInputNotAcquired;
-        *out = mouse;
+        if (!acquired[1]) return Code(platform::kInputNotAcquired);
+        platform::Outcome<platform::MouseReading> read(mouse);
         mouse.x = mouse.y = mouse.z = 0;
-        return platform::kInputOk;
+        return read;
     }
-    int32_t ReadJoystick(platform::JoystickReading* out) override {
+    platform::Outcome<platform::JoystickReading> ReadJoystick() override {
         ++reads[2];
-        if (!acquired[2]) return platform::kInputNotAcquired;
-        *out = joystick;
-        return platform::kInputOk;
+        if (!acquired[2]) return Code(platform::kInputNotAcquired);
+        return joystick;
     }
     void PointerPosition(int32_t* x, int32_t* y) override {
         *x = pointerX;
@@ -107,6 +106,7 @@ public:
     int reads[3] = {};
 
 private:
+    static platform::Result Code(int32_t code) { return platform::InputResultOf(code); }
     static int I(Kind kind) { return static_cast<int>(kind); }
     static std::string Name(Kind kind) {
         return kind == Kind::Keyboard ? "keyboard" : kind == Kind::Mouse ? "mouse" : "joystick";

@@ -17,14 +17,14 @@ constexpr uint8_t kScanLeftShift = 0x2A;
 class InputManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(input.Create(&devices), 0);
+        ASSERT_EQ(input.Create(&devices).code, 0);
         input.SetMouseBounds(0, 0, 1014, 763);
     }
 
     // Runs one poll with the key's bit as given and returns its state.
     uint16_t Poll(uint8_t scan, bool down, uint16_t code) {
         devices.keys[scan] = down ? 0x80 : 0;
-        EXPECT_EQ(input.Update(), 0);
+        EXPECT_EQ(input.Update().code, 0);
         return input.KeyState(code);
     }
 
@@ -167,7 +167,7 @@ TEST(InputManagerJoystick, AxesAndButtons) {
     FakeInputDevices devices;
     devices.createResult[2] = 0;
     InputManager input;
-    ASSERT_EQ(input.Create(&devices), 0);
+    ASSERT_EQ(input.Create(&devices).code, 0);
     const std::vector<std::string> settings(devices.calls.end() - 4, devices.calls.end());
     EXPECT_EQ(settings, (std::vector<std::string>{"range 0 -1000 1000", "range 1 -1000 1000", "deadzone 0 1000",
                                                   "deadzone 1 1000"}));
@@ -188,7 +188,7 @@ TEST(InputManagerJoystick, AxesAndButtons) {
 TEST(InputManagerJoystick, NoneAttachedLeavesItsButtonsIdle) {
     FakeInputDevices devices;
     InputManager input;
-    EXPECT_EQ(input.Create(&devices), 0);
+    EXPECT_EQ(input.Create(&devices).code, 0);
     input.Update();
     EXPECT_EQ(devices.reads[2], 0);
     for (uint16_t code = 260; code < 270; ++code) EXPECT_EQ(input.KeyState(code), 0);
@@ -238,7 +238,7 @@ TEST(InputManagerTables, EmptyUntilCreated) {
     InputManager input;
     EXPECT_EQ(input.scanCodeTable[kScanD], 0);
     EXPECT_STREQ(input.KeyName(27), "");
-    EXPECT_EQ(input.Update(), 0);
+    EXPECT_EQ(input.Update().code, 0);
 }
 
 // Focus: reads fail while another window has the focus; the keyboard is
@@ -253,7 +253,7 @@ TEST_F(InputManagerTest, FocusLossAndRegain) {
 
     devices.SetFocus(false);
     devices.acquireCalls[0] = 0;
-    EXPECT_EQ(input.Update(), platform::kInputNotAcquired);
+    EXPECT_EQ(input.Update().code, platform::kInputNotAcquired);
     EXPECT_EQ(devices.acquireCalls[0], 51);  // one attempt and 50 retries
     EXPECT_EQ(input.keyboardAcquired, 0);
     const int mouseReads = devices.reads[1];
@@ -262,15 +262,15 @@ TEST_F(InputManagerTest, FocusLossAndRegain) {
 
     // Focus back while D is still held: cleared, then seen as a new press.
     devices.SetFocus(true);
-    EXPECT_EQ(input.Update(), platform::kInputNotAcquired);
+    EXPECT_EQ(input.Update().code, platform::kInputNotAcquired);
     EXPECT_EQ(input.keyboardAcquired, 1);
     EXPECT_EQ(input.KeyState(100), 0);
     EXPECT_EQ(input.KeyState(257), 0);
     // The mouse kept its flag and is re-acquired at the next poll.
-    EXPECT_EQ(input.Update(), platform::kInputNotAcquired);
+    EXPECT_EQ(input.Update().code, platform::kInputNotAcquired);
     EXPECT_EQ(input.KeyState(100), 2);
     EXPECT_EQ(input.mouseAcquired, 1);
-    EXPECT_EQ(input.Update(), 0);
+    EXPECT_EQ(input.Update().code, 0);
     EXPECT_EQ(input.KeyState(100), 3);
     EXPECT_EQ(input.KeyState(257), 2);
 }
@@ -280,7 +280,7 @@ TEST(InputManagerCreate, OrderOfDevicesAndStartingCursor) {
     devices.pointerX = 321;
     devices.pointerY = 123;
     InputManager input;
-    EXPECT_EQ(input.Create(&devices), 0);
+    EXPECT_EQ(input.Create(&devices).code, 0);
     EXPECT_EQ(devices.calls,
               (std::vector<std::string>{"open", "create mouse", "create keyboard", "create joystick"}));
     int32_t x = 0, y = 0;
@@ -297,8 +297,14 @@ TEST(InputManagerCreate, EarlyReturnsAndTheirPolls) {
         FakeInputDevices devices;
         devices.openResult = platform::kInputFail;
         InputManager input;
-        EXPECT_EQ(input.Create(&devices), platform::kInputFail);
-        EXPECT_EQ(input.Update(), 0);
+        const platform::Result created = input.Create(&devices);
+        EXPECT_FALSE(created.ok);
+        EXPECT_EQ(created.code, platform::kInputFail);
+        // A line for the show to print: what goes unread, and the code
+        // when the device layer gives no reason.
+        EXPECT_EQ(platform::LineOf(created.box, created.file, created.what, created.reason),
+                  "input devices not set up: no key, button or mouse motion is read (code 0x80004005)");
+        EXPECT_EQ(input.Update().code, 0);
         EXPECT_EQ(devices.calls, std::vector<std::string>{"open"});
     }
     {
@@ -307,10 +313,10 @@ TEST(InputManagerCreate, EarlyReturnsAndTheirPolls) {
         devices.acquireFailure[1] = platform::kInputFail;
         devices.KeyDown(kScanEsc);
         InputManager input;
-        EXPECT_EQ(input.Create(&devices), platform::kInputFail);
+        EXPECT_EQ(input.Create(&devices).code, platform::kInputFail);
         EXPECT_EQ(devices.acquireCalls[1], 51);
         EXPECT_EQ(input.mouseAcquired, 0);
-        EXPECT_EQ(input.Update(), 0);  // reads no keys, no crash
+        EXPECT_EQ(input.Update().code, 0);  // reads no keys, no crash
         EXPECT_EQ(input.KeyState(27), 0);
         EXPECT_EQ(devices.reads[0] + devices.reads[1], 0);
     }
@@ -319,7 +325,8 @@ TEST(InputManagerCreate, EarlyReturnsAndTheirPolls) {
         FakeInputDevices devices;
         devices.SetFocus(false);
         InputManager input;
-        EXPECT_EQ(input.Create(&devices), 0);
+        const platform::Result created = input.Create(&devices);
+        EXPECT_TRUE(created.clean());  // nothing for the show to say
         EXPECT_EQ(input.mouseAcquired, 1);
         EXPECT_EQ(input.keyboardAcquired, 0);
         EXPECT_EQ(input.scanCodeTable[kScanD], 100);
@@ -329,9 +336,9 @@ TEST(InputManagerCreate, EarlyReturnsAndTheirPolls) {
         FakeInputDevices devices;
         devices.createResult[0] = platform::kInputDeviceNotFound;
         InputManager input;
-        EXPECT_EQ(input.Create(&devices), 0);
+        EXPECT_EQ(input.Create(&devices).code, 0);
         devices.mouse.buttons[0] = 0x80;
-        EXPECT_EQ(input.Update(), 0);
+        EXPECT_EQ(input.Update().code, 0);
         EXPECT_EQ(input.KeyState(256), 2);
         EXPECT_EQ(devices.reads[0], 0);
     }
@@ -341,7 +348,9 @@ TEST(InputManagerCreate, EarlyReturnsAndTheirPolls) {
         devices.createResult[2] = 0;
         devices.deadZoneResult = platform::kInputFail;
         InputManager input;
-        EXPECT_EQ(input.Create(&devices), platform::kInputFail);
+        const platform::Result created = input.Create(&devices);
+        EXPECT_EQ(created.code, platform::kInputFail);
+        EXPECT_EQ(created.what, "joystick not set up: it is not read");
         EXPECT_EQ(devices.calls.back(), "deadzone 0 1000");
         EXPECT_EQ(input.joystickAcquired, 0);
     }
@@ -367,11 +376,11 @@ TEST(InputManagerCreate, JoystickLostForGoodWhenItsReacquireFails) {
     input.Create(&devices);
     devices.acquired[2] = false;
     devices.acquireFailure[2] = platform::kInputFail;
-    EXPECT_EQ(input.Update(), platform::kInputNotAcquired);
+    EXPECT_EQ(input.Update().code, platform::kInputNotAcquired);
     EXPECT_EQ(input.joystickAcquired, 0);
     const int reads = devices.reads[2];
     devices.acquireFailure[2] = 0;
-    EXPECT_EQ(input.Update(), 0);
+    EXPECT_EQ(input.Update().code, 0);
     EXPECT_EQ(devices.reads[2], reads);
 }
 

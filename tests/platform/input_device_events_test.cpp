@@ -35,7 +35,8 @@ protected:
         platform::ShowAndFocus(window_);
         input_ = new InputManager;
         Pump();
-        input_->Create(platform::SdlInputDevices(window_));
+        const platform::Result created = input_->Create(platform::SdlInputDevices(window_));
+        EXPECT_TRUE(created.clean()) << created.what << " (" << created.reason << ")";
         input_->SetMouseBounds(0, 0, 1014, 763);
     }
 
@@ -52,7 +53,7 @@ protected:
         while (platform::PollWindowEvent(&event)) {
         }
     }
-    static int32_t Poll() {
+    static platform::Result Poll() {
         Pump();
         return input_->Update();
     }
@@ -192,7 +193,7 @@ TEST_F(SdlInputDevicesTest, FocusLossAndRegain) {
         return !platform::HasInputFocus(window_);
     }));
     ASSERT_TRUE(PollUntil([] { return input_->keyboardAcquired == 0; }));
-    EXPECT_NE(Poll(), 0);
+    EXPECT_FALSE(Poll().ok);
     EXPECT_EQ(input_->mouseAcquired, 1);  // kept, tried again later
 
     ASSERT_TRUE(PollUntil([] {

@@ -10,7 +10,7 @@ namespace {
 TEST(SdlKeyMap, EveryTableKeyReachesItsCode) {
     FakeInputDevices devices;
     InputManager input;
-    ASSERT_EQ(input.Create(&devices), 0);
+    ASSERT_TRUE(input.Create(&devices).clean());
     auto codeOf = [&](int usage) { return input.scanCodeTable[platform::ScanCodeOfSdlScancode(usage)]; };
 
     for (int i = 0; i < 26; ++i) EXPECT_EQ(codeOf(4 + i), 'a' + i) << "letter " << char('A' + i);

@@ -29,7 +29,7 @@ class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         glrec::Reset();
-        ASSERT_EQ(input.Create(&devices), 0);
+        ASSERT_TRUE(input.Create(&devices).clean());
         input.SetMouseBounds(0, 0, 1024 - 10, 768 - 5);
         font.Build(768);
         font.fontTexture = kFontTexture;

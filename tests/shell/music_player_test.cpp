@@ -31,7 +31,7 @@ class MusicClock : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetMessageSink(&Messages::Sink, &messages);
-        input.Create(&devices);
+        ASSERT_TRUE(input.Create(&devices).clean());
         Say(player.Start("veri/muzikler/funk_me.mp3"));
     }
     void TearDown() override { platform::SetMessageSink(nullptr, nullptr); }

@@ -21,7 +21,7 @@ class ShowSpine : public ::testing::Test {
 protected:
     void SetUp() override {
         glrec::Reset();
-        show.input.Create(&devices);
+        ASSERT_TRUE(show.input.Create(&devices).clean());
         show.music.Start();
     }
 
