@@ -60,7 +60,7 @@ rows='
 100000 320x240+398+170   hip hop
 108000 400x300+23+326    hip hop, the low camera
 110000 360x270+322+103   air guitar on the rig
-117000 400x300+300+215   disco, from high above
+117000 480x360+272+160   disco, from high above
 125400 360x270+346+243   disco
 129900 360x270+322+238   the disco turn
 131500 360x270+322+238   the shrug
