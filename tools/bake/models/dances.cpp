@@ -264,7 +264,7 @@ constexpr int kDiscoShown = static_cast<int>((cue::kShrug - cue::kDisco) / cue::
 constexpr float kSeenFromAbove = 1.9f;
 
 // The disco's phrase over and over.
-Pose DansOnceThrough(float f) { return Dans(std::fmod(f, static_cast<float>(kDiscoFrames))); }
+Pose DansOverAndOver(float f) { return Dans(std::fmod(f, static_cast<float>(kDiscoFrames))); }
 
 bool DiscoFrameSeenFromAbove(int frame) {
     const float middle = cue::kDisco + static_cast<float>(cue::kFigureFrameMs) * (static_cast<float>(frame) + 0.5f);
@@ -676,7 +676,7 @@ std::vector<Figure> BuildFigures() {
         return Placement{Places().floorMiddle, 0,
                          DiscoFrameSeenFromAbove(frame) ? kSeenFromAbove * kBigDancer : kBigDancer};
     };
-    Figure disco = Bake(builder, bake::FileName(content::kFigures[5]), kDiscoShown + 2, DansOnceThrough,
+    Figure disco = Bake(builder, bake::FileName(content::kFigures[5]), kDiscoShown + 2, DansOverAndOver,
                         {at.floorMiddle, 0, kBigDancer}, nullptr, false, discoPlace);
     // The frames each camera alone sees, while its eye stays where it is.
     std::vector<int> above, near;
