@@ -276,11 +276,89 @@ void StageScene::DrawScreenComposite(const SharedAssets& shared, float t) {
         glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
         DrawRect(500.0f, 300.0f, 0.0f, 0.0f, -800.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
+    if (insetsFramed)
+        for (const Viewport& inset : insets) DrawInsetFrame(inset);
 
     glEnable(GL_DEPTH_TEST);
     DrawSpaceOverlay(shared.space2Texture, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
+}
+
+namespace {
+
+// Where an inset's picture lies, in canvas pixels. The copy's quad, 300 high
+// at depth 800 under the 45-degree projection, covers 0.905 of the inset's
+// height; it is wider than the inset at the window's 4:3, so it fills the
+// inset from side to side.
+struct PixelRect {
+    float left, bottom, right, top;
+};
+PixelRect InsetPicture(const Viewport& inset) {
+    const float share = 300.0f / (800.0f * 0.41421356f);
+    const float middle = static_cast<float>(inset.y) + 0.5f * static_cast<float>(inset.h);
+    const float half = 0.5f * static_cast<float>(inset.h) * share;
+    return {static_cast<float>(inset.x), middle - half, static_cast<float>(inset.x + inset.w), middle + half};
+}
+
+// A ring between an outer and an inner rectangle, its top edge in one colour
+// and its bottom edge in another; the sides shade from one to the other.
+void Ring(const PixelRect& outer, const PixelRect& inner, const float top[3], const float bottom[3]) {
+    auto at = [&](float x, float y) {
+        const float k = (y - outer.bottom) / (outer.top - outer.bottom);
+        glColor3f(bottom[0] + k * (top[0] - bottom[0]), bottom[1] + k * (top[1] - bottom[1]),
+                  bottom[2] + k * (top[2] - bottom[2]));
+        glVertex3f(x, y, 0.0f);
+    };
+    const PixelRect& o = outer;
+    const PixelRect& i = inner;
+    const float quads[4][4][2] = {
+        {{o.left, o.top}, {o.right, o.top}, {i.right, i.top}, {i.left, i.top}},              // top
+        {{i.left, i.bottom}, {i.right, i.bottom}, {o.right, o.bottom}, {o.left, o.bottom}},  // bottom
+        {{o.left, o.bottom}, {i.left, i.bottom}, {i.left, i.top}, {o.left, o.top}},          // left
+        {{i.right, i.bottom}, {o.right, o.bottom}, {o.right, o.top}, {i.right, i.top}},      // right
+    };
+    glBegin(GL_QUADS);
+    for (const auto& quad : quads)
+        for (const auto& corner : quad) at(corner[0], corner[1]);
+    glEnd();
+}
+
+PixelRect Grown(const PixelRect& r, float by) { return {r.left - by, r.bottom - by, r.right + by, r.top + by}; }
+
+}  // namespace
+
+// --framed-insets: a dark edge 4 pixels wide round the inset's picture and,
+// just inside it, a line 3 pixels wide glowing cyan along the top and
+// magenta along the bottom, as on the title card, set off from the picture
+// by one dark pixel. Drawn flat in canvas pixels, before the overlay that
+// glows over the whole view.
+void StageScene::DrawInsetFrame(const Viewport& inset) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, Canvas::kWidth, 0.0, Canvas::kHeight, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    canvas::Viewport(0, 0, Canvas::kWidth, Canvas::kHeight);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+
+    const PixelRect picture = InsetPicture(inset);
+    const float dark[3] = {0.02f, 0.02f, 0.05f};
+    const float cyan[3] = {0.2f, 0.9f, 1.0f};
+    const float magenta[3] = {1.0f, 0.2f, 0.8f};
+    Ring(Grown(picture, 4.0f), picture, dark, dark);
+    Ring(picture, Grown(picture, -3.0f), cyan, magenta);
+    Ring(Grown(picture, -3.0f), Grown(picture, -4.0f), dark, dark);
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void StageScene::DrawMonitorTrio(float x, float y, float z, float angle, float sx, float sy, float sz, float ax,

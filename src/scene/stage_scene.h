@@ -19,6 +19,10 @@
 
 class StageScene : public Scene {
 public:
+    // framedInsets (--framed-insets): the two insets of the screen composite
+    // get a frame; as designed they are borderless.
+    explicit StageScene(bool framedInsets = false) : insetsFramed(framedInsets) {}
+
     // Binds the models and pictures, sets the two windows and makes the
     // screen-copy texture.
     void Bind(ContentShelf& shelf) override;
@@ -57,6 +61,8 @@ public:
     float platformBob = 0.0f;
 
 private:
+    bool insetsFramed = false;
+
     // The layers Render draws, in order. `target` is where the stage goes:
     // the corner copied onto the monitors, or the letterboxed view.
     void Sway(float t, const Viewport& target);
@@ -67,4 +73,5 @@ private:
     void DrawSpinningModel(const SharedAssets& shared, float t, const Viewport& target);
     void DrawRockingModel(const SharedAssets& shared, float t);
     void DrawScreenComposite(const SharedAssets& shared, float t);
+    void DrawInsetFrame(const Viewport& inset);
 };

@@ -43,6 +43,7 @@ constexpr Flag kFlags[] = {
     {"--watch", &Options::watch},
     {"--overlay", &Options::overlay},
     {"--smooth", &Options::smooth},
+    {"--framed-insets", &Options::framedInsets},
 };
 
 // WxH, each side a whole number from 16 to 16384.
@@ -87,6 +88,8 @@ const char* UsageText() {
            "  --smooth            figures and the hall's camera move between their stored\n"
            "                      steps (for recordings at 60 frames a second), and the\n"
            "                      landed pair dances from 88.3 s (it stands until 92 s)\n"
+           "  --framed-insets     the two inset pictures beside the approaching monitors\n"
+           "                      (15-27 s) drawn with a frame (as designed they have none)\n"
            "  --record FILE       record the show with its music to FILE (.mp4, .mkv or\n"
            "                      .webm; needs ffmpeg), frame-exact, without a window\n"
            "  --fps N             frames per second of the recording (default 60)\n"

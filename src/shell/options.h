@@ -35,6 +35,7 @@ struct Options {
     int msaa = 0;            // --msaa N samples a pixel (0: none)
     bool overlay = false;    // --overlay: start with the authoring overlay shown
     bool smooth = false;     // --smooth: figures and the hall camera blend between their steps
+    bool framedInsets = false;  // --framed-insets: the stage's two inset pictures get a frame
 };
 
 // Makes the output paths (shots, frames, recording) absolute against the

@@ -64,6 +64,7 @@ RunPlan PlanRun(const Options& options, bool displayAvailable) {
     plan.display.samples = options.msaa;
 
     plan.smoothMotion = options.smooth;
+    plan.insetsFramed = options.framedInsets;
     plan.overlayShown = options.overlay;
     plan.watchesContent = options.watch;
     return plan;

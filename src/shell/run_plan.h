@@ -45,6 +45,7 @@ struct RunPlan {
 
     // What the show does beyond playing.
     bool smoothMotion = false;   // --smooth
+    bool insetsFramed = false;   // --framed-insets
     bool overlayShown = false;   // --overlay
     bool watchesContent = false; // --watch
 };

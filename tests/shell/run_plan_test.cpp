@@ -86,11 +86,12 @@ TEST(RunPlan, TheDisplayTheRecordingAndTheShowAsAsked) {
     EXPECT_EQ(plain.recordWidth, 1024);
     EXPECT_EQ(plain.recordHeight, 768);
     EXPECT_TRUE(plain.dialogs);
-    EXPECT_FALSE(plain.seeksToStart || plain.quitsAt || plain.smoothMotion || plain.overlayShown ||
-                 plain.watchesContent);
+    EXPECT_FALSE(plain.seeksToStart || plain.quitsAt || plain.smoothMotion || plain.insetsFramed ||
+                 plain.overlayShown || plain.watchesContent);
 
-    const RunPlan asked = Plan({"--record", "a.mp4", "--size", "1440x1080", "--msaa", "4", "--start", "2000", "--to",
-                                "9000", "--smooth", "--overlay", "--watch", "--no-dialogs", "--data", "d"});
+    const RunPlan asked =
+        Plan({"--record", "a.mp4", "--size", "1440x1080", "--msaa", "4", "--start", "2000", "--to", "9000", "--smooth",
+              "--framed-insets", "--overlay", "--watch", "--no-dialogs", "--data", "d"});
     EXPECT_EQ(asked.display.pictureWidth, 1440);
     EXPECT_EQ(asked.display.pictureHeight, 1080);
     EXPECT_EQ(asked.display.samples, 4);
@@ -101,7 +102,7 @@ TEST(RunPlan, TheDisplayTheRecordingAndTheShowAsAsked) {
     EXPECT_EQ(asked.startMs, 2000.0f);
     EXPECT_TRUE(asked.quitsAt);
     EXPECT_EQ(asked.quitAtMs, 9000.0f);
-    EXPECT_TRUE(asked.smoothMotion && asked.overlayShown && asked.watchesContent);
+    EXPECT_TRUE(asked.smoothMotion && asked.insetsFramed && asked.overlayShown && asked.watchesContent);
     EXPECT_FALSE(asked.dialogs);
     EXPECT_EQ(asked.dataDir, "d");
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -111,6 +112,70 @@ TEST_F(SeekProgram, SmoothLeavesEverythingButFiguresAndHallCameraAlone) {
     const std::vector<uint8_t> plain = ShotRgb(ShotFrom(100000, 100030, "plain_hall"));
     const std::vector<uint8_t> smooth = ShotRgb(ShotFrom(100000, 100030, "smooth_hall", {"--smooth"}));
     EXPECT_GT(Compare(plain, smooth).samples, 1000u) << "--smooth leaves the hall as it was";
+}
+
+// --framed-insets draws a frame round each of the two inset pictures of the
+// monitors and nothing else: every pixel that differs lies on a band a few
+// pixels wide along an inset picture's edges, the bands are drawn all round
+// (where the window shows them), and the top line glows cyan and the bottom
+// one magenta.
+TEST_F(SeekProgram, FramedInsetsDrawAFrameRoundEachInsetAndNothingElse) {
+    struct Box {
+        int left, top, right, bottom;  // window pixels, y downwards; the picture's edges
+    };
+    // The insets' pictures: 300 wide, 272 of their 300 rows high.
+    const Box pictures[2] = {{0, 382, 300, 654}, {768, 114, 1068, 386}};
+    auto nearEdge = [](const Box& b, int x, int y) {
+        const bool inside = x >= b.left - 6 && x < b.right + 6 && y >= b.top - 6 && y < b.bottom + 6;
+        const bool deep = x >= b.left + 6 && x < b.right - 6 && y >= b.top + 6 && y < b.bottom - 6;
+        return inside && !deep;
+    };
+    for (int ms : {20010, 24530}) {
+        SCOPED_TRACE(ms);
+        const std::string tag = std::to_string(ms);
+        const std::vector<uint8_t> plain = ShotRgb(ShotFrom(ms - 200, ms, "insets_plain_" + tag));
+        const std::vector<uint8_t> framed =
+            ShotRgb(ShotFrom(ms - 200, ms, "insets_framed_" + tag, {"--framed-insets"}));
+        ASSERT_EQ(plain.size(), 1024u * 768u * 3u);
+        ASSERT_EQ(framed.size(), plain.size());
+        auto differs = [&](int x, int y) {
+            const size_t i = (static_cast<size_t>(y) * 1024u + static_cast<size_t>(x)) * 3u;
+            return plain[i] != framed[i] || plain[i + 1] != framed[i + 1] || plain[i + 2] != framed[i + 2];
+        };
+        size_t elsewhere = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if (differs(x, y) && !nearEdge(pictures[0], x, y) && !nearEdge(pictures[1], x, y)) ++elsewhere;
+        EXPECT_EQ(elsewhere, 0u) << "pixels changed away from the insets' edges";
+
+        // Each visible side: the pixel row or column 1 inside the edge is
+        // changed along at least nine tenths of its length.
+        for (const Box& b : pictures) {
+            const int right = b.right > 1024 ? -1 : b.right;  // past the window's edge
+            int sides = 0, changed = 0;
+            for (int x = b.left + 8; x < std::min(b.right, 1024) - 8; ++x) {
+                sides += 2;
+                changed += differs(x, b.top + 1) + differs(x, b.bottom - 2);
+            }
+            for (int y = b.top + 8; y < b.bottom - 8; ++y) {
+                sides += 1 + (right > 0);
+                changed += differs(b.left + 1, y) + (right > 0 && differs(right - 2, y));
+            }
+            EXPECT_GT(changed * 10, sides * 9) << "the inset at x " << b.left;
+        }
+
+        // The lower-left inset's top line is cyan, its bottom line magenta.
+        long top[3] = {0, 0, 0}, bottom[3] = {0, 0, 0};
+        for (int x = 20; x < 280; ++x)
+            for (int c = 0; c < 3; ++c) {
+                top[c] += framed[(static_cast<size_t>(pictures[0].top + 1) * 1024u + x) * 3u + c];
+                bottom[c] += framed[(static_cast<size_t>(pictures[0].bottom - 2) * 1024u + x) * 3u + c];
+            }
+        EXPECT_GT(top[1], top[0] + 260 * 40) << "green over red on the top line";
+        EXPECT_GT(top[2], top[0] + 260 * 40) << "blue over red on the top line";
+        EXPECT_GT(bottom[0], bottom[1] + 260 * 40) << "red over green on the bottom line";
+        EXPECT_GT(bottom[2], bottom[1] + 260 * 40) << "blue over green on the bottom line";
+    }
 }
 
 }  // namespace
