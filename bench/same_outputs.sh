@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a refactor must leave byte-identical: shots at 20 times across every
-# scene, the overlay, a --smooth frame, the baked content's file hashes and
-# the one-line failures (their stderr and exit status).
+# scene, the overlay, a --smooth frame, a --framed-insets frame, the baked
+# content's file hashes and the one-line failures (their stderr and exit
+# status).
 #
 #   bench/same_outputs.sh save REF [BUILD]    record them into folder REF
 #   bench/same_outputs.sh check REF [BUILD]   record them again and compare
@@ -36,8 +37,10 @@ out=$(realpath "$out")
 export SDL_AUDIODRIVER=dummy ZELVANE_NO_DIALOGS=1
 
 # The program, run from one fixed folder so that the paths in its messages
-# are the same on every run.
+# are the same on every run; a second run waits for the first to finish.
 work=/tmp/zelvane-same-outputs
+exec 9> "$work.lock"
+flock 9
 rm -rf "$work"
 mkdir -p "$work"
 zelvane() { (cd "$work" && "$build/zelvane" --no-dialogs --windowed "$@"); }
@@ -51,6 +54,9 @@ for t in "${times[@]}"; do shots+=(--shot "$t=$out/shot_$t.png"); done
 zelvane --data "$build" --fixed-fps 25 "${shots[@]}" > /dev/null 2>&1
 # The figures and the camera between their steps.
 zelvane --data "$build" --fixed-fps 60 --smooth --start 99000 --shot "101230=$out/smooth_101230.png" \
+  > /dev/null 2>&1
+# The insets with their frames.
+zelvane --data "$build" --fixed-fps 25 --framed-insets --start 24300 --shot "24520=$out/framed_insets_24520.png" \
   > /dev/null 2>&1
 fi
 
