@@ -110,14 +110,7 @@ int ShowMain(int argc, char** argv) {
         platform::Report(parsed);
         return 2;
     }
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("zelvane 0.6.0\n");
-        return 0;
-    }
+    if (AnswerWithoutAShow(options)) return 0;
     // Output paths are taken from the folder the program was started in.
     // One that can't be told (removed since, or a path longer than the
     // system takes) leaves relative paths where they are, which is right

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -193,14 +192,7 @@ int main(int argc, char** argv) {
         platform::Report(parsed);
         return 2;
     }
-    if (options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("zelvane 0.6.0\n");
-        return 0;
-    }
+    if (AnswerWithoutAShow(options)) return 0;
     DropWhatAPageCannotDo(&options);
     // Boxes would be the browser's alerts: every message is its one line,
     // in the page and on the console.

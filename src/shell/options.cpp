@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -200,4 +201,16 @@ void AnchorOutputPaths(Options* options, const std::string& startFolder) {
     for (Shot& shot : options->shots) anchor(shot.file);
     anchor(options->framesDir);
     anchor(options->recordPath);
+}
+
+bool AnswerWithoutAShow(const Options& options) {
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return true;
+    }
+    if (options.version) {
+        std::printf("zelvane 0.6.0\n");
+        return true;
+    }
+    return false;
 }

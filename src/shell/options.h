@@ -46,3 +46,7 @@ void AnchorOutputPaths(Options* options, const std::string& startFolder);
 platform::Result ParseOptions(int argc, const char* const* argv, Options* options);
 
 const char* UsageText();
+
+// What the command line is answered with before any show: --help prints the
+// usage and --version the version, on stdout. True when it was one of them.
+bool AnswerWithoutAShow(const Options& options);
