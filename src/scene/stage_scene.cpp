@@ -35,6 +35,12 @@ namespace {
 
 constexpr Viewport kCorner{0, 0, 512, 512};
 
+// The two insets, lower left and upper right (the second runs past the
+// window's right edge and is clipped there), and the quad in each that
+// shows the corner's copy.
+constexpr Viewport kInsets[2] = {{0, 100, 300, 300}, {768, 368, 300, 300}};
+constexpr float kInsetQuadHalfWidth = 500.0f, kInsetQuadHalfHeight = 300.0f, kInsetQuadDepth = 800.0f;
+
 void SetViewport(const Viewport& v) { canvas::Viewport(v.x, v.y, v.w, v.h); }
 
 void Square(float halfSize, float x, float y, float z) { DrawSquare(halfSize, x, y, z, 0.0f, 0.0f, 0.0f, 0.0f); }
@@ -268,16 +274,13 @@ void StageScene::DrawScreenComposite(const SharedAssets& shared, float t) {
         camModel.Draw(x, -165.0f, z0 - 150.0f, spin, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     }
 
-    // Insets, lower left and upper right (the second runs past the window's
-    // right edge and is clipped there).
-    const Viewport insets[2] = {{0, 100, 300, 300}, {768, 368, 300, 300}};
-    for (const Viewport& inset : insets) {
+    for (const Viewport& inset : kInsets) {
         FreshLayer(inset);
         glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-        DrawRect(500.0f, 300.0f, 0.0f, 0.0f, -800.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        DrawRect(kInsetQuadHalfWidth, kInsetQuadHalfHeight, 0.0f, 0.0f, -kInsetQuadDepth, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     if (insetsFramed)
-        for (const Viewport& inset : insets) DrawInsetFrame(inset);
+        for (const Viewport& inset : kInsets) DrawInsetFrame(inset);
 
     glEnable(GL_DEPTH_TEST);
     DrawSpaceOverlay(shared.space2Texture, 100.0f * std::sin(alpha) - 400.0f, 400.0f * std::cos(alpha));
@@ -287,15 +290,15 @@ void StageScene::DrawScreenComposite(const SharedAssets& shared, float t) {
 
 namespace {
 
-// Where an inset's picture lies, in canvas pixels. The copy's quad, 300 high
-// at depth 800 under the 45-degree projection, covers 0.905 of the inset's
-// height; it is wider than the inset at the window's 4:3, so it fills the
-// inset from side to side.
+// Where an inset's picture lies, in canvas pixels. Under the 45-degree
+// projection (tan 22.5 degrees = 0.41421356) the copy's quad covers 0.905 of
+// the inset's height; it is wider than the inset at the window's 4:3, so it
+// fills the inset from side to side.
 struct PixelRect {
     float left, bottom, right, top;
 };
 PixelRect InsetPicture(const Viewport& inset) {
-    const float share = 300.0f / (800.0f * 0.41421356f);
+    const float share = kInsetQuadHalfHeight / (kInsetQuadDepth * 0.41421356f);
     const float middle = static_cast<float>(inset.y) + 0.5f * static_cast<float>(inset.h);
     const float half = 0.5f * static_cast<float>(inset.h) * share;
     return {static_cast<float>(inset.x), middle - half, static_cast<float>(inset.x + inset.w), middle + half};

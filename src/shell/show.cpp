@@ -40,7 +40,8 @@ std::vector<SceneRow> SceneTable(const RunPlan& plan) {
     std::vector<SceneRow> table;
     table.push_back({"intro", -std::numeric_limits<float>::infinity(), cue::kStageStart, 200.0f,
                      std::make_unique<IntroScene>()});
-    table.push_back({"stage", cue::kStageStart, cue::kDanceStart, 220.0f, std::make_unique<StageScene>(plan.insetsFramed)});
+    table.push_back({"stage", cue::kStageStart, cue::kDanceStart, 220.0f,
+                     std::make_unique<StageScene>(plan.insetsFramed)});
     table.push_back({"dance", cue::kDanceStart, cue::kTimelineLength, 8.0f,
                      std::make_unique<DanceScene>(plan.smoothMotion)});
     return table;
